@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include <GL/gl.h>
+
+#include "app/SceneSettings.h"
+
+struct TSpark {
+    bool Alive;
+    float StartX;     // launch point in scene units, mirrored: the drawing negates x
+    float StartY;
+    float TargetX;    // mirrored, like StartX
+    float TargetY;
+    float Step;       // the step the next frame draws; 1 after a launch
+    float StepCount;  // steps of this flight, at least 10
+};
+
+inline constexpr std::int32_t SparkCapacity = 9999;
+
+extern TSpark Sparks[SparkCapacity];
+
+// The six colour schemes of the fireworks panel, in the order their buttons are tried.
+enum class TColourScheme : std::uint8_t {
+    FireEffect,   // "Feuer-Effekt"
+    LightSmoke,   // "schwacher Rauch"
+    HeavySmoke,   // "starker Rauch"
+    SmokeOnly,    // "nur Rauch"
+    BlueEffect,   // "blauer Effekt"
+    WhiteColour,  // "weiße Farbe"
+};
+
+struct TColour3f {
+    float r;
+    float g;
+    float b;
+};
+
+// One draw of the random source: floor(u * n); R(0) is 0 and still draws.
+std::int32_t RandomInt(std::int32_t n);
+
+// The colour of a spark at ratio q = Step / StepCount: the colour of the last test of the
+// scheme's table (q <= threshold, in table order) that holds.
+TColour3f SparkColour(TColourScheme scheme, double q);
+
+// Launches one spark from the launch point (a, b) given relative to the client centre in
+// pixels, for a client area of cw x ch pixels.
+void LaunchSpark(TSpark& spark, float a, float b, std::int32_t cw, std::int32_t ch,
+                 std::int32_t flightRange, std::int32_t flightSpeed);
+
+// The fireworks' part of a frame (the panel is handled by the caller): black ground, white
+// texts, reseed, launch pass, draw pass, for a client area of cw x ch pixels.
+void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::int32_t cw,
+                   std::int32_t ch, GLuint largeFont, GLuint smallFont);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+struct TVector3f {
+    float x;
+    float y;
+    float z;
+};
+
+struct TPixelPoint {
+    std::int32_t X;
+    std::int32_t Y;
+};
+
+// The window's shared state: written by the menu and control handlers, read by the frame
+// cycle and the examples. The values here are those before the window's creation handler
+// runs; it sets the starting scene.
+struct TSceneSettings {
+    std::uint8_t ActiveExample = 0;  // 0 none, 1 fountain, 2 fire, 3 fireworks
+    bool Perspective = true;
+    bool ShowAxes = false;
+    bool MotionEnabled = true;
+    bool MotionAxisChosen = false;
+    float RotationAngle = 0.0f;      // degrees
+    TVector3f RotationAxis{0.0f, 0.0f, 0.0f};
+    TVector3f Eye{0.0f, 0.0f, 0.0f};
+    std::int32_t Speed = 0;          // degrees per timer tick
+    std::int32_t Value1 = 0;         // fountain width
+    std::int32_t Value2 = 0;         // fountain height
+    std::int32_t SparkCount = 0;
+    std::int32_t SparkSize = 0;
+    std::int32_t FlightRange = 0;
+    std::int32_t FlightSpeed = 0;
+    TPixelPoint LaunchPoint{0, 0};   // scene pixels, origin top left, y downwards
+};
+
+enum TExample : std::uint8_t {
+    NoExample = 0,
+    FountainExample = 1,
+    FireExample = 2,
+    FireworksExample = 3,
+};
