@@ -1,5 +1,7 @@
 #include "tests/support/GLTestContext.h"
 
+#include "render/GLContext.h"
+
 #include <stdexcept>
 
 #include <QOpenGLContext>
@@ -9,16 +11,8 @@
 TGLTestContext::TGLTestContext(int width, int height, bool shown)
     : Surface(std::make_unique<QWindow>()), GL(std::make_unique<QOpenGLContext>())
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setRedBufferSize(8);
-    format.setGreenBufferSize(8);
-    format.setBlueBufferSize(8);
-    format.setAlphaBufferSize(8);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(0);
+    // The format the program itself asks for, so tests see the buffers it will get.
+    const QSurfaceFormat format = ContextRequest();
 
     Surface->setSurfaceType(QSurface::OpenGLSurface);
     Surface->setFormat(format);

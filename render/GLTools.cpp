@@ -1,0 +1,233 @@
+#include "render/GLTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QString>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five codes it leaves undefined
+// keep their C1 control code point, as Windows' own conversion does.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t Windows1252ToUnicode(unsigned char code)
+{
+    if (code >= 0x80 && code <= 0x9F)
+        return Windows1252High[code - 0x80];
+    return code;
+}
+
+// Control codes, DEL and the undefined codes have no picture; a glyph the font may map them
+// to (often its missing-glyph box) would only litter a text with boxes.
+bool IsControl(char16_t character)
+{
+    return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
+QString Windows1252ToString(const char* text)
+{
+    QString result;
+    for (; *text; ++text)
+        result += QChar(Windows1252ToUnicode(static_cast<unsigned char>(*text)));
+    return result;
+}
+
+// One glyph as glBitmap wants it: rows bottom-up, 8 pixels a byte with the leftmost in the
+// high bit, rows padded to whole bytes (unpack alignment 1).
+struct TGlyphBitmap {
+    GLsizei Width = 0;
+    GLsizei Height = 0;
+    GLfloat XOrigin = 0;
+    GLfloat YOrigin = 0;
+    std::vector<GLubyte> Bits;
+};
+
+TGlyphBitmap RasteriseGlyph(const QRawFont& font, quint32 glyph)
+{
+    TGlyphBitmap bitmap;
+    const QRectF bounds = font.boundingRect(glyph);
+    if (bounds.isEmpty())
+        return bitmap;
+
+    // Paint the glyph with its pen position at (penX, baseline) into an image with room
+    // around the bounds the font states, then cut out the pixels it really set.
+    const int margin = 4 + static_cast<int>(font.pixelSize()) / 8;
+    const int penX = margin - static_cast<int>(std::floor(bounds.left()));
+    const int baseline = margin - static_cast<int>(std::floor(bounds.top()));
+    const int imageWidth = penX + static_cast<int>(std::ceil(bounds.right())) + margin;
+    const int imageHeight = baseline + static_cast<int>(std::ceil(bounds.bottom())) + margin;
+
+    QImage image(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setPen(Qt::black);
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({QPointF(0, 0)});
+        painter.drawGlyphRun(QPointF(penX, baseline), run);
+    }
+
+    const auto isSet = [&](int x, int y) {
+        return qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]) >= 128;
+    };
+    int left = imageWidth, right = -1, top = imageHeight, bottom = -1;
+    for (int y = 0; y < imageHeight; ++y)
+        for (int x = 0; x < imageWidth; ++x)
+            if (isSet(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return bitmap;
+
+    bitmap.Width = right - left + 1;
+    bitmap.Height = bottom - top + 1;
+    // Image row baseline - 1 is the first pixel row above the baseline, which is the raster
+    // position's own row; so the bottom row lies bottom - baseline + 1 rows below it.
+    bitmap.XOrigin = static_cast<GLfloat>(penX - left);
+    bitmap.YOrigin = static_cast<GLfloat>(bottom - baseline + 1);
+    const int rowBytes = (bitmap.Width + 7) / 8;
+    bitmap.Bits.assign(static_cast<std::size_t>(rowBytes) * bitmap.Height, 0);
+    for (int row = 0; row < bitmap.Height; ++row) {
+        const int y = bottom - row;
+        GLubyte* out = bitmap.Bits.data() + static_cast<std::size_t>(row) * rowBytes;
+        for (int column = 0; column < bitmap.Width; ++column)
+            if (isSet(left + column, y))
+                out[column / 8] |= static_cast<GLubyte>(0x80u >> (column % 8));
+    }
+    return bitmap;
+}
+
+// glBitmap takes its pixels through the unpack state, which the caller may have set for
+// other uses; it is replaced for the build and put back afterwards.
+class TBitmapUnpackState {
+public:
+    TBitmapUnpackState()
+    {
+        for (std::size_t i = 0; i < std::size(Names); ++i) {
+            glGetIntegerv(Names[i], &Saved[i]);
+            glPixelStorei(Names[i], Wanted[i]);
+        }
+    }
+    ~TBitmapUnpackState()
+    {
+        for (std::size_t i = 0; i < std::size(Names); ++i)
+            glPixelStorei(Names[i], Saved[i]);
+    }
+    TBitmapUnpackState(const TBitmapUnpackState&) = delete;
+    TBitmapUnpackState& operator=(const TBitmapUnpackState&) = delete;
+
+private:
+    static constexpr GLenum Names[] = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH,
+                                       GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS,
+                                       GL_UNPACK_LSB_FIRST, GL_UNPACK_SWAP_BYTES};
+    static constexpr GLint Wanted[] = {1, 0, 0, 0, GL_FALSE, GL_FALSE};
+    GLint Saved[std::size(Names)] = {};
+};
+
+}  // namespace
+
+void BuildBitmapFont(GLuint listBase, const char* faceName, int size)
+{
+    // Fonts need the running application's font database; without it, or without a usable
+    // name or size, there is no font and the lists stay as they are.
+    if (!qGuiApp || !faceName || size <= 0)
+        return;
+
+    QFont font(Windows1252ToString(faceName));
+    // The size is the em height, the character height without internal leading.
+    font.setPixelSize(size);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return;
+
+    TBitmapUnpackState unpack;
+    for (int code = 0; code < 256; ++code) {
+        const char16_t character = Windows1252ToUnicode(static_cast<unsigned char>(code));
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(character)));
+        const quint32 glyph = glyphs.isEmpty() ? 0 : glyphs.first();
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
+        const GLfloat advance =
+            advances.isEmpty() ? 0.0f : static_cast<GLfloat>(std::round(advances.first().x()));
+
+        const TGlyphBitmap bitmap = IsControl(character) ? TGlyphBitmap{} : RasteriseGlyph(raw, glyph);
+        // An empty glyph still gets a pointer: Mesa compiles a glBitmap without pixels into a
+        // list that does not move the raster position either, which would swallow spaces.
+        static const GLubyte noPixels = 0;
+        glNewList(listBase + static_cast<GLuint>(code), GL_COMPILE);
+        glBitmap(bitmap.Width, bitmap.Height, bitmap.XOrigin, bitmap.YOrigin, advance, 0.0f,
+                 bitmap.Bits.empty() ? &noPixels : bitmap.Bits.data());
+        glEndList();
+    }
+}
+
+void PrintText(GLuint listBase, const char* text, double x, double y)
+{
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    const GLboolean lighting = glIsEnabled(GL_LIGHTING);
+    if (blending)
+        glDisable(GL_BLEND);
+    if (lighting)
+        glDisable(GL_LIGHTING);
+
+    glListBase(listBase);
+    // The raster colour is taken from the current colour here, unlit since lighting is off.
+    glRasterPos2f(static_cast<GLfloat>(x), static_cast<GLfloat>(y));
+    const GLsizei length = text ? static_cast<GLsizei>(std::strlen(text)) : 0;
+    glCallLists(length, GL_UNSIGNED_BYTE, text);
+
+    if (blending)
+        glEnable(GL_BLEND);
+    if (lighting)
+        glEnable(GL_LIGHTING);
+}
+
+void DrawAxes(float xLength, float yLength, float zLength, float lineWidth)
+{
+    glDisable(GL_LINE_STIPPLE);
+    GLfloat savedWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &savedWidth);
+    glLineWidth(lineWidth);
+    const GLboolean lighting = glIsEnabled(GL_LIGHTING);
+    if (lighting)
+        glDisable(GL_LIGHTING);
+
+    glBegin(GL_LINES);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(xLength, 0.0f, 0.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, yLength, 0.0f);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, zLength);
+    glEnd();
+
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    glLineWidth(savedWidth);
+}

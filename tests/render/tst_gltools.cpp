@@ -1,0 +1,500 @@
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QtTest>
+
+#include <GL/gl.h>
+
+#include "render/GLTools.h"
+#include "tests/support/GLTestContext.h"
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 240;
+
+// Pixels read back from the colour buffer; "ink" is everything that is not the white
+// background.
+struct TInk {
+    std::vector<GLubyte> Rgba;
+    int Left = Width, Right = -1, Bottom = Height, Top = -1;
+    int Count = 0;
+
+    bool At(int x, int y) const
+    {
+        const GLubyte* p = &Rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
+        return p[0] != 255 || p[1] != 255 || p[2] != 255;
+    }
+    const GLubyte* Pixel(int x, int y) const
+    {
+        return &Rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
+    }
+    bool Empty() const { return Count == 0; }
+    // The inked pixels relative to the lower left corner of their bounds.
+    std::vector<std::pair<int, int>> Shape(int originX, int originY) const
+    {
+        std::vector<std::pair<int, int>> shape;
+        for (int y = Bottom; y <= Top; ++y)
+            for (int x = Left; x <= Right; ++x)
+                if (At(x, y))
+                    shape.emplace_back(x - originX, y - originY);
+        return shape;
+    }
+};
+
+TInk ReadInk()
+{
+    TInk ink;
+    ink.Rgba.resize(static_cast<std::size_t>(Width) * Height * 4);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, ink.Rgba.data());
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            if (ink.At(x, y)) {
+                ++ink.Count;
+                ink.Left = std::min(ink.Left, x);
+                ink.Right = std::max(ink.Right, x);
+                ink.Bottom = std::min(ink.Bottom, y);
+                ink.Top = std::max(ink.Top, y);
+            }
+    return ink;
+}
+
+void ClearToWhite()
+{
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+float RasterX()
+{
+    GLfloat position[4] = {};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
+    return position[0];
+}
+
+// The fonts as the window builds them, measured by Qt's own text layout for comparison.
+QFont ReferenceFont(int size)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(size);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+}  // namespace
+
+class TGLToolsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void printTextRestoresBlendingAndLighting_data();
+    void printTextRestoresBlendingAndLighting();
+    void printTextDrawsNothing_data();
+    void printTextDrawsNothing();
+    void printTextSetsALineFromTheRasterPosition();
+    void glyphsSitOnTheBaseline_data();
+    void glyphsSitOnTheBaseline();
+    void accentedLettersAreTheirWindows1252Glyphs_data();
+    void accentedLettersAreTheirWindows1252Glyphs();
+    void controlAndUndefinedCodesDrawNothing_data();
+    void controlAndUndefinedCodesDrawNothing();
+    void buildingIgnoresAndRestoresTheUnpackState();
+    void fontThatCannotBeMadeLeavesTheListsEmpty_data();
+    void fontThatCannotBeMadeLeavesTheListsEmpty();
+
+    void drawAxesDrawsThreeColouredLines_data();
+    void drawAxesDrawsThreeColouredLines();
+    void drawAxesDrawsSolidLinesOfTheGivenWidth();
+
+private:
+    TInk PrintAlone(GLuint font, const char* text, double x = 20, double y = 100);
+
+    std::unique_ptr<TGLTestContext> GL;
+    GLuint LargeFont = 0;
+    GLuint SmallFont = 0;
+};
+
+void TGLToolsTest::initTestCase()
+{
+    GL = std::make_unique<TGLTestContext>(Width, Height);
+    SmallFont = glGenLists(256);
+    BuildBitmapFont(SmallFont, "Arial", 15);
+    LargeFont = glGenLists(256);
+    BuildBitmapFont(LargeFont, "Arial", 20);
+    QVERIFY(LargeFont != 0 && SmallFont != 0);
+}
+
+// Every test starts from the same state: one window pixel per unit, origin lower left.
+void TGLToolsTest::init()
+{
+    glViewport(0, 0, Width, Height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, Width, 0, Height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LINE_STIPPLE);
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(1.0f);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    ClearToWhite();
+}
+
+TInk TGLToolsTest::PrintAlone(GLuint font, const char* text, double x, double y)
+{
+    ClearToWhite();
+    PrintText(font, text, x, y);
+    return ReadInk();
+}
+
+void TGLToolsTest::printTextRestoresBlendingAndLighting_data()
+{
+    QTest::addColumn<bool>("blending");
+    QTest::addColumn<bool>("lighting");
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("blending") << true << false;
+    QTest::newRow("lighting") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TGLToolsTest::printTextRestoresBlendingAndLighting()
+{
+    QFETCH(bool, blending);
+    QFETCH(bool, lighting);
+    // Were blending left on, this function would keep the white background; were lighting
+    // left on, the raster colour would be lit (without lights a dark grey) instead of red.
+    glBlendFunc(GL_ZERO, GL_ONE);
+    if (blending)
+        glEnable(GL_BLEND);
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    glColor3f(1.0f, 0.0f, 0.0f);
+
+    PrintText(LargeFont, "Projekt FUNKENREIGEN", 20, 100);
+
+    QCOMPARE(bool(glIsEnabled(GL_BLEND)), blending);
+    QCOMPARE(bool(glIsEnabled(GL_LIGHTING)), lighting);
+    const TInk ink = ReadInk();
+    QVERIFY(ink.Count > 100);
+    for (int y = ink.Bottom; y <= ink.Top; ++y)
+        for (int x = ink.Left; x <= ink.Right; ++x)
+            if (ink.At(x, y)) {
+                const GLubyte* p = ink.Pixel(x, y);
+                QVERIFY2(p[0] == 255 && p[1] == 0 && p[2] == 0,
+                         qPrintable(QStringLiteral("(%1, %2) is %3 %4 %5")
+                                        .arg(x).arg(y).arg(p[0]).arg(p[1]).arg(p[2])));
+            }
+}
+
+void TGLToolsTest::printTextDrawsNothing_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("nullText");
+    // A raster position just outside the view is invalid: not even the part of the text that
+    // would fall inside is drawn.
+    QTest::newRow("left of the view") << -1.0 << 100.0 << QByteArray("FUNKENREIGEN") << false;
+    QTest::newRow("below the view") << 20.0 << -0.5 << QByteArray("FUNKENREIGEN") << false;
+    QTest::newRow("right of the view") << double(Width) + 1 << 100.0 << QByteArray("FUNKENREIGEN") << false;
+    QTest::newRow("empty text") << 20.0 << 100.0 << QByteArray("") << false;
+    QTest::newRow("no text") << 20.0 << 100.0 << QByteArray() << true;
+}
+
+void TGLToolsTest::printTextDrawsNothing()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, nullText);
+    glEnable(GL_LIGHTING);
+
+    const TInk ink = PrintAlone(LargeFont, nullText ? nullptr : text.constData(), x, y);
+
+    QVERIFY(ink.Empty());
+    QVERIFY(glIsEnabled(GL_LIGHTING));
+}
+
+void TGLToolsTest::printTextSetsALineFromTheRasterPosition()
+{
+    const char* const title = "Projekt FUNKENREIGEN";
+    const int x = 20, y = 100;
+    const TInk ink = PrintAlone(LargeFont, title, x, y);
+    const float advance = RasterX() - x;
+
+    // One line, as long as Qt lays the same text out, give or take the rounding of each
+    // glyph's advance to whole pixels.
+    const qreal laidOut = QFontMetricsF(ReferenceFont(20)).horizontalAdvance(QString::fromLatin1(title));
+    QVERIFY2(std::abs(advance - laidOut) <= 0.5 * std::strlen(title),
+             qPrintable(QStringLiteral("%1 vs %2").arg(advance).arg(laidOut)));
+    // Ink starts at the raster position (the P's left side bearing) and ends at the last
+    // advance (the N's right side bearing).
+    QVERIFY2(ink.Left >= x && ink.Left <= x + 3, qPrintable(QString::number(ink.Left)));
+    QVERIFY2(ink.Right <= x + advance - 1 && ink.Right >= x + advance - 4,
+             qPrintable(QString::number(ink.Right)));
+    // Capitals reach about 0.72 em above the baseline, the j about 0.21 em below it.
+    QVERIFY2(ink.Top >= y + 12 && ink.Top <= y + 15, qPrintable(QString::number(ink.Top)));
+    QVERIFY2(ink.Bottom >= y - 6 && ink.Bottom <= y - 3, qPrintable(QString::number(ink.Bottom)));
+
+    // The small font is smaller.
+    const TInk small = PrintAlone(SmallFont, title, x, y);
+    const float smallAdvance = RasterX() - x;
+    QVERIFY(smallAdvance < advance * 0.85f && smallAdvance > advance * 0.65f);
+    QVERIFY(small.Top - small.Bottom < ink.Top - ink.Bottom);
+}
+
+void TGLToolsTest::glyphsSitOnTheBaseline_data()
+{
+    QTest::addColumn<QByteArray>("glyph");
+    QTest::addColumn<int>("lowest");   // lowest inked row, relative to the baseline row
+    QTest::addColumn<int>("highest");  // highest inked row, at least
+    for (const char* capital : {"E", "F", "H", "I", "K", "N", "R", "Z"})
+        QTest::newRow(capital) << QByteArray(capital) << 0 << 12;
+    QTest::newRow("x") << QByteArray("x") << 0 << 9;
+    QTest::newRow(".") << QByteArray(".") << 0 << 1;
+    QTest::newRow("p") << QByteArray("p") << -5 << 9;
+    QTest::newRow("-") << QByteArray("-") << 4 << 4;
+}
+
+void TGLToolsTest::glyphsSitOnTheBaseline()
+{
+    QFETCH(QByteArray, glyph);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    const int y = 100;
+    const TInk ink = PrintAlone(LargeFont, glyph.constData(), 20, y);
+    if (lowest < 0)  // a descender: about 0.21 em
+        QVERIFY2(ink.Bottom - y <= -3 && ink.Bottom - y >= -6, qPrintable(QString::number(ink.Bottom - y)));
+    else if (lowest > 0)  // above the baseline altogether
+        QVERIFY2(ink.Bottom - y >= lowest, qPrintable(QString::number(ink.Bottom - y)));
+    else
+        QCOMPARE(ink.Bottom - y, 0);
+    QVERIFY2(ink.Top - y >= highest, qPrintable(QString::number(ink.Top - y)));
+}
+
+void TGLToolsTest::accentedLettersAreTheirWindows1252Glyphs_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("base");
+    QTest::newRow("196 \u00c4") << 196 << QByteArray("A");
+    QTest::newRow("228 \u00e4") << 228 << QByteArray("a");
+    QTest::newRow("246 \u00f6") << 246 << QByteArray("o");
+    QTest::newRow("220 \u00dc") << 220 << QByteArray("U");
+    // 0x80..0x9F hold Windows-1252's own characters, not Latin-1's control codes.
+    QTest::newRow("0x8A \u0160") << 0x8A << QByteArray("S");
+    QTest::newRow("0x9E \u017e") << 0x9E << QByteArray("z");
+    QTest::newRow("0x9F \u0178") << 0x9F << QByteArray("Y");
+}
+
+void TGLToolsTest::accentedLettersAreTheirWindows1252Glyphs()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, base);
+    const char text[] = {static_cast<char>(code), '\0'};
+    const int x = 20, y = 100;
+
+    const TInk plain = PrintAlone(LargeFont, base.constData(), x, y);
+    const TInk accented = PrintAlone(LargeFont, text, x, y);
+
+    QVERIFY(!accented.Empty());
+    QVERIFY(accented.Shape(x, y) != plain.Shape(x, y));
+    // The letter itself, on the baseline, with its mark above it.
+    QCOMPARE(accented.Bottom, plain.Bottom);
+    QVERIFY(accented.Top >= plain.Top + 2);
+    int sharedRows = 0, agreeingRows = 0;
+    for (int row = plain.Bottom; row <= plain.Top - 4; ++row, ++sharedRows) {
+        bool same = true;
+        for (int column = 0; column < Width; ++column)
+            same = same && plain.At(column, row) == accented.At(column, row);
+        agreeingRows += same;
+    }
+    QVERIFY2(agreeingRows >= sharedRows - 1,
+             qPrintable(QStringLiteral("%1 of %2 rows").arg(agreeingRows).arg(sharedRows)));
+}
+
+void TGLToolsTest::controlAndUndefinedCodesDrawNothing_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("inked");
+    QTest::newRow("0x01") << 0x01 << false;
+    QTest::newRow("tab") << 0x09 << false;
+    QTest::newRow("line feed") << 0x0A << false;
+    QTest::newRow("DEL") << 0x7F << false;
+    for (int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        QTest::newRow(qPrintable(QStringLiteral("undefined 0x%1").arg(undefined, 0, 16))) << undefined << false;
+    QTest::newRow("space") << 0x20 << false;
+    QTest::newRow("no-break space") << 0xA0 << false;
+    QTest::newRow("0x80 euro") << 0x80 << true;
+    QTest::newRow("0x84 low quote") << 0x84 << true;
+    QTest::newRow("0x85 ellipsis") << 0x85 << true;
+    QTest::newRow("0x99 trade mark") << 0x99 << true;
+    QTest::newRow("0xA4 currency") << 0xA4 << true;
+    QTest::newRow("0xFF y diaeresis") << 0xFF << true;
+}
+
+void TGLToolsTest::controlAndUndefinedCodesDrawNothing()
+{
+    QFETCH(int, code);
+    QFETCH(bool, inked);
+    // Between two bars, so that a glyph's ink cannot hide outside the view.
+    const char text[] = {'|', static_cast<char>(code), '|', '\0'};
+    const char bars[] = {'|', '|', '\0'};
+    const int x = 20, y = 100;
+
+    const TInk alone = PrintAlone(LargeFont, bars, x, y);
+    const TInk between = PrintAlone(LargeFont, text, x, y);
+
+    QCOMPARE(between.Count > alone.Count, inked);
+    if (code == 0x20 || code == 0xA0 || inked)
+        QVERIFY(between.Right > alone.Right);  // printable codes advance
+}
+
+void TGLToolsTest::buildingIgnoresAndRestoresTheUnpackState()
+{
+    // A caller that left the unpack state set for its own images.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 7);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 2);
+    const GLuint font = glGenLists(256);
+    BuildBitmapFont(font, "Arial", 20);
+
+    GLint alignment = 0, lsbFirst = 0, rowLength = 0, skipRows = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_LSB_FIRST, &lsbFirst);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    QCOMPARE(alignment, 8);
+    QCOMPARE(lsbFirst, GLint(GL_TRUE));
+    QCOMPARE(rowLength, 7);
+    QCOMPARE(skipRows, 2);
+
+    const char* const title = "Projekt FUNKENREIGEN";
+    const TInk built = PrintAlone(font, title, 20, 100);
+    const TInk reference = PrintAlone(LargeFont, title, 20, 100);
+    QVERIFY(!built.Empty());
+    QVERIFY(built.Rgba == reference.Rgba);
+    glDeleteLists(font, 256);
+}
+
+void TGLToolsTest::fontThatCannotBeMadeLeavesTheListsEmpty_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<bool>("nullFace");
+    QTest::addColumn<int>("size");
+    QTest::newRow("no face name") << QByteArray() << true << 20;
+    QTest::newRow("size 0") << QByteArray("Arial") << false << 0;
+    QTest::newRow("negative size") << QByteArray("Arial") << false << -20;
+}
+
+void TGLToolsTest::fontThatCannotBeMadeLeavesTheListsEmpty()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(bool, nullFace);
+    QFETCH(int, size);
+    const GLuint font = glGenLists(256);
+    BuildBitmapFont(font, nullFace ? nullptr : face.constData(), size);
+
+    const TInk ink = PrintAlone(font, "Projekt FUNKENREIGEN", 20, 100);
+    QVERIFY(ink.Empty());
+    QCOMPARE(RasterX(), 20.0f);
+    glDeleteLists(font, 256);
+}
+
+void TGLToolsTest::drawAxesDrawsThreeColouredLines_data()
+{
+    QTest::addColumn<bool>("lighting");
+    QTest::newRow("unlit") << false;
+    // Lit without lights, the axes would come out dark grey.
+    QTest::newRow("lit") << true;
+}
+
+void TGLToolsTest::drawAxesDrawsThreeColouredLines()
+{
+    QFETCH(bool, lighting);
+    // 200 x 200 pixels over [-10, 10] in x, y and z: window = 100 + 10 * (x, y), depth 0.5 - z / 20.
+    glViewport(0, 0, 200, 200);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-10, 10, -10, 10, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LINE_STIPPLE);
+    glLineWidth(3.5f);
+    glColor4f(0.3f, 0.4f, 0.5f, 0.6f);
+    if (lighting)
+        glEnable(GL_LIGHTING);
+
+    const std::vector<TFeedbackPrimitive> lines = CaptureFeedback([] { DrawAxes(5, 6, 7, 2); });
+
+    struct TExpected {
+        float x, y, z, r, g, b;
+    };
+    const TExpected ends[3] = {{150, 100, 0.5f, 1, 0, 0}, {100, 160, 0.5f, 0, 1, 0}, {100, 100, 0.15f, 0, 0, 1}};
+    QCOMPARE(lines.size(), std::size_t(3));
+    for (int i = 0; i < 3; ++i) {
+        const auto token = static_cast<GLint>(lines[i].Token);
+        QVERIFY(token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN);
+        QCOMPARE(lines[i].Vertices.size(), std::size_t(2));
+        const TFeedbackVertex& from = lines[i].Vertices[0];
+        const TFeedbackVertex& to = lines[i].Vertices[1];
+        const TExpected& e = ends[i];
+        QVERIFY(qAbs(from.x - 100) < 1e-3f && qAbs(from.y - 100) < 1e-3f && qAbs(from.z - 0.5f) < 1e-3f);
+        QVERIFY2(qAbs(to.x - e.x) < 1e-3f && qAbs(to.y - e.y) < 1e-3f && qAbs(to.z - e.z) < 1e-3f,
+                 qPrintable(QStringLiteral("line %1 ends at %2 %3 %4").arg(i).arg(to.x).arg(to.y).arg(to.z)));
+        for (const TFeedbackVertex& v : lines[i].Vertices)
+            QVERIFY2(v.r == e.r && v.g == e.g && v.b == e.b && v.a == 1.0f,
+                     qPrintable(QStringLiteral("line %1 coloured %2 %3 %4 %5").arg(i).arg(v.r).arg(v.g).arg(v.b).arg(v.a)));
+    }
+
+    QCOMPARE(bool(glIsEnabled(GL_LIGHTING)), lighting);
+    QVERIFY(!glIsEnabled(GL_LINE_STIPPLE));
+    GLfloat width = 0, colour[4] = {};
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    QCOMPARE(width, 3.5f);
+    QCOMPARE(colour[0], 0.0f);
+    QCOMPARE(colour[1], 0.0f);
+    QCOMPARE(colour[2], 1.0f);
+    QCOMPARE(colour[3], 1.0f);
+}
+
+void TGLToolsTest::drawAxesDrawsSolidLinesOfTheGivenWidth()
+{
+    // A stipple that would break the x axis into 8-pixel dashes.
+    glLineStipple(1, 0x00FF);
+    glEnable(GL_LINE_STIPPLE);
+    glTranslatef(50.5f, 100.5f, 0.0f);
+
+    DrawAxes(400, 100, 0, 4);
+
+    const TInk ink = ReadInk();
+    // The x axis runs red from the origin to x = 450, without gaps and four pixels wide.
+    for (int x = 60; x < 440; ++x) {
+        int red = 0;
+        for (int y = 90; y < 110; ++y) {
+            const GLubyte* p = ink.Pixel(x, y);
+            red += p[0] == 255 && p[1] == 0 && p[2] == 0;
+        }
+        QVERIFY2(red == 4, qPrintable(QStringLiteral("column %1 has %2 red pixels").arg(x).arg(red)));
+    }
+}
+
+QTEST_MAIN(TGLToolsTest)
+#include "tst_gltools.moc"
