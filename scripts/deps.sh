@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   fonts-liberation
   xvfb xauth
+  xdotool x11-utils
+  desktop-file-utils
 )
 
 missing=()

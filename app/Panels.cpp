@@ -1,0 +1,343 @@
+// The control groups over the scene: their controls, their one-time layout and their handlers.
+// The handlers only write SceneSettings; the next frame shows the change.
+
+#include <utility>
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "app/Layout.h"
+#include "app/MainForm.h"
+#include "app/RadioGroup.h"
+#include "app/SpinEdit.h"
+
+namespace {
+
+constexpr int ControlFontSize = 13;  // px
+
+QFont ControlFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(ControlFontSize);
+    return font;
+}
+
+// Controls are placed by hand, relative to their parent.
+template <typename T>
+T* Place(T* control, int left, int top, int width, int height)
+{
+    control->setFont(ControlFont());
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+// A group that lies over the scene. It needs a native window of its own to be stacked above
+// the scene's native window, and it paints its own ground.
+template <typename T>
+T* OverScene(T* group)
+{
+    group->setFont(ControlFont());
+    group->setAttribute(Qt::WA_NativeWindow);
+    group->setAutoFillBackground(true);
+    group->raise();
+    return group;
+}
+
+QFrame* NewPanel(QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return OverScene(panel);
+}
+
+QLabel* NewLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLineEdit* NewEdit(const QString& text, QWidget* parent)
+{
+    auto* edit = new QLineEdit(text, parent);
+    // Show the start of the text, as a caption is read.
+    edit->setCursorPosition(0);
+    return edit;
+}
+
+TSpinEdit* NewSpinEdit(std::int32_t value, QWidget* parent)
+{
+    auto* spinEdit = new TSpinEdit(parent);
+    spinEdit->SetValue(value);
+    return spinEdit;
+}
+
+QRadioButton* NewRadioButton(const QString& text, const QString& hint, QWidget* parent)
+{
+    auto* button = new QRadioButton(text, parent);
+    button->setToolTip(hint);
+    return button;
+}
+
+void Apply(QWidget* group, const TGroupGeometry& geometry)
+{
+    group->setGeometry(geometry.Left, geometry.Top, geometry.Width, geometry.Height);
+}
+
+} // namespace
+
+void TForm1::CreateControls()
+{
+    // Created in the order of the keyboard's tab chain, groups and their controls alike: Qt
+    // chains widgets in the order they are created, and the groups take no focus themselves,
+    // so QWidget::setTabOrder could not place them.
+    QWidget* client = ClientArea;
+
+    RadioGroup1 = OverScene(new TRadioGroup(
+        QStringLiteral("Bewegungen"),
+        {QStringLiteral("keine Bewegung"), QStringLiteral("Bewegung, x-Achse"),
+         QStringLiteral("Bewegung, y-Achse"), QStringLiteral("Bewegung, z-Achse"),
+         QStringLiteral("Bewegung, alle Achsen")},
+        client));
+    RadioGroup1->SetItemIndex(0);
+
+    RadioGroup2 = OverScene(new TRadioGroup(
+        QStringLiteral("Projektionsart"),
+        {QStringLiteral("Perspektivprojektion"), QStringLiteral("Parallelprojektion")}, client));
+    RadioGroup2->SetItemIndex(0);
+
+    Panel1 = NewPanel(client);
+    SpinEdit1 = Place(NewSpinEdit(1, Panel1), 8, 31, 65, 26);
+    CheckBox1 = Place(new QCheckBox(QStringLiteral("Koordinatenachsen ein / aus"), Panel1), 8, 8,
+                      185, 17);
+    CheckBox2
+        = Place(new QCheckBox(QStringLiteral("Bewegung aus / ein"), Panel1), 8, 64, 169, 17);
+    CheckBox2->setChecked(true);
+    Label1 = Place(NewLabel(QStringLiteral("Geschwindigkeit"), Panel1), 80, 33, 95, 16);
+
+    Panel2 = NewPanel(client);
+    Label2 = Place(NewLabel(QStringLiteral("Value1= "), Panel2), 16, 48, 52, 16);
+    Label3 = Place(NewLabel(QStringLiteral("Value2="), Panel2), 16, 80, 48, 16);
+    Label4 = Place(NewLabel(QStringLiteral("Value3="), Panel2), 16, 112, 48, 16);
+    Wert1 = Place(NewSpinEdit(0, Panel2), 120, 48, 65, 26);
+    Wert2 = Place(NewSpinEdit(0, Panel2), 120, 80, 65, 26);
+    Wert3 = Place(NewSpinEdit(0, Panel2), 120, 112, 65, 26);
+    Panel = Place(new QLabel(QStringLiteral("Panel"), Panel2), 16, 16, 169, 25);
+    Panel->setAlignment(Qt::AlignCenter);
+    Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+    RadioGroup3 = OverScene(new TRadioGroup(
+        QStringLiteral("Blickpunkt"),
+        {QStringLiteral("Blick von vorn"), QStringLiteral("Blick von vorn, rechts"),
+         QStringLiteral("Blick von vorn, oben"), QStringLiteral("Blick von vorn, rechts, oben")},
+        client));
+    RadioGroup3->SetItemIndex(0);
+
+    // The six colour-scheme buttons share this panel as parent, which makes them one
+    // exclusive group. There has never been a RadioButton4.
+    Panel5 = NewPanel(client);
+    SpinEdit2 = Place(NewSpinEdit(100, Panel5), 144, 48, 49, 26);
+    Edit4 = Place(NewEdit(QStringLiteral("Partikelzahl"), Panel5), 8, 48, 129, 24);
+    Edit5 = Place(NewEdit(QStringLiteral("Partikelgröße"), Panel5), 8, 80, 129, 24);
+    SpinEdit3 = Place(NewSpinEdit(3, Panel5), 144, 80, 49, 26);
+    Edit6 = Place(NewEdit(QStringLiteral("Flugbereich"), Panel5), 8, 112, 129, 24);
+    SpinEdit4 = Place(NewSpinEdit(40, Panel5), 144, 112, 49, 26);
+    Edit7 = Place(NewEdit(QStringLiteral("Fluggeschwindigkeit"), Panel5), 8, 144, 129, 24);
+    SpinEdit5 = Place(NewSpinEdit(15, Panel5), 144, 144, 49, 26);
+    Edit1 = Place(NewEdit(QStringLiteral("Farbwahl"), Panel5), 216, 49, 137, 24);
+    Edit1->setReadOnly(true);
+    Edit1->setToolTip(QStringLiteral("Liste der verfügbaren Effekte"));
+    RadioButton1 = Place(
+        NewRadioButton(QStringLiteral("Feuer-Effekt"),
+                       QStringLiteral("Here you have just fire. For how to use, look at the "
+                                      "Just-Smoke-effect"),
+                       Panel5),
+        216, 80, 137, 17);
+    RadioButton1->setChecked(true);
+    RadioButton2 = Place(
+        NewRadioButton(QStringLiteral("schwacher Rauch"),
+                       QStringLiteral("Here you have fire with a short smoke. For how to use, "
+                                      "look at the Just Smoke-effect"),
+                       Panel5),
+        216, 96, 129, 17);
+    RadioButton3 = Place(
+        NewRadioButton(QStringLiteral("starker Rauch"),
+                       QStringLiteral("Here you have fire with a long smoke. For how to use, look "
+                                      "at the hint of the Just Smoke-effect"),
+                       Panel5),
+        216, 112, 137, 17);
+    RadioButton5 = Place(
+        NewRadioButton(QStringLiteral("nur Rauch"),
+                       QStringLiteral("Here you see just smoke. You should move the cursor like "
+                                      "a rocket, that flies over the screen. Works best with "
+                                      "1000-9999 particles, 25 flight range and a small to "
+                                      "medium speed"),
+                       Panel5),
+        216, 128, 129, 17);
+    RadioButton7 = Place(
+        NewRadioButton(QStringLiteral("weiße Farbe"),
+                       QStringLiteral("The middle right windows gears this here. Look in the "
+                                      "manual for some help"),
+                       Panel5),
+        216, 144, 129, 17);
+    RadioButton6 = Place(
+        NewRadioButton(QStringLiteral("blauer Effekt"),
+                       QStringLiteral("Is an effect, where a first white, than blue becoming "
+                                      "spark flies away. Works best with a range of 50, 5-20 "
+                                      "particles and a fast speed."),
+                       Panel5),
+        216, 160, 137, 17);
+    Edit2 = Place(NewEdit(QString(26, QLatin1Char(' ')) + QStringLiteral("Daten für das Feuerwerk"),
+                          Panel5),
+                  8, 16, 345, 24);
+
+    // The form's names, so that each control can be found by the name it has in the form.
+    const std::pair<QWidget*, const char*> named[] = {
+        {RadioGroup1, "RadioGroup1"},
+        {RadioGroup2, "RadioGroup2"},
+        {RadioGroup3, "RadioGroup3"},
+        {Panel1, "Panel1"},
+        {Panel2, "Panel2"},
+        {Panel5, "Panel5"},
+        {SpinEdit1, "SpinEdit1"},
+        {CheckBox1, "CheckBox1"},
+        {CheckBox2, "CheckBox2"},
+        {Label1, "Label1"},
+        {Label2, "Label2"},
+        {Label3, "Label3"},
+        {Label4, "Label4"},
+        {Wert1, "Wert1"},
+        {Wert2, "Wert2"},
+        {Wert3, "Wert3"},
+        {Panel, "Panel"},
+        {SpinEdit2, "SpinEdit2"},
+        {SpinEdit3, "SpinEdit3"},
+        {SpinEdit4, "SpinEdit4"},
+        {SpinEdit5, "SpinEdit5"},
+        {Edit1, "Edit1"},
+        {Edit2, "Edit2"},
+        {Edit4, "Edit4"},
+        {Edit5, "Edit5"},
+        {Edit6, "Edit6"},
+        {Edit7, "Edit7"},
+        {RadioButton1, "RadioButton1"},
+        {RadioButton2, "RadioButton2"},
+        {RadioButton3, "RadioButton3"},
+        {RadioButton5, "RadioButton5"},
+        {RadioButton6, "RadioButton6"},
+        {RadioButton7, "RadioButton7"},
+    };
+    for (const auto& [control, name] : named)
+        control->setObjectName(QLatin1String(name));
+
+    connect(RadioGroup1, &TRadioGroup::Clicked, this, &TForm1::RadioGroup1Click);
+    connect(RadioGroup2, &TRadioGroup::Clicked, this, &TForm1::RadioGroup2Click);
+    connect(RadioGroup3, &TRadioGroup::Clicked, this, &TForm1::RadioGroup3Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
+    connect(SpinEdit2, &TSpinEdit::Changed, this, &TForm1::SpinEdit2Change);
+    connect(SpinEdit3, &TSpinEdit::Changed, this, &TForm1::SpinEdit3Change);
+    connect(SpinEdit4, &TSpinEdit::Changed, this, &TForm1::SpinEdit4Change);
+    connect(SpinEdit5, &TSpinEdit::Changed, this, &TForm1::SpinEdit5Change);
+}
+
+void TForm1::LayoutControls(int outerWidth, int outerHeight)
+{
+    const TPanelLayout layout = ComputePanelLayout(outerWidth, outerHeight);
+    Apply(Panel1, layout.Panel1);
+    Apply(Panel2, layout.Panel2);
+    Apply(Panel5, layout.Panel5);
+    Apply(RadioGroup1, layout.RadioGroup1);
+    Apply(RadioGroup2, layout.RadioGroup2);
+    Apply(RadioGroup3, layout.RadioGroup3);
+}
+
+void TForm1::RadioGroup1Click()
+{
+    TSceneSettings& settings = SceneSettings;
+    switch (RadioGroup1->ItemIndex()) {
+    case 0:
+        settings.MotionAxisChosen = false;
+        settings.RotationAxis = {0.0f, 0.0f, 0.0f};
+        settings.RotationAngle = 0.0f;
+        break;
+    case 1:
+        settings.MotionAxisChosen = true;
+        settings.RotationAxis = {1.0f, 0.0f, 0.0f};
+        break;
+    case 2:
+        settings.MotionAxisChosen = true;
+        settings.RotationAxis = {0.0f, 1.0f, 0.0f};
+        break;
+    case 3:
+        settings.MotionAxisChosen = true;
+        settings.RotationAxis = {0.0f, 0.0f, 1.0f};
+        break;
+    case 4:
+        // Left unnormalised: glRotatef normalises the axis itself.
+        settings.MotionAxisChosen = true;
+        settings.RotationAxis = {1.0f, 1.0f, 1.0f};
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::RadioGroup2Click()
+{
+    switch (RadioGroup2->ItemIndex()) {
+    case 0:
+        SceneSettings.Perspective = true;
+        break;
+    case 1:
+        SceneSettings.Perspective = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::RadioGroup3Click()
+{
+    TVector3f& eye = SceneSettings.Eye;
+    switch (RadioGroup3->ItemIndex()) {
+    case 0:
+        eye = {0.0f, 0.0f, 30.0f};
+        break;
+    case 1:
+        eye = {10.0f, 0.0f, 30.0f};
+        break;
+    case 2:
+        eye = {0.0f, 10.0f, 30.0f};
+        break;
+    case 3:
+        eye = {10.0f, 10.0f, 30.0f};
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::CheckBox1Click()
+{
+    SceneSettings.ShowAxes = !SceneSettings.ShowAxes;
+    // The click has already set the box to this state, so this changes nothing and raises no
+    // second click; it only keeps box and setting in step should they ever differ.
+    CheckBox1->setChecked(SceneSettings.ShowAxes);
+}
+
+void TForm1::CheckBox2Click()
+{
+    SceneSettings.MotionEnabled = !SceneSettings.MotionEnabled;
+}
+
+void TForm1::SpinEdit2Change() { SceneSettings.SparkCount = SpinEdit2->Value(); }
+
+void TForm1::SpinEdit3Change() { SceneSettings.SparkSize = SpinEdit3->Value(); }
+
+void TForm1::SpinEdit4Change() { SceneSettings.FlightRange = SpinEdit4->Value(); }
+
+void TForm1::SpinEdit5Change() { SceneSettings.FlightSpeed = SpinEdit5->Value(); }
