@@ -1,0 +1,62 @@
+// The fire: one particle system of flame particles, configured through its parameter registry
+// and seen from a fixed position of its own.
+
+#include "app/Fire.h"
+
+#include "render/GLTools.h"
+
+namespace {
+
+constexpr float WarmUpStep = 0.1f;
+constexpr int WarmUpUpdates = 501;
+
+// Each value gets a cell of its own that the system keeps alive: the registry only points at
+// it, and the particles read it at every birth and draw.
+template <class T>
+void Register(TParticleSystem& system, const char* key, const T& value)
+{
+    system.SetParameter(key, system.KeepBlock(std::make_unique<T>(value)));
+}
+
+} // namespace
+
+std::unique_ptr<TParticleSystem> CreateFireSystem()
+{
+    auto system = std::make_unique<TParticleSystem>();
+    // The particles are born before any parameter exists, so their first lives use the
+    // particles' defaults; the warm-up replaces them with flame particles proper.
+    system->AddParticles(ParticleClass<TFireParticle>, FireParticleCount);
+
+    Register(*system, "FlameRadius", 5.0f);
+    Register(*system, "PLife", 3.0f);
+    Register(*system, "PLifeVar", 1.0f);
+    Register(*system, "Origin", MakeVector(0.0f, 0.0f, 0.0f));
+    Register(*system, "MinSpeeds", MakeVector(-3.0f, 0.5f, -3.0f));
+    Register(*system, "MaxSpeeds", MakeVector(3.0f, 7.0f, 3.0f));
+    Register(*system, "ParticleRes", std::int32_t{9});
+
+    // The first frame should show a burning flame, not 500 particles rising together.
+    for (int i = 0; i < WarmUpUpdates; ++i)
+        system->Update(WarmUpStep);
+    return system;
+}
+
+void DrawFire(TParticleSystem& fireSystem, GLuint largeFont, GLuint smallFont)
+{
+    // Erases what the frame drew before, the axes and the black title included.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+    PrintText(largeFont, "Projekt FUNKENREIGEN", -5.0, 10.0);
+    PrintText(smallFont, "Beispiel 4.30: Erzeugung von Feuer", -3.0, -8.0);
+
+    glDisable(GL_LIGHTING);
+    // The flame has a view of its own: neither the viewpoint nor the scene rotation moves it.
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -10.0f);
+    glTranslatef(0.0f, -1.0f, 0.0f);
+    glScalef(0.3f, 0.3f, 0.5f);
+    glEnable(GL_BLEND);
+    fireSystem.Render();
+}

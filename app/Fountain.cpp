@@ -1,0 +1,77 @@
+// The fountain: 2000 points thrown up from one spot, pulled down step by step and born again
+// at the spot once they have dropped below it.
+
+#include "app/Fountain.h"
+
+#include "math/FireUtils.h"
+#include "math/Geometry.h"
+#include "render/GLTools.h"
+
+TVector4 FountainPositions[FountainParticleCount];
+TVector4 FountainVelocities[FountainParticleCount];
+
+namespace {
+
+constexpr float BirthY = -0.5f;
+constexpr double Pull = 0.005;
+constexpr double SidewaysSpread = 20.0;
+constexpr double UpwardSpread = 7.0;
+constexpr double LeastUpwardSpeed = 0.01;
+constexpr float FountainOffsetY = -2.0f;
+
+void GiveBirth(std::int32_t i)
+{
+    FountainPositions[i] = MakeVector(0.0f, BirthY, 0.0f);
+    // Separate statements: the draws must come x, then y, then z.
+    const double r1 = UniformRandom();
+    const double r2 = UniformRandom();
+    const double r3 = UniformRandom();
+    FountainVelocities[i] = MakeVector(static_cast<float>((r1 - 0.5) / SidewaysSpread),
+                                       static_cast<float>(r2 / UpwardSpread + LeastUpwardSpeed),
+                                       static_cast<float>((r3 - 0.5) / SidewaysSpread));
+}
+
+} // namespace
+
+void SeedFountain()
+{
+    for (std::int32_t i = 0; i < FountainParticleCount; ++i)
+        GiveBirth(i);
+}
+
+void StepFountainParticle(std::int32_t i)
+{
+    TVector4& position = FountainPositions[i];
+    AddVectors(position, FountainVelocities[i], position);
+    // A newborn keeps its fresh velocity for its first step: the pull starts with the next one.
+    if (position.y < BirthY) {
+        GiveBirth(i);
+        return;
+    }
+    TVector4& velocity = FountainVelocities[i];
+    velocity.y = static_cast<float>(velocity.y - Pull);
+}
+
+void DrawFountain(const TSceneSettings& settings, GLuint smallFont)
+{
+    PrintText(smallFont, "Beispiel 4.29: Erzeugung einer Font\xE4ne", -4.0, -8.0);
+    PrintText(smallFont, "\xC4ndern der Breite mit Value1", -2.5, -9.0);
+    PrintText(smallFont, "\xC4ndern der H\xF6he mit Value2", -2.5, -9.8);
+
+    glDisable(GL_LIGHTING);
+    glColor4f(0.8f, 0.8f, 1.0f, 1.0f);
+    glTranslatef(0.0f, FountainOffsetY, 0.0f);
+    glScalef(static_cast<float>(2.0 + 0.1 * static_cast<double>(settings.Value1)),
+             static_cast<float>(4.0 + 0.1 * static_cast<double>(settings.Value2)), 1.0f);
+    // Last transform before the vertices: each particle is turned about the fountain's own
+    // origin, before the non-uniform scale.
+    const TVector3f& axis = settings.RotationAxis;
+    glRotatef(settings.RotationAngle, axis.x, axis.y, axis.z);
+
+    glBegin(GL_POINTS);
+    for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
+        StepFountainParticle(i);
+        glVertex3fv(&FountainPositions[i].x);
+    }
+    glEnd();
+}
