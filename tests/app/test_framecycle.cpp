@@ -1,0 +1,458 @@
+// The frame cycle of the real window on real OpenGL: start-up state, projections, camera,
+// axes and title on screen, the timer's rotation, the fireworks panel per example.
+
+#include <cmath>
+
+#include <GL/glu.h>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/MainForm.h"
+#include "app/RadioGroup.h"
+#include "app/SceneWindow.h"
+#include "app/SpinEdit.h"
+#include "math/FireUtils.h"
+
+namespace {
+
+// A shown window whose timer is stopped, so that every frame and tick is the test's own.
+struct TShownForm {
+    TForm1 Form;
+
+    TShownForm()
+    {
+        Form.Timer1->stop();
+        Form.show();
+        QVERIFY_THROWS_NO_EXCEPTION(WaitExposed());
+    }
+
+    void WaitExposed()
+    {
+        if (!QTest::qWaitForWindowExposed(Form.WindowDC))
+            throw std::runtime_error("scene window never exposed");
+    }
+
+    void MakeCurrent() { Form.RenderContext->makeCurrent(Form.WindowDC); }
+
+    // Makes the scene's client area exactly width x height (device pixels equal logical ones here).
+    bool ResizeClient(int width, int height)
+    {
+        Form.resize(width, height + Form.menuBar()->height());
+        return QTest::qWaitFor([&] {
+            return Form.ClientWidth() == width && Form.ClientHeight() == height;
+        });
+    }
+
+    QImage Screenshot()
+    {
+        MakeCurrent();
+        glFinish();
+        return Form.WindowDC->screen()->grabWindow(Form.WindowDC->winId()).toImage();
+    }
+};
+
+std::array<GLdouble, 16> Matrix(GLenum which)
+{
+    std::array<GLdouble, 16> m{};
+    glGetDoublev(which, m.data());
+    return m;
+}
+
+// m (column-major) times (x, y, z, 1).
+std::array<double, 4> Transform(const std::array<GLdouble, 16>& m, double x, double y, double z)
+{
+    std::array<double, 4> r{};
+    for (int row = 0; row < 4; ++row)
+        r[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+    return r;
+}
+
+int CountPixels(const QImage& image, const std::function<bool(QColor)>& wanted)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += wanted(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+bool IsRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+bool IsGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }
+bool IsBlack(QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }
+bool IsPaleGround(QColor c) { return c.red() == 255 && c.green() == 255 && std::abs(c.blue() - 230) <= 1; }
+
+} // namespace
+
+class TestFrameCycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SeedRandomWith(20261215); }
+    void cleanup() { SetRandomSource({}); }
+
+    void startUpLeavesTheSceneState();
+    void firstFrameEnablesNormalsAndReadsTheSpinEdits();
+    void perspectiveProjectionFollowsTheAspect();
+    void parallelProjectionKeepsFortyUnitsAcross();
+    void cameraLooksFromEyeAtTheOrigin_data();
+    void cameraLooksFromEyeAtTheOrigin();
+    void axesAreDrawnOnlyWhenAsked();
+    void titleShowsInBlackOnThePaleGround();
+    void timerAdvancesTheRotation_data();
+    void timerAdvancesTheRotation();
+    void timerRoundsAndResetsTheAngle_data();
+    void timerRoundsAndResetsTheAngle();
+    void tickBeforeTheFirstPaintFindsSpeedZero();
+    void timerKeepsTheFireBurningWhateverIsShown();
+    void fireworksPanelFollowsTheExample();
+    void emptyClientAreaNeitherTrapsNorCrashes();
+};
+
+void TestFrameCycle::startUpLeavesTheSceneState()
+{
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    shown.MakeCurrent();
+
+    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_COLOR_MATERIAL, GL_LIGHT1})
+        QVERIFY2(glIsEnabled(cap), qPrintable(QString::number(cap, 16)));
+    QVERIFY(!glIsEnabled(GL_LIGHT0));
+    // The first frame drawn by the expose has no example, so lighting is still on.
+    QVERIFY(glIsEnabled(GL_LIGHTING));
+
+    GLint twoSided = 0, face = 0, parameter = 0, source = 0, destination = 0;
+    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &face);
+    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &parameter);
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    QCOMPARE(twoSided, GL_TRUE);
+    QCOMPARE(face, GL_FRONT_AND_BACK);
+    QCOMPARE(parameter, GL_AMBIENT_AND_DIFFUSE);
+    QCOMPARE(source, GL_ONE);
+    QCOMPARE(destination, GL_ZERO);
+
+    GLfloat pointSize = 0, position[4] = {}, diffuse[4] = {};
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
+    glGetLightfv(GL_LIGHT1, GL_POSITION, position);
+    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    QCOMPARE(pointSize, 3.0f);
+    // Stored in eye coordinates as given under the identity.
+    QCOMPARE(std::vector<float>(position, position + 4), (std::vector<float>{-10, 10, 30, 1}));
+    QCOMPARE(std::vector<float>(diffuse, diffuse + 4), (std::vector<float>{1, 1, 1, 1}));
+
+    QVERIFY(glIsList(form.SmallFont) && glIsList(form.SmallFont + 255));
+    QVERIFY(glIsList(form.LargeFont) && glIsList(form.LargeFont + 255));
+    QVERIFY(form.LargeFont >= form.SmallFont + 256);
+
+    const TSceneSettings& s = form.SceneSettings;
+    QCOMPARE(s.ActiveExample, 0);
+    QCOMPARE(s.RotationAngle, 0.0f);
+    QCOMPARE(s.Eye.z, 30.0f);
+    QCOMPARE(s.Eye.x + s.Eye.y, 0.0f);
+    QCOMPARE(s.RotationAxis.x + s.RotationAxis.y + s.RotationAxis.z, 0.0f);
+    QCOMPARE(s.SparkCount, 100);
+    QCOMPARE(s.SparkSize, 3);
+    QCOMPARE(s.FlightRange, 40);
+    QCOMPARE(s.FlightSpeed, 15);
+    QCOMPARE(s.LaunchPoint.X, 500);
+    QCOMPARE(s.LaunchPoint.Y, 350);
+    QVERIFY(form.FireSystem);
+    QCOMPARE(form.FireSystem->Particles.size(), std::size_t(500));
+}
+
+void TestFrameCycle::firstFrameEnablesNormalsAndReadsTheSpinEdits()
+{
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    form.SpinEdit1->SetValue(7);
+    form.Wert1->SetValue(-3);
+    form.Wert2->findChild<QLineEdit*>()->setText(QStringLiteral("abc"));
+    form.SceneSettings.Value2 = 99;
+
+    form.FormPaint();
+    shown.MakeCurrent();
+
+    QVERIFY(glIsEnabled(GL_AUTO_NORMAL));
+    QVERIFY(glIsEnabled(GL_NORMALIZE));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    QCOMPARE(mode, GL_MODELVIEW);
+    QCOMPARE(form.SceneSettings.Speed, 7);
+    QCOMPARE(form.SceneSettings.Value1, -3);
+    QCOMPARE(form.SceneSettings.Value2, 0);
+}
+
+void TestFrameCycle::perspectiveProjectionFollowsTheAspect()
+{
+    TShownForm shown;
+    QVERIFY(shown.ResizeClient(900, 600));
+    shown.Form.FormPaint();
+    shown.MakeCurrent();
+
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    QCOMPARE(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 900, 600}));
+
+    const auto p = Matrix(GL_PROJECTION_MATRIX);
+    const double f = 1.0 / std::tan(25.0 * M_PI / 180.0);
+    QVERIFY(std::abs(p[0] - f / 1.5) < 1e-6);
+    QVERIFY(std::abs(p[5] - f) < 1e-6);
+    QVERIFY(std::abs(p[10] - (-101.0 / 99.0)) < 1e-6);
+    QVERIFY(std::abs(p[14] - (-200.0 / 99.0)) < 1e-6);
+    QCOMPARE(p[11], -1.0);
+}
+
+void TestFrameCycle::parallelProjectionKeepsFortyUnitsAcross()
+{
+    TShownForm shown;
+    QVERIFY(shown.ResizeClient(1000, 500));
+    shown.Form.RadioGroup2->SetItemIndex(1);
+    shown.Form.RadioGroup2Click();
+    QVERIFY(!shown.Form.SceneSettings.Perspective);
+    shown.Form.FormPaint();
+    shown.MakeCurrent();
+
+    // glOrtho(-20, 20, -10, 10, 1, 100), as OpenGL stores it: in single precision.
+    const auto p = Matrix(GL_PROJECTION_MATRIX);
+    const std::array<float, 16> expected{2.0f / 40, 0, 0, 0,  0, 2.0f / 20, 0, 0,
+                                         0, 0, -2.0f / 99, 0, 0, 0, -101.0f / 99, 1};
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(static_cast<float>(p[i]), expected[i]);
+}
+
+void TestFrameCycle::cameraLooksFromEyeAtTheOrigin_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QVector3D>("eye");
+    QTest::newRow("von vorn") << 0 << QVector3D(0, 0, 30);
+    QTest::newRow("rechts") << 1 << QVector3D(10, 0, 30);
+    QTest::newRow("oben") << 2 << QVector3D(0, 10, 30);
+    QTest::newRow("rechts, oben") << 3 << QVector3D(10, 10, 30);
+}
+
+void TestFrameCycle::cameraLooksFromEyeAtTheOrigin()
+{
+    QFETCH(int, item);
+    QFETCH(QVector3D, eye);
+    TShownForm shown;
+    shown.Form.RadioGroup3->SetItemIndex(item);
+    shown.Form.RadioGroup3Click();
+    shown.Form.FormPaint();
+    shown.MakeCurrent();
+
+    const auto m = Matrix(GL_MODELVIEW_MATRIX);
+    const auto atEye = Transform(m, eye.x(), eye.y(), eye.z());
+    const auto atOrigin = Transform(m, 0, 0, 0);
+    const auto aboveOrigin = Transform(m, 0, 1, 0);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(std::abs(atEye[i]) < 1e-4);
+    // The origin lies straight ahead, at the eye's distance.
+    QVERIFY(std::abs(atOrigin[0]) < 1e-4 && std::abs(atOrigin[1]) < 1e-4);
+    QVERIFY(std::abs(atOrigin[2] + eye.length()) < 1e-4);
+    // y is up: a point above the origin appears above the centre, not beside it.
+    QVERIFY(aboveOrigin[1] > 0.5 && std::abs(aboveOrigin[0]) < 1e-4);
+}
+
+void TestFrameCycle::axesAreDrawnOnlyWhenAsked()
+{
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    form.FormPaint();
+    const QImage without = shown.Screenshot();
+    QCOMPARE(CountPixels(without, IsRed), 0);
+
+    form.CheckBox1->click();
+    QVERIFY(form.SceneSettings.ShowAxes);
+    form.FormPaint();
+    const QImage with = shown.Screenshot();
+    QVERIFY(CountPixels(with, IsRed) > 20);
+    QVERIFY(CountPixels(with, IsGreen) > 20);
+
+    // Lighting and the line width come back after the axes.
+    shown.MakeCurrent();
+    GLfloat width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    QVERIFY(glIsEnabled(GL_LIGHTING));
+    QCOMPARE(width, 1.0f);
+}
+
+void TestFrameCycle::titleShowsInBlackOnThePaleGround()
+{
+    TShownForm shown;
+    QVERIFY(shown.ResizeClient(1000, 700));
+    shown.Form.FormPaint();
+    const QImage image = shown.Screenshot();
+    QCOMPARE(image.size(), QSize(1000, 700));
+
+    // Most of the frame is the pale yellow-white ground.
+    QVERIFY(CountPixels(image, IsPaleGround) > image.width() * image.height() * 9 / 10);
+
+    // The title's raster position (-5, 10) under the default camera and perspective.
+    shown.MakeCurrent();
+    GLdouble modelview[16], projection[16], x = 0, y = 0, z = 0;
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    QVERIFY(gluProject(-5, 10, 0, modelview, projection, viewport, &x, &y, &z));
+    const int left = int(x), baseline = image.height() - int(y);
+
+    // Black glyph pixels in the band above the baseline, right of the raster position, and
+    // none to its left: the text starts there.
+    const QImage band = image.copy(left, baseline - 20, 250, 22);
+    const QImage before = image.copy(left - 60, baseline - 20, 58, 22);
+    QVERIFY(CountPixels(band, IsBlack) > 100);
+    QCOMPARE(CountPixels(before, IsBlack), 0);
+}
+
+void TestFrameCycle::timerAdvancesTheRotation_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<bool>("motion");
+    QTest::addColumn<int>("axisItem");
+    QTest::addColumn<QList<float>>("angles");
+    QTest::newRow("speed 5") << 5 << true << 1 << QList<float>{5, 10, 15};
+    QTest::newRow("backwards") << -3 << true << 4 << QList<float>{-3, -6, -9};
+    QTest::newRow("motion off") << 5 << false << 2 << QList<float>{0, 0, 0};
+    QTest::newRow("no axis") << 5 << true << 0 << QList<float>{0, 0, 0};
+}
+
+void TestFrameCycle::timerAdvancesTheRotation()
+{
+    QFETCH(int, speed);
+    QFETCH(bool, motion);
+    QFETCH(int, axisItem);
+    QFETCH(QList<float>, angles);
+
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    form.SpinEdit1->SetValue(speed);
+    form.RadioGroup1->SetItemIndex(axisItem);
+    form.RadioGroup1Click();
+    if (!motion)
+        form.CheckBox2->click();
+    QCOMPARE(form.SceneSettings.MotionEnabled, motion);
+    form.FormPaint();  // reads the speed
+
+    for (float expected : angles) {
+        form.Timer1Timer();
+        QCOMPARE(form.SceneSettings.RotationAngle, expected);
+    }
+}
+
+void TestFrameCycle::timerRoundsAndResetsTheAngle_data()
+{
+    QTest::addColumn<float>("start");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<bool>("motion");
+    QTest::addColumn<float>("after");
+    QTest::newRow("tie to even, down") << 2.5f << 0 << true << 2.0f;
+    QTest::newRow("tie to even, up") << 3.5f << 0 << true << 4.0f;
+    QTest::newRow("nearest") << 7.7f << 1 << true << 9.0f;
+    QTest::newRow("single precision stalls") << 16777216.0f << 1 << true << 16777216.0f;
+    QTest::newRow("at the limit") << 1e10f << 0 << true << 1e10f;
+    QTest::newRow("beyond the limit") << 1e10f << 2147483647 << true << 0.0f;
+    QTest::newRow("reset with motion off") << -2e10f << 0 << false << 0.0f;
+}
+
+void TestFrameCycle::timerRoundsAndResetsTheAngle()
+{
+    QFETCH(float, start);
+    QFETCH(int, speed);
+    QFETCH(bool, motion);
+    QFETCH(float, after);
+
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    form.SpinEdit1->SetValue(speed);
+    form.RadioGroup1->SetItemIndex(1);
+    form.RadioGroup1Click();
+    form.FormPaint();
+    form.SceneSettings.MotionEnabled = motion;
+    form.SceneSettings.RotationAngle = start;
+
+    form.Timer1Timer();
+    QCOMPARE(form.SceneSettings.RotationAngle, after);
+}
+
+void TestFrameCycle::tickBeforeTheFirstPaintFindsSpeedZero()
+{
+    TForm1 form;  // never shown: no paint has read the speed yet
+    form.Timer1->stop();
+    form.RadioGroup1->SetItemIndex(3);
+    form.RadioGroup1Click();
+    QCOMPARE(form.SceneSettings.Speed, 0);
+    form.Timer1Timer();
+    QCOMPARE(form.SceneSettings.RotationAngle, 0.0f);
+}
+
+void TestFrameCycle::timerKeepsTheFireBurningWhateverIsShown()
+{
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    form.Fontaene->trigger();
+    auto* particle = static_cast<TFireParticle*>(form.FireSystem->Particles[0].get());
+    for (int tick = 0; tick < 5; ++tick) {
+        const float before = particle->Life;
+        form.Timer1Timer();
+        // Aged by exactly one step, or reborn with a fresh life.
+        QVERIFY(particle->Life == before - 0.05f || particle->Life == particle->TotalLife);
+        QVERIFY(particle->Life != before);
+    }
+}
+
+void TestFrameCycle::fireworksPanelFollowsTheExample()
+{
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    auto panelState = [&] { return std::pair(form.Panel5->isVisible(), form.Panel5->isEnabled()); };
+
+    form.FormPaint();
+    QCOMPARE(panelState(), std::pair(false, false));
+
+    form.Feuerwerk->trigger();
+    QCOMPARE(panelState(), std::pair(false, false));  // the menu only chooses; the frame shows
+    form.FormPaint();
+    QCOMPARE(panelState(), std::pair(true, true));
+
+    form.Fontaene->trigger();
+    form.FormPaint();
+    QCOMPARE(panelState(), std::pair(false, false));
+
+    form.Feuerwerk->trigger();
+    form.FormPaint();
+    form.Feuer->trigger();
+    form.FormPaint();
+    QCOMPARE(panelState(), std::pair(false, false));
+}
+
+void TestFrameCycle::emptyClientAreaNeitherTrapsNorCrashes()
+{
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    form.Feuerwerk->trigger();
+    form.FormPaint();
+    // Hide everything below the menu so the scene keeps a width but no height.
+    form.centralWidget()->setMaximumHeight(0);
+    QVERIFY(QTest::qWaitFor([&] { return form.ClientHeight() == 0; }));
+    for (bool perspective : {true, false}) {
+        form.SceneSettings.Perspective = perspective;
+        form.Timer1Timer();
+        form.Timer1Timer();
+    }
+    // Everything the frames stored stays finite.
+    QVERIFY(std::isfinite(form.SceneSettings.RotationAngle));
+    for (const TSpark& spark : Sparks)
+        QVERIFY(std::isfinite(spark.StartX) && std::isfinite(spark.StartY) &&
+                std::isfinite(spark.TargetX) && std::isfinite(spark.TargetY));
+}
+
+QTEST_MAIN(TestFrameCycle)
+#include "test_framecycle.moc"
