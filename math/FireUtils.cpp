@@ -36,6 +36,15 @@ double SymmetricWide(float x)
     return (u * 2.0 - 1.0) * static_cast<double>(x);
 }
 
+// SplitMix64's finaliser: spreads every bit of the clock over the whole seed.
+std::uint64_t MixSeed(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
 } // namespace
 
 double UniformRandom()
@@ -47,14 +56,13 @@ double UniformRandom()
 void SeedRandom()
 {
     // The wall clock differs between runs, the high-resolution clock within one run; both
-    // go into the seed sequence so that neither alone decides the sequence.
-    const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
-    const auto fine = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    const auto w = static_cast<std::uint64_t>(wall);
-    const auto f = static_cast<std::uint64_t>(fine);
-    std::seed_seq sequence{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(w >> 32),
-                           static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(f >> 32)};
-    Generator().seed(sequence);
+    // are mixed into the seed so that neither alone decides the sequence. The fireworks
+    // reseed every frame, so this must not allocate (std::seed_seq would).
+    const auto wall = static_cast<std::uint64_t>(
+        std::chrono::system_clock::now().time_since_epoch().count());
+    const auto fine = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    Generator().seed(MixSeed(wall) ^ fine);
 }
 
 void SeedRandomWith(std::uint64_t seed)

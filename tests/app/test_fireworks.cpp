@@ -722,9 +722,8 @@ void TestFireworks::drawingDoesNotAllocate()
     };
     for (int i = 0; i < 3; ++i)
         frame();
-    // The frame reseeds the random source from the clock; what that costs belongs to the
-    // random helpers. Nothing else in the frame may allocate.
-    QCOMPARE(AllocationsDuring(frame), AllocationsDuring(SeedRandom));
+    // Not even the reseed from the clock that every fireworks frame makes.
+    QCOMPARE(AllocationsDuring(frame), 0);
 }
 
 QTEST_MAIN(TestFireworks)
