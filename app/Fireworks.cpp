@@ -121,26 +121,37 @@ double RandomOffset(std::int32_t flightRange)
 
 void DrawSpark(TSpark& spark, TColourScheme scheme, float pointSize, bool setPointSize)
 {
-    const double step = spark.Step;
-    const double stepCount = spark.StepCount;
-    const TColour3f colour = SparkColour(scheme, step / stepCount);
+    const TColour3f colour = SparkColour(scheme, static_cast<double>(spark.Step) / spark.StepCount);
     glColor3f(colour.r, colour.g, colour.b);
 
     if (setPointSize)
         glPointSize(pointSize);
-    const double startX = spark.StartX;
-    const double startY = spark.StartY;
+    const TSparkPoint point = SparkPosition(spark);
     glBegin(GL_POINTS);
-    glVertex3f(static_cast<float>(-(startX + (spark.TargetX - startX) / stepCount * step)),
-               static_cast<float>(startY + step * (spark.TargetY - startY) / stepCount), 0.0f);
+    glVertex3f(point.x, point.y, 0.0f);
     glEnd();
 
+    AdvanceSpark(spark);
+}
+
+} // namespace
+
+TSparkPoint SparkPosition(const TSpark& spark)
+{
+    const double step = spark.Step;
+    const double stepCount = spark.StepCount;
+    const double startX = spark.StartX;
+    const double startY = spark.StartY;
+    return {static_cast<float>(-(startX + (spark.TargetX - startX) / stepCount * step)),
+            static_cast<float>(startY + step * (spark.TargetY - startY) / stepCount)};
+}
+
+void AdvanceSpark(TSpark& spark)
+{
     spark.Step = spark.Step + 1.0f;
     if (spark.Step == spark.StepCount)
         spark.Alive = false;
 }
-
-} // namespace
 
 std::int32_t RandomInt(std::int32_t n)
 {

@@ -48,6 +48,17 @@ TColour3f SparkColour(TColourScheme scheme, double q);
 void LaunchSpark(TSpark& spark, float a, float b, std::int32_t cw, std::int32_t ch,
                  std::int32_t flightRange, std::int32_t flightSpeed);
 
+struct TSparkPoint {
+    float x;
+    float y;
+};
+
+// Where the spark is drawn at its current step, in scene units (x no longer mirrored).
+TSparkPoint SparkPosition(const TSpark& spark);
+
+// One step on along the flight; the spark dies after its last step and waits for a launch.
+void AdvanceSpark(TSpark& spark);
+
 // The fireworks' part of a frame (the panel is handled by the caller): black ground, white
 // texts, reseed, launch pass, draw pass, for a client area of cw x ch pixels.
 void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::int32_t cw,
