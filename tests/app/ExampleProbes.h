@@ -4,8 +4,8 @@
 // was drawn, the frame cycle's view, an injected random source that counts its draws, and a
 // count of heap allocations made on the test's own thread.
 //
-// The replacement of operator new below makes this header fit for exactly one translation unit
-// per test executable.
+// It replaces operator new (through AllocationCounter.h): include it in exactly one translation
+// unit per test executable.
 
 #include <cmath>
 #include <cstdint>
@@ -24,60 +24,7 @@
 #include "math/FireUtils.h"
 #include "tests/support/GLTestContext.h"
 
-// ---------------------------------------------------------------------------------------------
-// Heap allocations on this thread. Qt's and Mesa's worker threads allocate as they please; only
-// what the drawing thread asks for while counting is counted.
-
-namespace probe {
-inline thread_local bool CountingAllocations = false;
-inline thread_local long Allocations = 0;
-
-inline void* CountedAllocation(std::size_t size) noexcept
-{
-    if (CountingAllocations)
-        ++Allocations;
-    return std::malloc(size ? size : 1);
-}
-} // namespace probe
-
-// Every plain form is replaced, so that whatever a library allocates with one form and frees
-// with another stays with malloc and free.
-void* operator new(std::size_t size)
-{
-    if (void* block = probe::CountedAllocation(size))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    if (void* block = probe::CountedAllocation(size))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return probe::CountedAllocation(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return probe::CountedAllocation(size);
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-
-// The number of allocations that draw makes on this thread.
-inline long AllocationsDuring(const std::function<void()>& draw)
-{
-    probe::Allocations = 0;
-    probe::CountingAllocations = true;
-    draw();
-    probe::CountingAllocations = false;
-    return probe::Allocations;
-}
+#include "tests/support/AllocationCounter.h"
 
 // ---------------------------------------------------------------------------------------------
 // Probe fonts. The glyph of byte c moves the raster position by c pixels and back, drawing no
