@@ -1,5 +1,8 @@
-// After its first frames the running window draws without touching the heap: every frame
-// of every example, timer tick and buffer swap included.
+// After its first frames the running window draws without asking for heap memory: no
+// operator new on the drawing thread in any frame of any example, timer tick and buffer swap
+// included. The OpenGL driver's own malloc calls are its business and are not counted (Mesa's
+// llvmpipe mallocs for every draw); reading the spin edits, which could allocate through Qt's
+// malloc-based strings, is checked at the malloc level by the spin edit's own test.
 
 #include <random>
 
