@@ -1,0 +1,383 @@
+// funkenreigen-snapshot, run as a user runs it: its refusals, its pictures, their
+// reproducibility, and the files it must leave alone.
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A run renders a few dozen frames; this only stops a stuck run from hanging the suite.
+constexpr int RunLimitMs = 120000;
+
+struct TRun {
+    int ExitCode = -1;
+    QString Errors;
+};
+
+TRun RunTool(const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(SNAPSHOT_TOOL), arguments);
+    if (!tool.waitForFinished(RunLimitMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {-1, QStringLiteral("did not finish: ") + tool.errorString()};
+    }
+    TRun run;
+    run.ExitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.Errors = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
+
+QStringList Entries(const QDir& directory)
+{
+    return directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Pixel classes. The scene's texts are drawn with unsmoothed bitmap fonts, so text pixels are
+// exactly the text colour and never count as a glow or a spark.
+bool IsBlack(QRgb p) { return qRed(p) < 8 && qGreen(p) < 8 && qBlue(p) < 8; }
+
+// Red through orange to yellow, as a flame or a fire-coloured spark.
+bool IsWarm(QRgb p) { return qRed(p) >= 150 && qRed(p) >= qGreen(p) && qBlue(p) <= 100 && qRed(p) - qBlue(p) >= 100; }
+
+bool IsNear(QRgb p, int r, int g, int b, int tolerance = 3)
+{
+    return std::abs(qRed(p) - r) <= tolerance && std::abs(qGreen(p) - g) <= tolerance
+           && std::abs(qBlue(p) - b) <= tolerance;
+}
+
+struct TPixelCount {
+    qint64 Count = 0;
+    double MeanX = 0.0;
+    double MeanY = 0.0;
+    int Top = -1;
+    int Bottom = -1;
+    std::set<QRgb> Colours;
+};
+
+template <typename Predicate>
+TPixelCount CountPixels(const QImage& image, Predicate predicate)
+{
+    TPixelCount found;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (!predicate(p))
+                continue;
+            if (found.Count == 0)
+                found.Top = y;
+            found.Bottom = y;
+            ++found.Count;
+            sumX += x;
+            sumY += y;
+            found.Colours.insert(p & RGB_MASK);
+        }
+    }
+    if (found.Count > 0) {
+        found.MeanX = sumX / found.Count;
+        found.MeanY = sumY / found.Count;
+    }
+    return found;
+}
+
+double Share(const TPixelCount& count, const QImage& image)
+{
+    return static_cast<double>(count.Count) / (static_cast<double>(image.width()) * image.height());
+}
+
+// The fountain: the pale yellow ground (1, 1, 0.9) nearly everywhere, the points pale blue
+// (0.8, 0.8, 1), and nothing warm or black but the texts.
+void CheckFountain(const QImage& image)
+{
+    const TPixelCount ground = CountPixels(image, [](QRgb p) { return IsNear(p, 255, 255, 230, 1); });
+    const TPixelCount points = CountPixels(image, [](QRgb p) { return IsNear(p, 204, 204, 255); });
+    QVERIFY2(Share(ground, image) > 0.8, qPrintable(QString::number(Share(ground, image))));
+    QVERIFY2(points.Count >= 300, qPrintable(QString::number(points.Count)));
+    QCOMPARE(CountPixels(image, IsWarm).Count, 0);
+}
+
+// The fire: black, with a glow of many shades of orange in the middle of the picture, tapering
+// upwards (which also tells a picture upside down).
+void CheckFire(const QImage& image)
+{
+    const TPixelCount black = CountPixels(image, IsBlack);
+    const TPixelCount glow = CountPixels(image, IsWarm);
+    QVERIFY2(Share(black, image) > 0.7, qPrintable(QString::number(Share(black, image))));
+    QVERIFY2(Share(glow, image) > 0.003, qPrintable(QString::number(Share(glow, image))));
+    QVERIFY2(glow.Colours.size() >= 100, qPrintable(QString::number(glow.Colours.size())));
+    QVERIFY2(std::abs(glow.MeanX - image.width() / 2.0) < image.width() * 0.1,
+             qPrintable(QString::number(glow.MeanX)));
+    QVERIFY2(glow.MeanY > image.height() * 0.25 && glow.MeanY < image.height() * 0.75,
+             qPrintable(QString::number(glow.MeanY)));
+    QVERIFY2(glow.MeanY - glow.Top > glow.Bottom - glow.MeanY,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(glow.Top).arg(glow.MeanY).arg(glow.Bottom)));
+}
+
+// The fireworks: black, with sparks of a few flat warm colours (the fire-effect scheme chosen at
+// start, red to yellow, lit) and nothing else but the white texts. A glow would show far more
+// shades.
+void CheckFireworks(const QImage& image)
+{
+    const auto isOther = [](QRgb p) {
+        return !IsBlack(p) && !IsWarm(p) && !IsNear(p, 255, 255, 255, 1);
+    };
+    const TPixelCount black = CountPixels(image, IsBlack);
+    const TPixelCount sparks = CountPixels(image, IsWarm);
+    QVERIFY2(Share(black, image) > 0.9, qPrintable(QString::number(Share(black, image))));
+    QVERIFY2(sparks.Count >= 20, qPrintable(QString::number(sparks.Count)));
+    QVERIFY2(sparks.Colours.size() >= 2 && sparks.Colours.size() <= 12,
+             qPrintable(QString::number(sparks.Colours.size())));
+    QCOMPARE(CountPixels(image, isOther).Count, 0);
+}
+
+} // namespace
+
+class TestSnapshotTool : public QObject {
+    Q_OBJECT
+
+private:
+    // A fresh directory for every test, so anything found there was made by that test.
+    std::unique_ptr<QTemporaryDir> Scratch;
+    QString In(const QString& name) const { return Scratch->filePath(name); }
+    QStringList ScratchEntries() const { return Entries(QDir(Scratch->path())); }
+
+private slots:
+    void initTestCase() { QVERIFY2(QFile::exists(QStringLiteral(SNAPSHOT_TOOL)), SNAPSHOT_TOOL); }
+
+    void init()
+    {
+        Scratch = std::make_unique<QTemporaryDir>();
+        QVERIFY(Scratch->isValid());
+    }
+
+    void cleanup() { Scratch.reset(); }
+
+    void refusesBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+
+        const QString out = QStringLiteral("@/out.png");
+        const auto with = [&](QStringList extra) {
+            return QStringList{QStringLiteral("--example"), QStringLiteral("fire")} + extra;
+        };
+        QTest::newRow("nothing") << QStringList{} << "--example is missing";
+        QTest::newRow("no example") << QStringList{QStringLiteral("--frames"), QStringLiteral("5"), out}
+                                    << "--example is missing";
+        QTest::newRow("unknown example")
+            << QStringList{QStringLiteral("--example"), QStringLiteral("volcano"), out}
+            << "unknown example 'volcano'";
+        QTest::newRow("example without value") << QStringList{QStringLiteral("--example")}
+                                               << "--example needs a value";
+        QTest::newRow("no frames") << with({QStringLiteral("--frames"), QStringLiteral("0"), out})
+                                   << "--frames '0'";
+        QTest::newRow("negative frames")
+            << with({QStringLiteral("--frames"), QStringLiteral("-3"), out}) << "--frames '-3'";
+        QTest::newRow("absurd frames")
+            << with({QStringLiteral("--frames"), QStringLiteral("10001"), out}) << "--frames '10001'";
+        QTest::newRow("frames beyond int")
+            << with({QStringLiteral("--frames=99999999999"), out}) << "--frames '99999999999'";
+        QTest::newRow("frames in words")
+            << with({QStringLiteral("--frames"), QStringLiteral("ten"), out}) << "--frames 'ten'";
+        QTest::newRow("size without height")
+            << with({QStringLiteral("--size"), QStringLiteral("960"), out}) << "--size '960'";
+        QTest::newRow("size with spaces")
+            << with({QStringLiteral("--size"), QStringLiteral("960 x 540"), out}) << "--size '960 x 540'";
+        QTest::newRow("size too wide")
+            << with({QStringLiteral("--size"), QStringLiteral("4097x540"), out}) << "--size '4097x540'";
+        QTest::newRow("size too low")
+            << with({QStringLiteral("--size"), QStringLiteral("960x15"), out}) << "--size '960x15'";
+        QTest::newRow("negative seed")
+            << with({QStringLiteral("--seed"), QStringLiteral("-1"), out}) << "--seed '-1'";
+        QTest::newRow("seed beyond 64 bits")
+            << with({QStringLiteral("--seed"), QStringLiteral("18446744073709551616"), out})
+            << "--seed '18446744073709551616'";
+        QTest::newRow("option twice")
+            << with({QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--seed"),
+                     QStringLiteral("2"), out})
+            << "--seed is given more than once";
+        QTest::newRow("unknown option") << with({QStringLiteral("--colour"), out})
+                                        << "unknown option '--colour'";
+        QTest::newRow("overwrite with value") << with({QStringLiteral("--overwrite=no"), out})
+                                              << "--overwrite takes no value";
+        QTest::newRow("no output") << with({}) << "output file (OUT.png) is missing";
+        QTest::newRow("two outputs") << with({out, QStringLiteral("@/second.png")})
+                                     << "only one output file";
+        QTest::newRow("not a png name") << with({QStringLiteral("@/out.jpg")}) << "must end in .png";
+        QTest::newRow("missing directory") << with({QStringLiteral("@/absent/out.png")})
+                                           << "does not exist";
+        QTest::newRow("output is a directory")
+            << with({QStringLiteral("--overwrite"), QStringLiteral("@/folder.png")})
+            << "is a directory";
+    }
+
+    void refusesBadArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QVERIFY(QDir(Scratch->path()).mkdir(QStringLiteral("folder.png")));
+        for (QString& argument : arguments)
+            argument.replace(QLatin1Char('@'), Scratch->path());
+
+        const TRun run = RunTool(arguments);
+
+        QCOMPARE(run.ExitCode, 2);
+        QVERIFY2(run.Errors.contains(message), qPrintable(run.Errors));
+        QCOMPARE(ScratchEntries(), QStringList{QStringLiteral("folder.png")});
+    }
+
+    void explainsMissingDisplay()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+
+        const TRun run = RunTool({QStringLiteral("--example"), QStringLiteral("fire"), In(QStringLiteral("out.png"))},
+                                 environment);
+
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Errors.contains(QLatin1String("xvfb-run")), qPrintable(run.Errors));
+        QVERIFY(ScratchEntries().isEmpty());
+    }
+
+    void picturesShowTheirExample_data()
+    {
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<QSize>("size");
+        // Different shapes, so that a size taken from the screen or the window could not pass.
+        // The sparks start at the launch point's default, pixel (500, 350), which must lie in
+        // the picture.
+        QTest::newRow("fountain") << "fountain" << QSize(480, 270);
+        QTest::newRow("fire") << "fire" << QSize(400, 300);
+        QTest::newRow("fireworks") << "fireworks" << QSize(640, 480);
+    }
+
+    void picturesShowTheirExample()
+    {
+        QFETCH(QString, example);
+        QFETCH(QSize, size);
+        const QString out = In(QStringLiteral("picture.png"));
+
+        const TRun run = RunTool({QStringLiteral("--example"), example, QStringLiteral("--frames"),
+                                  QStringLiteral("60"), QStringLiteral("--size"),
+                                  QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                  QStringLiteral("--seed"), QStringLiteral("3"), out});
+
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        // Only the picture: no temporary file is left beside it.
+        QCOMPARE(ScratchEntries(), QStringList{QStringLiteral("picture.png")});
+        QImage image;
+        QVERIFY(image.load(out, "PNG"));
+        QCOMPARE(image.size(), size);
+        QVERIFY(!image.hasAlphaChannel());
+        if (example == QLatin1String("fountain"))
+            CheckFountain(image);
+        else if (example == QLatin1String("fire"))
+            CheckFire(image);
+        else
+            CheckFireworks(image);
+    }
+
+    void sameSeedGivesSameFile_data()
+    {
+        QTest::addColumn<QString>("example");
+        QTest::newRow("fountain") << "fountain";
+        QTest::newRow("fire") << "fire";
+        QTest::newRow("fireworks") << "fireworks";
+    }
+
+    void sameSeedGivesSameFile()
+    {
+        QFETCH(QString, example);
+        const std::pair<const char*, const char*> runs[] = {
+            {"42", "first.png"}, {"42", "again.png"}, {"43", "other.png"}};
+        for (const auto& [seed, name] : runs) {
+            const TRun run = RunTool({QStringLiteral("--example"), example, QStringLiteral("--frames"),
+                                      QStringLiteral("25"), QStringLiteral("--size"),
+                                      QStringLiteral("640x480"), QStringLiteral("--seed"),
+                                      QLatin1String(seed), In(QLatin1String(name))});
+            QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        }
+        const QByteArray first = Contents(In(QStringLiteral("first.png")));
+        const QByteArray again = Contents(In(QStringLiteral("again.png")));
+        const QByteArray other = Contents(In(QStringLiteral("other.png")));
+
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first == again);
+        // The seed must reach the examples, not merely be accepted.
+        QVERIFY(first != other);
+    }
+
+    void keepsExistingOutput_data()
+    {
+        QTest::addColumn<bool>("asLink");
+        QTest::newRow("file") << false;
+        // Looks absent to a check that follows links, yet a rename would replace it.
+        QTest::newRow("dangling link") << true;
+    }
+
+    void keepsExistingOutput()
+    {
+        QFETCH(bool, asLink);
+        const QString out = In(QStringLiteral("kept.png"));
+        if (asLink) {
+            QVERIFY(QFile::link(In(QStringLiteral("nowhere")), out));
+        } else {
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("precious") == 8);
+        }
+        const QStringList before = ScratchEntries();
+
+        const TRun run = RunTool({QStringLiteral("--example"), QStringLiteral("fire"),
+                                  QStringLiteral("--frames"), QStringLiteral("1"), out});
+
+        QCOMPARE(run.ExitCode, 2);
+        QVERIFY2(run.Errors.contains(QLatin1String("--overwrite")), qPrintable(run.Errors));
+        QCOMPARE(ScratchEntries(), before);
+        if (asLink)
+            QCOMPARE(QFileInfo(out).symLinkTarget(), In(QStringLiteral("nowhere")));
+        else
+            QCOMPARE(Contents(out), QByteArray("precious"));
+    }
+
+    void overwritesWhenAsked()
+    {
+        const QString out = In(QStringLiteral("replaced.png"));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("old") == 3);
+        file.close();
+
+        const TRun run = RunTool({QStringLiteral("--example"), QStringLiteral("fountain"),
+                                  QStringLiteral("--frames"), QStringLiteral("1"), QStringLiteral("--size"),
+                                  QStringLiteral("64x48"), QStringLiteral("--overwrite"), out});
+
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        QCOMPARE(QImage(out, "PNG").size(), QSize(64, 48));
+        QCOMPARE(ScratchEntries(), QStringList{QStringLiteral("replaced.png")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSnapshotTool)
+#include "test_snapshot_tool.moc"

@@ -1,0 +1,185 @@
+#include "tools/SnapshotRenderer.h"
+
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+#include <GL/gl.h>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QOpenGLContext>
+#include <QTimer>
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "app/SceneWindow.h"
+#include "math/FireUtils.h"
+
+namespace {
+
+// Generous: Xvfb answers within milliseconds; only a stuck display takes this long.
+constexpr int WindowSettleMs = 20000;
+constexpr int SizeAttempts = 5;
+
+[[noreturn]] void Fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// The program's random source, from a seed instead of the clock, for as long as it lives. The
+// program reseeds its own generator from the clock at start-up and in every fireworks frame;
+// an injected source is not affected by that.
+class TSeededRandomSource {
+public:
+    explicit TSeededRandomSource(std::uint64_t seed)
+        : Generator(seed)
+    {
+        // The top 53 bits scaled, so a value is never 1.
+        SetRandomSource([this] { return static_cast<double>(Generator() >> 11) * 0x1p-53; });
+    }
+    ~TSeededRandomSource() { SetRandomSource({}); }
+    TSeededRandomSource(const TSeededRandomSource&) = delete;
+    TSeededRandomSource& operator=(const TSeededRandomSource&) = delete;
+
+private:
+    std::mt19937_64 Generator;
+};
+
+// Collects the program's error reports instead of showing message boxes nobody could close.
+class TCollectedReports {
+public:
+    TCollectedReports()
+    {
+        SetExceptionReporter([this](const QString& message) { Messages.append(message); });
+    }
+    ~TCollectedReports() { SetExceptionReporter({}); }
+    TCollectedReports(const TCollectedReports&) = delete;
+    TCollectedReports& operator=(const TCollectedReports&) = delete;
+
+    void FailIfAny(const QString& when) const
+    {
+        if (!Messages.isEmpty())
+            Fail(QStringLiteral("the program reported an error %1: %2")
+                     .arg(when, Messages.join(QStringLiteral("; "))));
+    }
+
+private:
+    QStringList Messages;
+};
+
+QAction* MenuCommandFor(TForm1& form, TSnapshotExample example)
+{
+    switch (example) {
+    case TSnapshotExample::Fountain: return form.Fontaene;
+    case TSnapshotExample::Fire: return form.Feuer;
+    case TSnapshotExample::Fireworks: return form.Feuerwerk;
+    }
+    return form.Fontaene;
+}
+
+template <typename Condition>
+bool AwaitEvents(Condition condition)
+{
+    const QDeadlineTimer deadline(WindowSettleMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The scene must be exactly the requested size in device pixels: the frame code sizes its
+// viewport and the fireworks their scale from it. The menu bar's height is only known once the
+// window is laid out, so the outer size is corrected until the scene fits.
+void GiveSceneSize(TForm1& form, int width, int height)
+{
+    TSceneWindow& scene = *form.WindowDC;
+    const QWidget& clientArea = *form.centralWidget();
+    const auto fits = [&] {
+        return scene.isExposed() && scene.PixelWidth() == width && scene.PixelHeight() == height;
+    };
+    AwaitEvents([&] { return scene.isExposed(); });
+    for (int attempt = 0; attempt < SizeAttempts && !fits(); ++attempt) {
+        const qreal ratio = scene.devicePixelRatio();
+        const int missingWidth = static_cast<int>(std::lround((width - scene.PixelWidth()) / ratio));
+        const int missingHeight = static_cast<int>(std::lround((height - scene.PixelHeight()) / ratio));
+        // Qt would silently clamp to these; asking for the clamped size lets the wait below end.
+        const QSize asked = QSize(form.width() + missingWidth, form.height() + missingHeight)
+                                .expandedTo(form.minimumSize())
+                                .boundedTo(form.maximumSize());
+        form.resize(asked);
+        AwaitEvents([&] {
+            return scene.isExposed() && form.size() == asked && scene.size() == clientArea.size();
+        });
+    }
+    if (!fits())
+        Fail(QStringLiteral("the window's scene could not be made %1x%2 pixels (it is %3x%4%5)")
+                 .arg(width)
+                 .arg(height)
+                 .arg(scene.PixelWidth())
+                 .arg(scene.PixelHeight())
+                 .arg(scene.isExposed() ? QString() : QStringLiteral(", not shown")));
+}
+
+// The frame code swaps at the end of every frame, so the picture is read after the swap, from
+// the back buffer. Mesa's software rasteriser on an X server without DRI3 (Xvfb, llvmpipe)
+// presents by copying the back buffer to the window and leaves it as drawn; there it is the
+// exact frame on screen. The alternatives are worse: the front buffer reads back as an empty
+// image on that driver, and a grab of the screen takes in whatever lies over the scene (the
+// control panels, other windows) and loses what lies beyond the screen's edge.
+QImage CaptureLastFrame(TForm1& form, int width, int height)
+{
+    if (!form.RenderContext->makeCurrent(form.WindowDC))
+        Fail(QStringLiteral("the OpenGL context could not be made current to read the picture"));
+    QImage pixels(width, height, QImage::Format_RGBA8888);
+    // An error the frame itself left behind is not one of reading.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bits());
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+        Fail(QStringLiteral("reading the picture failed (OpenGL error 0x%1)").arg(error, 0, 16));
+    // OpenGL counts rows from the bottom; alpha is whatever blending left and means nothing.
+    return pixels.mirrored().convertToFormat(QImage::Format_RGB888);
+}
+
+} // namespace
+
+QImage RenderSnapshot(const TSnapshotOptions& options)
+{
+    // Before the window exists: its creation already draws (the fountain's first particles,
+    // the fire's warm-up).
+    const TSeededRandomSource random(options.Seed);
+    const TCollectedReports reports;
+
+    TForm1 form;
+    // The ticks are given here, one by one; a running timer would add frames at random times.
+    form.Timer1->stop();
+    reports.FailIfAny(QStringLiteral("at start-up"));
+    if (!form.RenderContext)
+        Fail(QStringLiteral("no OpenGL context"));
+
+    // Only the ticks draw: a frame drawn for an expose would also advance the fountain or the
+    // fireworks, and how many exposes arrive depends on the display.
+    QObject::disconnect(form.WindowDC, &TSceneWindow::PaintRequested, &form, &TForm1::FormPaint);
+
+    MenuCommandFor(form, options.Example)->trigger();
+
+    form.show();
+    GiveSceneSize(form, options.Width, options.Height);
+
+    for (int frame = 1; frame <= options.Frames; ++frame) {
+        if (!form.WindowDC->isExposed())
+            Fail(QStringLiteral("the window was hidden at frame %1; nothing would be drawn").arg(frame));
+        form.Timer1Timer();
+        reports.FailIfAny(QStringLiteral("in frame %1").arg(frame));
+        QCoreApplication::processEvents();
+    }
+    if (form.WindowDC->PixelWidth() != options.Width || form.WindowDC->PixelHeight() != options.Height)
+        Fail(QStringLiteral("the window changed its size while running"));
+
+    return CaptureLastFrame(form, options.Width, options.Height);
+}
