@@ -1,0 +1,118 @@
+#include "bench/SimulationBench.h"
+
+#include <vector>
+
+#include "app/Fire.h"
+#include "app/Fireworks.h"
+#include "app/Fountain.h"
+#include "math/FireUtils.h"
+#include "particles/FireParticles.h"
+
+namespace {
+
+// Enough work per run for the clock's resolution and the call overheads to vanish, little
+// enough that all runs together take a few seconds.
+constexpr int FountainSweepsPerRun = 1000;
+constexpr int FireUpdatesPerRun = 2000;
+constexpr int FireworksFramesPerRun = 100;
+constexpr int WarmUpRounds = 50;
+constexpr float FireTimeStep = 0.05f;
+
+void UseBuiltInGenerator()
+{
+    SetRandomSource({});
+    SeedRandomWith(BenchSeed);
+}
+
+void SweepFountain()
+{
+    for (std::int32_t i = 0; i < FountainParticleCount; ++i)
+        StepFountainParticle(i);
+}
+
+struct TFireworksSimulation {
+    float A;
+    float B;
+    std::int32_t ClientWidth;
+    std::int32_t ClientHeight;
+    std::int32_t FlightRange;
+    std::int32_t FlightSpeed;
+
+    // What a fireworks frame does to its sparks, minus the drawing.
+    void Frame() const
+    {
+        for (std::int32_t k = 0; k < SparkCapacity; ++k) {
+            if (!Sparks[k].Alive)
+                LaunchSpark(Sparks[k], A, B, ClientWidth, ClientHeight, FlightRange, FlightSpeed);
+        }
+        for (std::int32_t k = 0; k < SparkCapacity; ++k)
+            AdvanceSpark(Sparks[k]);
+    }
+};
+
+} // namespace
+
+TRunSummary MeasureFountainSteps(int runs)
+{
+    UseBuiltInGenerator();
+    SeedFountain();
+    for (int i = 0; i < WarmUpRounds; ++i)
+        SweepFountain();
+
+    std::vector<double> perParticle;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = TBenchClock::now();
+        for (int sweep = 0; sweep < FountainSweepsPerRun; ++sweep)
+            SweepFountain();
+        perParticle.push_back(NanosecondsSince(start) /
+                              (static_cast<double>(FountainSweepsPerRun) * FountainParticleCount));
+    }
+    return Summarise(perParticle);
+}
+
+TRunSummary MeasureFireUpdates(int runs)
+{
+    UseBuiltInGenerator();
+    const auto fireSystem = CreateFireSystem();
+    const auto particles = static_cast<double>(fireSystem->Particles.size());
+    for (int i = 0; i < WarmUpRounds; ++i)
+        fireSystem->Update(FireTimeStep);
+
+    std::vector<double> perParticle;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = TBenchClock::now();
+        for (int update = 0; update < FireUpdatesPerRun; ++update)
+            fireSystem->Update(FireTimeStep);
+        perParticle.push_back(NanosecondsSince(start) / (FireUpdatesPerRun * particles));
+    }
+    return Summarise(perParticle);
+}
+
+TRunSummary MeasureFireworksSteps(int runs, const TSceneSettings& settings,
+                                  std::int32_t clientWidth, std::int32_t clientHeight)
+{
+    UseBuiltInGenerator();
+    const TFireworksSimulation simulation{
+        static_cast<float>(clientWidth / 2.0 - settings.LaunchPoint.X),
+        static_cast<float>(clientHeight / 2.0 - settings.LaunchPoint.Y),
+        clientWidth,
+        clientHeight,
+        settings.FlightRange,
+        settings.FlightSpeed,
+    };
+    for (TSpark& spark : Sparks)
+        spark.Alive = false;
+    // Into the steady state where sparks die and are launched again every frame.
+    for (int i = 0; i < WarmUpRounds; ++i)
+        simulation.Frame();
+
+    std::vector<double> perParticle;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = TBenchClock::now();
+        for (int frame = 0; frame < FireworksFramesPerRun; ++frame)
+            simulation.Frame();
+        perParticle.push_back(NanosecondsSince(start) /
+                              (static_cast<double>(FireworksFramesPerRun) * SparkCapacity));
+    }
+    return Summarise(perParticle);
+}
