@@ -2,28 +2,43 @@
 # Builds everything and runs every test; headless through Xvfb when there is no display.
 #   scripts/test.sh              normal build (build/)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer (build-sanitize/)
+# FUNK_BUILD_DIR=<dir> builds and tests in another directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sanitize=OFF
 build=build
-if [[ "${1:-}" == "--sanitize" ]]; then
-  sanitize=ON
-  build=build-sanitize
-fi
+case "${1:-}" in
+  "") ;;
+  --sanitize) sanitize=ON; build=build-sanitize ;;
+  *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+esac
+build="${FUNK_BUILD_DIR:-$build}"
 
 scripts/deps.sh
-cmake -S . -B "$build" -DFUNKENREIGEN_SANITIZE="$sanitize" >/dev/null
+configure=(cmake -S . -B "$build" -DFUNKENREIGEN_SANITIZE="$sanitize")
+# Every test is given 10 minutes; the few that need longer set their own TIMEOUT.
+timeout=600
+if [[ "$sanitize" == ON ]]; then
+  # Keeps Mesa's driver loaded to the end of every process, so that LeakSanitizer can name it
+  # and lsan.supp can suppress it (tests/support/KeepGLDriverLoaded.cpp).
+  configure+=(-DCMAKE_PROJECT_INCLUDE="$PWD/scripts/sanitize.cmake")
+  # Everything runs two to five times slower under the sanitizers.
+  timeout=1800
+fi
+"${configure[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=xcb
 if [[ "$sanitize" == ON ]]; then
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  # The first finding ends the test with exit code 1 (no abort: an abort would start Qt Test's
+  # debugger-driven stack dump, which takes minutes under the sanitizer).
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 
-run_ctest=(ctest --test-dir "$build" --output-on-failure --timeout 600)
+run_ctest=(ctest --test-dir "$build" --output-on-failure --timeout "$timeout")
 if [[ -z "${DISPLAY:-}" ]]; then
   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "${run_ctest[@]}"
 else
