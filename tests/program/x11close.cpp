@@ -1,5 +1,6 @@
 // x11close WINDOW-ID: asks an X window to close the way a window manager's close button does,
-// with the ICCCM WM_DELETE_WINDOW protocol. The test display runs no window manager.
+// with the ICCCM WM_DELETE_WINDOW protocol. Sent straight to the window, it needs no window
+// manager.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
