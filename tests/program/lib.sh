@@ -110,8 +110,13 @@ start_desktop() {
   await 30 "X display" display_ready
   export DISPLAY=":$(head -n 1 "$fd_file")"
 
-  "$TOOLS/x11dock" "$TASK_BAR_HEIGHT" &
+  "$TOOLS/x11dock" "$TASK_BAR_HEIGHT" >"$work/dock.out" &
   dock_pid=$!
+  dock_ready() {
+    kill -0 "$dock_pid" 2>/dev/null || fail "the task bar ended"
+    grep -qx ready "$work/dock.out"
+  }
+  await 30 "task bar on the screen" dock_ready
 
   mkdir -p "$work/config" "$work/cache"
   XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \

@@ -1,6 +1,6 @@
 // x11dock HEIGHT: a task bar along the bottom of the screen. It reserves its strip with the EWMH
 // strut properties, so that the window manager's work area is the screen less the strip, and
-// stays until it is killed.
+// stays until it is killed. It prints "ready" once the bar is on the screen.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +61,11 @@ int main(int argc, char** argv)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
     xcb_map_window(connection, window);
-    xcb_flush(connection);
+    // A round trip: once it returns the server has mapped the bar, so a window manager started
+    // after "ready" finds it among the existing windows instead of racing its map.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::puts("ready");
+    std::fflush(stdout);
 
     // Lives until killed or until the display goes away.
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection))
