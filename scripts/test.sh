@@ -36,6 +36,10 @@ if [[ "$sanitize" == ON ]]; then
   export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # llvmpipe's rasteriser threads, still winding down when a program exits, now and then make
+  # LeakSanitizer's thread tracer crash ("Tracer caught signal 11") before it checks anything;
+  # rasterising on the drawing thread leaves the leak check nothing to race.
+  export LP_NUM_THREADS=0
 fi
 
 run_ctest=(ctest --test-dir "$build" --output-on-failure --timeout "$timeout")
