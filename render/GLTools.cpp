@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QFont>
+#include <QObject>
+#include <QOpenGLContext>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
@@ -145,6 +147,272 @@ private:
     GLint Saved[std::size(Names)] = {};
 };
 
+// Display-listed glyphs are drawn by Mesa as one textured quad each, with the fixed cost of a
+// draw per character. The same glyphs are therefore also kept in one texture per font, so that
+// a text becomes one batch of quads with exactly the pixels, depth and colour the bitmaps give.
+struct TAtlasGlyph {
+    GLfloat Advance = 0;
+    GLint Width = 0;
+    GLint Height = 0;
+    GLfloat XOrigin = 0;
+    GLfloat YOrigin = 0;
+    GLfloat S0 = 0, T0 = 0, S1 = 0, T1 = 0;
+};
+
+struct TGlyphAtlas {
+    const QOpenGLContext* Context = nullptr;
+    GLuint ListBase = 0;
+    GLuint Texture = 0;
+    TAtlasGlyph Glyphs[256];
+};
+
+// Few fonts exist at a time (two in the program); a fixed table keeps PrintText free of
+// allocations and its look-up a short scan.
+constexpr std::size_t AtlasCapacity = 16;
+TGlyphAtlas Atlases[AtlasCapacity];
+
+TGlyphAtlas* FindAtlas(const QOpenGLContext* context, GLuint listBase)
+{
+    if (!context)
+        return nullptr;
+    for (TGlyphAtlas& atlas : Atlases)
+        if (atlas.Context == context && atlas.ListBase == listBase)
+            return &atlas;
+    return nullptr;
+}
+
+void ForgetAtlasesOf(const QOpenGLContext* context)
+{
+    for (TGlyphAtlas& atlas : Atlases)
+        if (atlas.Context == context)
+            atlas = TGlyphAtlas{};
+}
+
+// Packs the glyphs row by row into one alpha texture, a set bit becoming alpha 255.
+void BuildGlyphAtlas(GLuint listBase, const TGlyphBitmap (&bitmaps)[256], const GLfloat (&advances)[256])
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return;
+    TGlyphAtlas* atlas = FindAtlas(context, listBase);
+    if (!atlas) {
+        for (TGlyphAtlas& free : Atlases)
+            if (!free.Context) {
+                atlas = &free;
+                break;
+            }
+        if (!atlas)
+            return;
+        // Forget the context's fonts with it, before another context can take its address.
+        if (std::none_of(std::begin(Atlases), std::end(Atlases),
+                         [context](const TGlyphAtlas& a) { return a.Context == context; }))
+            QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, context,
+                             [context] { ForgetAtlasesOf(context); });
+    }
+
+    constexpr int AtlasWidth = 512;
+    constexpr int Gap = 1;
+    int x = 0, y = 0, rowHeight = 0;
+    int positions[256][2] = {};
+    for (int code = 0; code < 256; ++code) {
+        const TGlyphBitmap& glyph = bitmaps[code];
+        if (glyph.Bits.empty())
+            continue;
+        if (x + glyph.Width > AtlasWidth) {
+            x = 0;
+            y += rowHeight + Gap;
+            rowHeight = 0;
+        }
+        positions[code][0] = x;
+        positions[code][1] = y;
+        x += glyph.Width + Gap;
+        rowHeight = std::max(rowHeight, static_cast<int>(glyph.Height));
+    }
+    const int atlasHeight = std::max(1, y + rowHeight);
+    std::vector<GLubyte> pixels(static_cast<std::size_t>(AtlasWidth) * atlasHeight, 0);
+    for (int code = 0; code < 256; ++code) {
+        const TGlyphBitmap& glyph = bitmaps[code];
+        TAtlasGlyph& entry = atlas->Glyphs[code];
+        entry = TAtlasGlyph{};
+        entry.Advance = advances[code];
+        if (glyph.Bits.empty())
+            continue;
+        entry.Width = glyph.Width;
+        entry.Height = glyph.Height;
+        entry.XOrigin = glyph.XOrigin;
+        entry.YOrigin = glyph.YOrigin;
+        const int left = positions[code][0];
+        const int bottom = positions[code][1];
+        entry.S0 = static_cast<GLfloat>(left) / AtlasWidth;
+        entry.S1 = static_cast<GLfloat>(left + glyph.Width) / AtlasWidth;
+        entry.T0 = static_cast<GLfloat>(bottom) / atlasHeight;
+        entry.T1 = static_cast<GLfloat>(bottom + glyph.Height) / atlasHeight;
+        const int rowBytes = (glyph.Width + 7) / 8;
+        for (int row = 0; row < glyph.Height; ++row)
+            for (int column = 0; column < glyph.Width; ++column)
+                if (glyph.Bits[static_cast<std::size_t>(row) * rowBytes + column / 8] &
+                    (0x80u >> (column % 8)))
+                    pixels[static_cast<std::size_t>(bottom + row) * AtlasWidth + left + column] = 255;
+    }
+
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    if (!atlas->Texture)
+        glGenTextures(1, &atlas->Texture);
+    glBindTexture(GL_TEXTURE_2D, atlas->Texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, AtlasWidth, atlasHeight, 0, GL_ALPHA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    atlas->Context = context;
+    atlas->ListBase = listBase;
+}
+
+// Where glBitmap would put each inked glyph of text, in window pixels, following the raster
+// position as Mesa moves it: in single floats, one advance at a time. Returns false when a
+// glyph would leave the viewport, where a quad is clipped but a bitmap is not.
+bool FitsViewport(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,
+                  GLfloat rasterX, GLfloat rasterY, const GLint (&viewport)[4])
+{
+    GLfloat x = rasterX;
+    for (GLsizei i = 0; i < length; ++i) {
+        const TAtlasGlyph& glyph = atlas.Glyphs[text[i]];
+        if (glyph.Width > 0) {
+            const GLint left = static_cast<GLint>(std::floor(x - glyph.XOrigin));
+            const GLint bottom = static_cast<GLint>(std::floor(rasterY - glyph.YOrigin));
+            if (left < viewport[0] || bottom < viewport[1] ||
+                left + glyph.Width > viewport[0] + viewport[2] ||
+                bottom + glyph.Height > viewport[1] + viewport[3])
+                return false;
+        }
+        x += glyph.Advance;
+    }
+    return true;
+}
+
+// Fragment state under which a bitmap and a textured quad could differ; the glyph lists
+// draw the text then.
+bool QuadsMatchBitmaps()
+{
+    // Feedback and selection report a bitmap as such, not as polygons.
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    if (renderMode != GL_RENDER)
+        return false;
+    static constexpr GLenum bitmapOnly[] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D,
+                                            GL_TEXTURE_CUBE_MAP, GL_ALPHA_TEST, GL_FOG,
+                                            GL_POLYGON_STIPPLE, GL_POLYGON_OFFSET_FILL,
+                                            GL_POLYGON_SMOOTH};
+    for (const GLenum capability : bitmapOnly)
+        if (glIsEnabled(capability))
+            return false;
+    GLint polygonMode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    if (polygonMode[0] != GL_FILL || polygonMode[1] != GL_FILL)
+        return false;
+    GLfloat colour[4] = {};
+    // The quads write the texture's alpha of 1 where a bitmap writes the raster colour's.
+    glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
+    return colour[3] == 1.0f;
+}
+
+void DrawGlyphQuads(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,
+                    const GLfloat (&raster)[4], const GLint (&viewport)[4])
+{
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    GLint envMode = GL_MODULATE;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    GLint alphaFunction = GL_ALWAYS;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &alphaFunction);
+    GLfloat alphaReference = 0;
+    glGetFloatv(GL_ALPHA_TEST_REF, &alphaReference);
+    GLfloat texCoord[4] = {};
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texCoord);
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+
+    // Window pixels straight to clip space, with the depth Mesa gives a bitmap at the raster
+    // position: its z taken from [0, 1] to [-1, 1] as a single float.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    if (culling)
+        glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, atlas.Texture);
+    // Colour from the current colour, which lighting being off makes the raster colour.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+
+    const GLfloat z = raster[2] * 2.0f - 1.0f;
+    const GLfloat toClipX = 2.0f / static_cast<GLfloat>(viewport[2]);
+    const GLfloat toClipY = 2.0f / static_cast<GLfloat>(viewport[3]);
+    GLfloat x = raster[0];
+    glBegin(GL_QUADS);
+    for (GLsizei i = 0; i < length; ++i) {
+        const TAtlasGlyph& glyph = atlas.Glyphs[text[i]];
+        if (glyph.Width > 0) {
+            const GLint left = static_cast<GLint>(std::floor(x - glyph.XOrigin));
+            const GLint bottom = static_cast<GLint>(std::floor(raster[1] - glyph.YOrigin));
+            const GLfloat x0 = static_cast<GLfloat>(left - viewport[0]) * toClipX - 1.0f;
+            const GLfloat x1 = static_cast<GLfloat>(left + glyph.Width - viewport[0]) * toClipX - 1.0f;
+            const GLfloat y0 = static_cast<GLfloat>(bottom - viewport[1]) * toClipY - 1.0f;
+            const GLfloat y1 = static_cast<GLfloat>(bottom + glyph.Height - viewport[1]) * toClipY - 1.0f;
+            glTexCoord2f(glyph.S0, glyph.T0);
+            glVertex3f(x0, y0, z);
+            glTexCoord2f(glyph.S1, glyph.T0);
+            glVertex3f(x1, y0, z);
+            glTexCoord2f(glyph.S1, glyph.T1);
+            glVertex3f(x1, y1, z);
+            glTexCoord2f(glyph.S0, glyph.T1);
+            glVertex3f(x0, y1, z);
+        }
+        x += glyph.Advance;
+    }
+    glEnd();
+
+    glAlphaFunc(static_cast<GLenum>(alphaFunction), alphaReference);
+    glDisable(GL_ALPHA_TEST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    glDisable(GL_TEXTURE_2D);
+    if (culling)
+        glEnable(GL_CULL_FACE);
+    glTexCoord4fv(texCoord);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(static_cast<GLenum>(matrixMode));
+}
+
+// Moves the raster position on as the glyphs' bitmaps would have: each glBitmap adds its
+// advance to the single-float x, so the sum is taken the same way.
+void AdvanceRasterPosition(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,
+                           GLfloat rasterX)
+{
+    GLfloat x = rasterX;
+    GLfloat total = 0;
+    for (GLsizei i = 0; i < length; ++i) {
+        x += atlas.Glyphs[text[i]].Advance;
+        total += atlas.Glyphs[text[i]].Advance;
+    }
+    if (rasterX + total == x) {
+        glBitmap(0, 0, 0.0f, 0.0f, total, 0.0f, nullptr);
+        return;
+    }
+    for (GLsizei i = 0; i < length; ++i)
+        glBitmap(0, 0, 0.0f, 0.0f, atlas.Glyphs[text[i]].Advance, 0.0f, nullptr);
+}
+
 }  // namespace
 
 void BuildBitmapFont(GLuint listBase, const char* faceName, int size)
@@ -165,6 +433,8 @@ void BuildBitmapFont(GLuint listBase, const char* faceName, int size)
         return;
 
     TBitmapUnpackState unpack;
+    TGlyphBitmap bitmaps[256];
+    GLfloat glyphAdvances[256] = {};
     for (int code = 0; code < 256; ++code) {
         const char16_t character = Windows1252ToUnicode(static_cast<unsigned char>(code));
         const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(character)));
@@ -173,7 +443,10 @@ void BuildBitmapFont(GLuint listBase, const char* faceName, int size)
         const GLfloat advance =
             advances.isEmpty() ? 0.0f : static_cast<GLfloat>(std::round(advances.first().x()));
 
-        const TGlyphBitmap bitmap = IsControl(character) ? TGlyphBitmap{} : RasteriseGlyph(raw, glyph);
+        if (!IsControl(character))
+            bitmaps[code] = RasteriseGlyph(raw, glyph);
+        glyphAdvances[code] = advance;
+        const TGlyphBitmap& bitmap = bitmaps[code];
         // An empty glyph still gets a pointer: Mesa compiles a glBitmap without pixels into a
         // list that does not move the raster position either, which would swallow spaces.
         static const GLubyte noPixels = 0;
@@ -182,6 +455,7 @@ void BuildBitmapFont(GLuint listBase, const char* faceName, int size)
                  bitmap.Bits.empty() ? &noPixels : bitmap.Bits.data());
         glEndList();
     }
+    BuildGlyphAtlas(listBase, bitmaps, glyphAdvances);
 }
 
 void PrintText(GLuint listBase, const char* text, double x, double y)
@@ -197,7 +471,27 @@ void PrintText(GLuint listBase, const char* text, double x, double y)
     // The raster colour is taken from the current colour here, unlit since lighting is off.
     glRasterPos2f(static_cast<GLfloat>(x), static_cast<GLfloat>(y));
     const GLsizei length = text ? static_cast<GLsizei>(std::strlen(text)) : 0;
-    glCallLists(length, GL_UNSIGNED_BYTE, text);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+
+    const TGlyphAtlas* atlas = length > 0 ? FindAtlas(QOpenGLContext::currentContext(), listBase)
+                                          : nullptr;
+    GLboolean valid = GL_FALSE;
+    if (atlas)
+        glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    GLfloat raster[4] = {};
+    GLint viewport[4] = {};
+    if (valid) {
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    if (valid && QuadsMatchBitmaps() &&
+        FitsViewport(*atlas, bytes, length, raster[0], raster[1], viewport)) {
+        DrawGlyphQuads(*atlas, bytes, length, raster, viewport);
+        AdvanceRasterPosition(*atlas, bytes, length, raster[0]);
+    } else if (!atlas || valid) {
+        // An invalid raster position draws nothing and stays where it is either way.
+        glCallLists(length, GL_UNSIGNED_BYTE, text);
+    }
 
     if (blending)
         glEnable(GL_BLEND);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,8 @@ private slots:
     void accentedLettersAreTheirWindows1252Glyphs();
     void controlAndUndefinedCodesDrawNothing_data();
     void controlAndUndefinedCodesDrawNothing();
+    void printTextDrawsWhatItsGlyphListsDraw_data();
+    void printTextDrawsWhatItsGlyphListsDraw();
     void buildingIgnoresAndRestoresTheUnpackState();
     void fontThatCannotBeMadeLeavesTheListsEmpty_data();
     void fontThatCannotBeMadeLeavesTheListsEmpty();
@@ -359,6 +362,147 @@ void TGLToolsTest::controlAndUndefinedCodesDrawNothing()
     QCOMPARE(between.Count > alone.Count, inked);
     if (code == 0x20 || code == 0xA0 || inked)
         QVERIFY(between.Right > alone.Right);  // printable codes advance
+}
+
+namespace {
+
+// Everything a text can leave behind: colour and depth of every pixel, the raster position,
+// and the state that drawing it may touch on the way.
+struct TTextOutcome {
+    std::vector<GLubyte> Rgba;
+    std::vector<GLuint> Depth;
+    GLfloat Raster[4] = {};
+    GLboolean RasterValid = GL_FALSE;
+    GLfloat Colour[4] = {};
+    GLfloat TexCoord[4] = {};
+    GLint Integers[7] = {};
+    GLfloat AlphaReference = 0;
+    GLboolean Enabled[7] = {};
+};
+
+TTextOutcome ReadOutcome()
+{
+    TTextOutcome outcome;
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    outcome.Rgba.resize(static_cast<std::size_t>(Width) * Height * 4);
+    glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, outcome.Rgba.data());
+    outcome.Depth.resize(static_cast<std::size_t>(Width) * Height);
+    glReadPixels(0, 0, Width, Height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, outcome.Depth.data());
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, outcome.Raster);
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &outcome.RasterValid);
+    glGetFloatv(GL_CURRENT_COLOR, outcome.Colour);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, outcome.TexCoord);
+    const GLenum integers[] = {GL_MATRIX_MODE, GL_TEXTURE_BINDING_2D, GL_ALPHA_TEST_FUNC,
+                               GL_CULL_FACE_MODE, GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH};
+    for (std::size_t i = 0; i < std::size(integers); ++i)
+        glGetIntegerv(integers[i], &outcome.Integers[i]);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &outcome.Integers[6]);
+    glGetFloatv(GL_ALPHA_TEST_REF, &outcome.AlphaReference);
+    const GLenum capabilities[] = {GL_TEXTURE_2D, GL_ALPHA_TEST, GL_CULL_FACE, GL_BLEND,
+                                   GL_LIGHTING, GL_DEPTH_TEST, GL_FOG};
+    for (std::size_t i = 0; i < std::size(capabilities); ++i)
+        outcome.Enabled[i] = glIsEnabled(capabilities[i]);
+    return outcome;
+}
+
+} // namespace
+
+void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw_data()
+{
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("occluded");
+    QTest::addColumn<float>("alpha");
+    QTest::addColumn<int>("viewportWidth");
+    QByteArray everyByte;
+    for (int code = 1; code < 256; ++code)
+        everyByte.append(static_cast<char>(code));
+    QTest::newRow("title on whole pixels") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 1.0f << Width;
+    QTest::newRow("caption between pixels") << false << QByteArray("\xC4ndern der H\xF6he mit Value2") << 20.37 << 100.62 << false << 1.0f << Width;
+    QTest::newRow("on pixel halves") << false << QByteArray("Beispiel 4.29: Erzeugung einer Font\xE4ne") << 7.5 << 3.5 << false << 1.0f << Width;
+    QTest::newRow("behind quads at and before its depth") << true << QByteArray("Projekt FUNKENREIGEN") << 20.25 << 100.75 << true << 1.0f << Width;
+    QTest::newRow("every byte, past the right edge") << false << everyByte << 3.0 << 50.0 << false << 1.0f << Width;
+    QTest::newRow("past the top edge") << true << QByteArray("Projekt") << 300.0 << 235.0 << false << 1.0f << Width;
+    QTest::newRow("translucent colour") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 0.25f << Width;
+    QTest::newRow("invalid position") << true << QByteArray("Projekt") << -1.0 << 100.0 << false << 1.0f << Width;
+    // A bitmap is cut only by the window, not by the viewport; here the left half of the
+    // window shows the whole width of the view.
+    QTest::newRow("past the viewport's edge") << true << QByteArray("Projekt FUNKENREIGEN") << 560.0 << 100.0 << false << 1.0f << Width / 2;
+}
+
+// The fonts' lists are what every text was first drawn with: PrintText, however it draws, must
+// give the very same pixels, depths, raster position and state.
+void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw()
+{
+    QFETCH(bool, large);
+    QFETCH(QByteArray, text);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, occluded);
+    QFETCH(float, alpha);
+    const GLuint font = large ? LargeFont : SmallFont;
+    QFETCH(int, viewportWidth);
+    glViewport(0, 0, viewportWidth, Height);
+
+    // The program's own drawing state: depth test and culling on, text at depth 0.5. Beside
+    // it, state of other kinds at values of no default, which must come through unchanged.
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    GLuint ownTexture = 0;
+    glGenTextures(1, &ownTexture);
+    glBindTexture(GL_TEXTURE_2D, ownTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    glAlphaFunc(GL_LEQUAL, 0.3f);
+    glTexCoord4f(0.1f, 0.2f, 0.3f, 0.4f);
+    glMatrixMode(GL_TEXTURE);
+    const auto draw = [&](bool throughLists) {
+        glClearColor(1.0f, 1.0f, 0.9f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (occluded) {
+            // At the text's own depth over its right part, which the text must not pass, and
+            // just nearer over its left.
+            glColor4f(0.2f, 0.6f, 0.2f, 1.0f);
+            glRectf(80.0f, 90.0f, 600.0f, 130.0f);
+            glBegin(GL_QUADS);
+            glVertex3f(0.0f, 0.0f, 0.001f);
+            glVertex3f(80.0f, 0.0f, 0.001f);
+            glVertex3f(80.0f, Height, 0.001f);
+            glVertex3f(0.0f, Height, 0.001f);
+            glEnd();
+        }
+        glColor4f(0.1f, 0.2f, 0.7f, alpha);
+        if (throughLists) {
+            glListBase(font);
+            glRasterPos2f(static_cast<GLfloat>(x), static_cast<GLfloat>(y));
+            glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.constData());
+        } else {
+            PrintText(font, text.constData(), x, y);
+        }
+        return ReadOutcome();
+    };
+    const TTextOutcome expected = draw(true);
+    const TTextOutcome actual = draw(false);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glTexCoord4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glAlphaFunc(GL_ALWAYS, 0.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &ownTexture);
+
+    QVERIFY(actual.Rgba == expected.Rgba);
+    QVERIFY(actual.Depth == expected.Depth);
+    QCOMPARE(actual.RasterValid, expected.RasterValid);
+    QVERIFY(std::memcmp(actual.Raster, expected.Raster, sizeof actual.Raster) == 0);
+    QVERIFY(std::memcmp(actual.Colour, expected.Colour, sizeof actual.Colour) == 0);
+    QVERIFY(std::memcmp(actual.TexCoord, expected.TexCoord, sizeof actual.TexCoord) == 0);
+    QVERIFY(std::memcmp(actual.Integers, expected.Integers, sizeof actual.Integers) == 0);
+    QCOMPARE(actual.AlphaReference, expected.AlphaReference);
+    QVERIFY(std::memcmp(actual.Enabled, expected.Enabled, sizeof actual.Enabled) == 0);
 }
 
 void TGLToolsTest::buildingIgnoresAndRestoresTheUnpackState()
