@@ -77,8 +77,14 @@ void TForm1::FormPaint()
     if (QOpenGLContext::currentContext() != RenderContext.get())
         RenderContext->makeCurrent(WindowDC);
 
-    glClearColor(1.0f, 1.0f, 0.9f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The fire and the fireworks clear to black and print the title again as their first
+    // drawing, which leaves nothing of the pale clear and the black title, and no state of
+    // theirs either: the clear colour, the current colour and the raster position are all set
+    // anew. Those frames skip both; the pixels and the state a frame leaves stay the same.
+    if (!ExampleErasesFrame()) {
+        glClearColor(1.0f, 1.0f, 0.9f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     glViewport(0, 0, ClientWidth(), ClientHeight());
     GLint viewport[4];
@@ -122,8 +128,10 @@ void TForm1::DrawExample()
     if (example == FountainExample || example == FireExample)
         ShowFireworksPanel(false);
 
-    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    PrintText(LargeFont, ProjectTitle, -5.0, 10.0);
+    if (!ExampleErasesFrame()) {
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        PrintText(LargeFont, ProjectTitle, -5.0, 10.0);
+    }
 
     switch (example) {
     case FountainExample:
@@ -140,6 +148,12 @@ void TForm1::DrawExample()
     default:
         break;
     }
+}
+
+bool TForm1::ExampleErasesFrame() const
+{
+    const auto example = SceneSettings.ActiveExample;
+    return example == FireExample || example == FireworksExample;
 }
 
 void TForm1::ShowFireworksPanel(bool shown)

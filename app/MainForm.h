@@ -124,5 +124,6 @@ private:
     void InitialiseScene();                               // FrameCycle.cpp: OpenGL start-up
     void DrawExample();                                   // FrameCycle.cpp
     void ShowFireworksPanel(bool shown);                  // FrameCycle.cpp
+    bool ExampleErasesFrame() const;                      // FrameCycle.cpp
     void ResetValueFields();
 };
