@@ -264,11 +264,14 @@ void TFireParticle::Render()
             segments > 0 ? 2.0 * static_cast<double>(i) * std::numbers::pi / segments : 0.0;
         TVector4 v = MakeVector(static_cast<float>(std::cos(angle) * Size),
                                 static_cast<float>(std::sin(angle) * Size), 0.0f);
-        if (rotation) {
+        // A turn by zero gives back the same finite coordinates; only its sine and cosine
+        // would cost anything.
+        if (turnX != 0.0f)
             RotateX(v, turnX);
+        if (turnY != 0.0f)
             RotateY(v, turnY);
+        if (turnZ != 0.0f)
             RotateZ(v, turnZ);
-        }
         glVertex3f(static_cast<float>(centreX + v.x), static_cast<float>(centreY + v.y),
                    static_cast<float>(centreZ + v.z));
     }
