@@ -25,7 +25,7 @@
 namespace {
 
 // Generous: Xvfb answers within milliseconds; only a stuck display takes this long.
-constexpr int WindowSettleMs = 20000;
+constexpr int WindowSettleMs = 60000;
 constexpr int SizeAttempts = 5;
 
 [[noreturn]] void Fail(const QString& message)

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "tests/support/EventLimit.h"
 #include "app/Fireworks.h"
 #include "app/Fountain.h"
 #include "app/MainForm.h"
@@ -36,7 +37,7 @@ struct TShownForm {
 
     void WaitExposed()
     {
-        if (!QTest::qWaitForWindowExposed(Form.WindowDC))
+        if (!QTest::qWaitForWindowExposed(Form.WindowDC, EventLimitMs))
             throw std::runtime_error("scene window never exposed");
     }
 
@@ -48,7 +49,7 @@ struct TShownForm {
         Form.resize(width, height + Form.menuBar()->height());
         return QTest::qWaitFor([&] {
             return Form.ClientWidth() == width && Form.ClientHeight() == height;
-        });
+        }, EventLimitMs);
     }
 
     QImage Screenshot()
@@ -89,9 +90,6 @@ bool IsGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60
 bool IsBlack(QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }
 bool IsMarker(QColor c) { return c.red() == 255 && c.green() == 0 && c.blue() == 255; }
 bool IsPaleGround(QColor c) { return c.red() == 255 && c.green() == 255 && std::abs(c.blue() - 230) <= 1; }
-
-// Generous: only a stuck display takes this long.
-constexpr int ScreenLimitMs = 30000;
 
 // A copy of the simulation state of the fountain or of the fireworks, byte for byte.
 QByteArray StateOf(const QString& example)
@@ -470,7 +468,7 @@ void TestFrameCycle::emptyClientAreaNeitherTrapsNorCrashes()
     form.FormPaint();
     // Hide everything below the menu so the scene keeps a width but no height.
     form.centralWidget()->setMaximumHeight(0);
-    QVERIFY(QTest::qWaitFor([&] { return form.ClientHeight() == 0; }));
+    QVERIFY(QTest::qWaitFor([&] { return form.ClientHeight() == 0; }, EventLimitMs));
     for (bool perspective : {true, false}) {
         form.SceneSettings.Perspective = perspective;
         form.Timer1Timer();
@@ -499,11 +497,11 @@ void TestFrameCycle::timerTicksPresentFrames()
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     form.RenderContext->swapBuffers(form.WindowDC);
-    QVERIFY2(QTest::qWaitFor([&] { return share(IsMarker) > 0.99; }, ScreenLimitMs),
+    QVERIFY2(QTest::qWaitFor([&] { return share(IsMarker) > 0.99; }, EventLimitMs),
              "the marker never showed");
 
     form.Timer1->start();
-    QVERIFY2(QTest::qWaitFor([&] { return share(IsPaleGround) > 0.9; }, ScreenLimitMs),
+    QVERIFY2(QTest::qWaitFor([&] { return share(IsPaleGround) > 0.9; }, EventLimitMs),
              "no tick drew a frame");
     form.Timer1->stop();
 }
