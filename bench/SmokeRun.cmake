@@ -1,7 +1,7 @@
 # Runs the benchmark with the least work that still goes through every case, and checks that it
 # ends normally with both of its tables.
 execute_process(
-  COMMAND ${BENCH} --runs 1 --frames 2 --sim-runs 1
+  COMMAND ${BENCH} --runs 1 --frames 2 --sim-runs 1 --tick-runs 1
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors)
@@ -10,7 +10,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "funkenreigen_bench ended with ${result}: ${errors}")
 endif()
 foreach(expected "program ms" "fountain, 2000 points" "fire, 500 discs" "fireworks, 9999 sparks"
-                 "empty frame" "ns per particle" "fireworks launch \\+ advance")
+                 "empty frame" "ns per particle" "fireworks launch \\+ advance"
+                 "processor time per second")
   if(NOT output MATCHES "${expected}")
     message(FATAL_ERROR "the benchmark's output lacks \"${expected}\"")
   endif()

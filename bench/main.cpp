@@ -2,7 +2,7 @@
 // window and frame code, and the same primitives with bare OpenGL into a plain window of the
 // same size, alternating between the two, and prints both side by side.
 //
-//   funkenreigen_bench [--runs N] [--frames N] [--sim-runs N] [--only SECTION]
+//   funkenreigen_bench [--runs N] [--frames N] [--sim-runs N] [--tick-runs N] [--only SECTION]
 
 #include <algorithm>
 #include <cstdio>
@@ -19,11 +19,21 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+
+// Under callgrind (--collect-atstart=no) each batch's instructions are collected alone and
+// dumped with the batch's name: counts that the machine's load does not move.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include "app/Application.h"
 #include "app/Fountain.h"
@@ -41,6 +51,9 @@ struct TOptions {
     int Runs = 7;
     int Frames = 50;
     int SimulationRuns = 7;
+    // Alternating periods of the running program and the bare drawing at the 10 Hz tick;
+    // 0 leaves them out.
+    int TickRuns = 3;
     // One section alone, for profiling it; empty for all of them.
     std::string Only;
 
@@ -51,7 +64,7 @@ constexpr const char* SectionNames[] = {"title",     "fountain", "fire",
                                         "fireworks", "empty",    "simulation"};
 
 // A ratio of the program's frame to its bare counterpart above this is worth a look.
-constexpr double RatioTarget = 1.15;
+constexpr double RatioTarget = 1.10;
 // A batch of frames should take about this long; slow frames get fewer per batch.
 constexpr double BatchBudgetMs = 400.0;
 constexpr int LeastFramesPerBatch = 5;
@@ -62,19 +75,25 @@ constexpr int FountainMixingSweeps = 500;
 // every frame as they do in a running program.
 constexpr int FireworksSteadyFrames = 50;
 constexpr int ExposeTimeoutMs = 5000;
+// Long enough for a few dozen ticks, so that one late tick moves the figure little.
+constexpr int TickPeriodMs = 3000;
 // After a window is shown or hidden the X server and Qt need a moment to exchange the
 // map, expose and configure events; measuring meanwhile would time a window half covered.
 constexpr int SettleMs = 40;
 
 void PrintUsage()
 {
-    std::fputs("usage: funkenreigen_bench [--runs N] [--frames N] [--sim-runs N] [--only SECTION]\n"
+    std::fprintf(stderr,
+               "usage: funkenreigen_bench [--runs N] [--frames N] [--sim-runs N] [--tick-runs N]\n"
+               "                          [--only SECTION]\n"
                "  --runs N        timed batches per frame figure, the median is reported (7)\n"
                "  --frames N      most frames per batch; slow frames get fewer (50)\n"
                "  --sim-runs N    timed runs per simulation figure (7)\n"
+               "  --tick-runs N   %.0f-second periods at the 10 Hz tick per processor-time\n"
+               "                  figure, 0 for none (3)\n"
                "  --only SECTION  measure one section alone, to profile it: title, fountain,\n"
                "                  fire, fireworks, empty or simulation\n",
-               stderr);
+               TickPeriodMs / 1000.0);
 }
 
 std::optional<TOptions> ParseOptions(int argc, char** argv)
@@ -95,11 +114,14 @@ std::optional<TOptions> ParseOptions(int argc, char** argv)
             target = &options.Frames;
         else if (std::strcmp(argv[i], "--sim-runs") == 0)
             target = &options.SimulationRuns;
+        else if (std::strcmp(argv[i], "--tick-runs") == 0)
+            target = &options.TickRuns;
         if (!target || i + 1 >= argc)
             return std::nullopt;
         char* end = nullptr;
         const long value = std::strtol(argv[++i], &end, 10);
-        if (*end != '\0' || value < 1 || value > 100000)
+        const long least = target == &options.TickRuns ? 0 : 1;
+        if (*end != '\0' || value < least || value > 100000)
             return std::nullopt;
         *target = static_cast<int>(value);
     }
@@ -139,6 +161,13 @@ struct TFrameRow {
     std::optional<TRunSummary> ProgramCpu;
     TRunSummary BareCpu;
     bool HasTarget = false;
+};
+
+// Processor time per second of wall clock while the 10 Hz tick draws, in milliseconds.
+struct TTickRow {
+    std::string Name;
+    TRunSummary Program;
+    TRunSummary Bare;
 };
 
 struct TBatchTime {
@@ -186,24 +215,21 @@ public:
         row.FramesPerRun =
             std::clamp(fitting, std::min(LeastFramesPerBatch, Options.Frames), Options.Frames);
 
-        // Alternating which side goes first spreads any drift of the machine over both.
         std::vector<TBatchTime> program;
         std::vector<TBatchTime> bare;
-        for (int run = 0; run < Options.Runs; ++run) {
-            const bool programFirst = run % 2 == 0;
-            for (int side = 0; side < 2; ++side) {
-                if ((side == 0) == programFirst) {
-                    if (!withProgram)
-                        continue;
-                    ShowProgram();
-                    program.push_back(ProgramBatch(row.FramesPerRun));
-                } else {
-                    ShowBare();
-                    scene.SetUp();
-                    bare.push_back(BareBatch(scene, row.FramesPerRun));
-                }
-            }
-        }
+        InTurns(
+            Options.Runs,
+            [&] {
+                if (!withProgram)
+                    return;
+                ShowProgram();
+                program.push_back(ProgramBatch(row.FramesPerRun));
+            },
+            [&] {
+                ShowBare();
+                scene.SetUp();
+                bare.push_back(BareBatch(scene, row.FramesPerRun));
+            });
         const auto wall = [](const std::vector<TBatchTime>& batches) {
             std::vector<double> values;
             for (const TBatchTime& batch : batches)
@@ -222,6 +248,38 @@ public:
         }
         row.Bare = wall(bare);
         row.BareCpu = cpu(bare);
+        return row;
+    }
+
+    // The program running as a user sees it, its own timer ticking, against a timer of the same
+    // kind drawing the bare scene; what counts is the processor time the process spends.
+    TTickRow MeasureTicks(std::string name, TBareScene& scene)
+    {
+        TTickRow row;
+        row.Name = std::move(name);
+        QTimer bareTicker;
+        bareTicker.setTimerType(Form.Timer1->timerType());
+        QObject::connect(&bareTicker, &QTimer::timeout, [this, &scene] {
+            Bare.MakeCurrent();
+            scene.DrawFrame();
+            Bare.SwapBuffers();
+        });
+        std::vector<double> program;
+        std::vector<double> bare;
+        InTurns(
+            Options.TickRuns,
+            [&] {
+                ShowProgram();
+                program.push_back(CpuPerSecondWhileTicking(*Form.Timer1));
+            },
+            [&] {
+                ShowBare();
+                Bare.MakeCurrent();
+                scene.SetUp();
+                bare.push_back(CpuPerSecondWhileTicking(bareTicker));
+            });
+        row.Program = Summarise(program);
+        row.Bare = Summarise(bare);
         return row;
     }
 
@@ -254,6 +312,33 @@ public:
     }
 
 private:
+    // Alternating which side goes first spreads any drift of the machine over both.
+    template <class TProgramSide, class TBareSide>
+    static void InTurns(int runs, TProgramSide&& programSide, TBareSide&& bareSide)
+    {
+        for (int run = 0; run < runs; ++run) {
+            if (run % 2 == 0) {
+                programSide();
+                bareSide();
+            } else {
+                bareSide();
+                programSide();
+            }
+        }
+    }
+
+    static double CpuPerSecondWhileTicking(QTimer& ticker)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(TickPeriodMs, &loop, &QEventLoop::quit);
+        const double cpuStart = ProcessCpuMilliseconds();
+        const auto start = TBenchClock::now();
+        ticker.start(100);
+        loop.exec();
+        ticker.stop();
+        return (ProcessCpuMilliseconds() - cpuStart) / (MillisecondsSince(start) / 1000.0);
+    }
+
     static void Require(bool condition, const char* what)
     {
         if (!condition) {
@@ -269,10 +354,15 @@ private:
         glFinish();
         const double cpuStart = ProcessCpuMilliseconds();
         const auto start = TBenchClock::now();
+        CALLGRIND_TOGGLE_COLLECT;
         for (int i = 0; i < frames; ++i)
             Form.FormPaint();
         glFinish();
-        return {MillisecondsSince(start) / frames, (ProcessCpuMilliseconds() - cpuStart) / frames};
+        CALLGRIND_TOGGLE_COLLECT;
+        const TBatchTime time{MillisecondsSince(start) / frames,
+                              (ProcessCpuMilliseconds() - cpuStart) / frames};
+        CALLGRIND_DUMP_STATS_AT("program batch");
+        return time;
     }
 
     TBatchTime BareBatch(TBareScene& scene, int frames)
@@ -281,12 +371,17 @@ private:
         glFinish();
         const double cpuStart = ProcessCpuMilliseconds();
         const auto start = TBenchClock::now();
+        CALLGRIND_TOGGLE_COLLECT;
         for (int i = 0; i < frames; ++i) {
             scene.DrawFrame();
             Bare.SwapBuffers();
         }
         glFinish();
-        return {MillisecondsSince(start) / frames, (ProcessCpuMilliseconds() - cpuStart) / frames};
+        CALLGRIND_TOGGLE_COLLECT;
+        const TBatchTime time{MillisecondsSince(start) / frames,
+                              (ProcessCpuMilliseconds() - cpuStart) / frames};
+        CALLGRIND_DUMP_STATS_AT("bare batch");
+        return time;
     }
 
     TForm1& Form;
@@ -317,6 +412,18 @@ void PrintFrameTable(const std::vector<TFrameRow>& rows, const std::optional<TFr
         std::printf("%-33s %6d %10s %8.3f %6s %6s %6s %6s  %6s   / %5.1f%%\n", empty->Name.c_str(),
                     empty->FramesPerRun, "-", empty->Bare.Median, "-", "-", "-", "-", "",
                     SpreadPercent(empty->Bare));
+}
+
+void PrintTickTable(const std::vector<TTickRow>& rows)
+{
+    std::printf("\nprocessor time per second while the 10 Hz tick draws (process, driver threads "
+                "included); median of the periods\n");
+    std::printf("%-33s %10s %8s %6s  %s\n", "running", "program", "bare", "ratio",
+                "spread program / bare");
+    for (const TTickRow& row : rows)
+        std::printf("%-33s %7.1f ms %5.1f ms %6.3f  %5.1f%% / %5.1f%%\n", row.Name.c_str(),
+                    row.Program.Median, row.Bare.Median, row.Program.Median / row.Bare.Median,
+                    SpreadPercent(row.Program), SpreadPercent(row.Bare));
 }
 
 void PrintSimulationRow(const char* name, const TRunSummary& summary)
@@ -376,11 +483,14 @@ int main(int argc, char** argv)
     const TBareView view{bare.PixelWidth(), bare.PixelHeight(), form.SceneSettings.Eye};
 
     std::vector<TFrameRow> rows;
+    std::vector<TTickRow> ticks;
 
     // Before any example is chosen the frame draws its title alone: the frame's fixed cost.
     if (options.Wants("title")) {
         const auto scene = MakeEmptyScene(view);
         rows.push_back(bench.Measure("no example (title only) vs empty", true, *scene, false));
+        if (options.TickRuns > 0)
+            ticks.push_back(bench.MeasureTicks("no example (title only) vs empty", *scene));
     }
 
     if (options.Wants("fountain")) {
@@ -391,12 +501,16 @@ int main(int argc, char** argv)
         }
         const auto scene = MakeFountainScene(view, form.SceneSettings);
         rows.push_back(bench.Measure("fountain, 2000 points", true, *scene, true));
+        if (options.TickRuns > 0)
+            ticks.push_back(bench.MeasureTicks("fountain, 2000 points", *scene));
     }
 
     if (options.Wants("fire")) {
         form.Feuer->trigger();
         const auto scene = MakeFireScene(view, *form.FireSystem);
         rows.push_back(bench.Measure("fire, 500 discs", true, *scene, true));
+        if (options.TickRuns > 0)
+            ticks.push_back(bench.MeasureTicks("fire, 500 discs", *scene));
     }
 
     // The examples are taken in the menu's order. The fountain and the fire turn lighting off
@@ -413,8 +527,10 @@ int main(int argc, char** argv)
             bench.RunProgramFrames(FireworksSteadyFrames);
             const auto scene =
                 MakeFireworksScene(view, form.SceneSettings, form.ChosenColourScheme(), sparkCount);
-            rows.push_back(bench.Measure("fireworks, " + std::to_string(sparkCount) + " sparks",
-                                         true, *scene, true));
+            const std::string name = "fireworks, " + std::to_string(sparkCount) + " sparks";
+            rows.push_back(bench.Measure(name, true, *scene, true));
+            if (options.TickRuns > 0)
+                ticks.push_back(bench.MeasureTicks(name, *scene));
         }
     }
 
@@ -449,6 +565,8 @@ int main(int argc, char** argv)
                 "threads included)\n\n",
                 options.Runs, RatioTarget);
     PrintFrameTable(rows, empty);
+    if (!ticks.empty())
+        PrintTickTable(ticks);
 
     if (fountainSteps) {
         std::printf("\nsimulation alone, built-in generator seeded; median of %d runs\n",
