@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   fonts-liberation
   xvfb xauth
-  xdotool x11-utils openbox qt6-wayland
+  xdotool x11-utils x11-xserver-utils openbox qt6-wayland
   desktop-file-utils
 )
 
