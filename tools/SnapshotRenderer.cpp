@@ -9,17 +9,23 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QOpenGLContext>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "app/RadioGroup.h"
 #include "app/SceneWindow.h"
+#include "app/SpinEdit.h"
 #include "math/FireUtils.h"
 
 namespace {
 
 // Generous: Xvfb answers within milliseconds; only a stuck display takes this long.
-constexpr int WindowSettleMs = 20000;
+constexpr int WindowSettleMs = 60000;
 constexpr int SizeAttempts = 5;
 
 [[noreturn]] void Fail(const QString& message)
@@ -74,8 +80,74 @@ QAction* MenuCommandFor(TForm1& form, TSnapshotExample example)
     case TSnapshotExample::Fountain: return form.Fontaene;
     case TSnapshotExample::Fire: return form.Feuer;
     case TSnapshotExample::Fireworks: return form.Feuerwerk;
+    case TSnapshotExample::None: break;
     }
-    return form.Fontaene;
+    return nullptr;
+}
+
+// A radio item chosen as a user chooses it: clicked, so that its group reports the change.
+void ChooseItem(TRadioGroup& group, std::optional<int> index)
+{
+    if (index)
+        group.Buttons()->button(*index)->click();
+}
+
+// A check box set as a user sets it: clicked only when it has to change.
+void SetSwitch(QCheckBox& box, std::optional<bool> on)
+{
+    if (on && box.isChecked() != *on)
+        box.click();
+}
+
+void Type(TSpinEdit& field, std::optional<std::int32_t> value)
+{
+    if (value)
+        field.SetValue(*value);
+}
+
+// The panels' inputs, given before the first menu command. The fireworks' panel is hidden and
+// disabled until the fireworks are shown, so a click would not reach its buttons; checking the
+// scheme's button is what a click would do, and the frame reads the checked button.
+void GivePanelInputs(TForm1& form, const TSnapshotInputs& inputs)
+{
+    ChooseItem(*form.RadioGroup1, inputs.MotionAxis);
+    ChooseItem(*form.RadioGroup2, inputs.Projection);
+    ChooseItem(*form.RadioGroup3, inputs.Viewpoint);
+    SetSwitch(*form.CheckBox1, inputs.Axes);
+    SetSwitch(*form.CheckBox2, inputs.Motion);
+    Type(*form.SpinEdit1, inputs.Speed);
+    Type(*form.SpinEdit2, inputs.SparkCount);
+    Type(*form.SpinEdit3, inputs.SparkSize);
+    Type(*form.SpinEdit4, inputs.FlightRange);
+    Type(*form.SpinEdit5, inputs.FlightSpeed);
+    if (inputs.ColourScheme) {
+        QRadioButton* const schemes[] = {form.RadioButton1, form.RadioButton2, form.RadioButton3,
+                                         form.RadioButton5, form.RadioButton7, form.RadioButton6};
+        schemes[*inputs.ColourScheme]->setChecked(true);
+    }
+}
+
+// The menu clears Value1 and Value2, so a user types them again after every menu command.
+void GiveValues(TForm1& form, const TSnapshotInputs& inputs)
+{
+    Type(*form.Wert1, inputs.Value1);
+    Type(*form.Wert2, inputs.Value2);
+}
+
+// A left press and release on the scene's pixel, delivered as the window system delivers it.
+// The position is the middle of the pixel in logical coordinates, so that it names that pixel
+// whatever the device pixel ratio.
+void PressOnScene(TSceneWindow& scene, int x, int y)
+{
+    const qreal ratio = scene.devicePixelRatio();
+    const QPointF local((x + 0.5) / ratio, (y + 0.5) / ratio);
+    const QPointF global = scene.mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&scene, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&scene, &release);
 }
 
 template <typename Condition>
@@ -123,6 +195,17 @@ void GiveSceneSize(TForm1& form, int width, int height)
                  .arg(scene.isExposed() ? QString() : QStringLiteral(", not shown")));
 }
 
+// Mesa's software driver fits its buffers to a resized window only when the window is next
+// presented: the first frame after the resize above would be drawn at the old size, and the
+// picture read after it would be black. One present before the first tick settles the buffers;
+// it draws nothing and advances nothing.
+void PresentOnce(TForm1& form)
+{
+    if (!form.RenderContext->makeCurrent(form.WindowDC))
+        Fail(QStringLiteral("the OpenGL context could not be made current"));
+    form.RenderContext->swapBuffers(form.WindowDC);
+}
+
 // The frame code swaps at the end of every frame, so the picture is read after the swap, from
 // the back buffer. Mesa's software rasteriser on an X server without DRI3 (Xvfb, llvmpipe)
 // presents by copying the back buffer to the window and leaves it as drawn; there it is the
@@ -166,17 +249,30 @@ QImage RenderSnapshot(const TSnapshotOptions& options)
     // fireworks, and how many exposes arrive depends on the display.
     QObject::disconnect(form.WindowDC, &TSceneWindow::PaintRequested, &form, &TForm1::FormPaint);
 
-    MenuCommandFor(form, options.Example)->trigger();
-
     form.show();
     GiveSceneSize(form, options.Width, options.Height);
+    PresentOnce(form);
+    GivePanelInputs(form, options.Inputs);
 
-    for (int frame = 1; frame <= options.Frames; ++frame) {
-        if (!form.WindowDC->isExposed())
-            Fail(QStringLiteral("the window was hidden at frame %1; nothing would be drawn").arg(frame));
-        form.Timer1Timer();
-        reports.FailIfAny(QStringLiteral("in frame %1").arg(frame));
-        QCoreApplication::processEvents();
+    int ticksRun = 0;
+    for (const TSnapshotStep& step : options.Steps) {
+        if (QAction* command = MenuCommandFor(form, step.Example)) {
+            command->trigger();
+            GiveValues(form, options.Inputs);
+        }
+        for (int tick = 1; tick <= step.Ticks; ++tick) {
+            // In the order given, after the menu command due at the same count.
+            for (const TSnapshotPress& press : options.Presses) {
+                if (press.AfterTicks == ticksRun)
+                    PressOnScene(*form.WindowDC, press.X, press.Y);
+            }
+            if (!form.WindowDC->isExposed())
+                Fail(QStringLiteral("the window was hidden at tick %1; nothing would be drawn").arg(ticksRun + 1));
+            form.Timer1Timer();
+            ++ticksRun;
+            reports.FailIfAny(QStringLiteral("in tick %1").arg(ticksRun));
+            QCoreApplication::processEvents();
+        }
     }
     if (form.WindowDC->PixelWidth() != options.Width || form.WindowDC->PixelHeight() != options.Height)
         Fail(QStringLiteral("the window changed its size while running"));

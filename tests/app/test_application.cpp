@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "tests/support/EventLimit.h"
 #include "AppTestMain.h"
 
 namespace {
@@ -79,7 +80,7 @@ void TApplicationTest::exceptionFromATimerSlotIsReported()
     bool later = false;
     QTimer::singleShot(0, this, [] { throw std::logic_error("Zeitgeber kaputt"); });
     QTimer::singleShot(0, this, [&] { later = true; });
-    QTRY_VERIFY(later);
+    QTRY_VERIFY_WITH_TIMEOUT(later, EventLimitMs);
     QCOMPARE(Reports, QStringList{QStringLiteral("Zeitgeber kaputt")});
 }
 
@@ -118,7 +119,7 @@ void TApplicationTest::reportIsACriticalMessageBox()
     TFaultyObject object;
     QCoreApplication::postEvent(&object, new QEvent(ThrowingEvent));
     QCoreApplication::postEvent(&object, new QEvent(CountedEvent));
-    QTRY_VERIFY(object.Counted == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(object.Counted == 1, EventLimitMs);
 
     QVERIFY(boxSeen);
     QCOMPARE(title, QStringLiteral("Funkenreigen"));

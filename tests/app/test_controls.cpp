@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "tests/support/EventLimit.h"
 #include "AppTestMain.h"
 #include "FormTestSupport.h"
 #include "app/MainForm.h"
@@ -214,7 +215,7 @@ void TControlsTest::groupsPlacedByTheLayoutRule()
 void TControlsTest::groupsLieOverTheScene()
 {
     Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get(), EventLimitMs));
     const QList<QWidget*> groups{Form->RadioGroup1, Form->RadioGroup2, Form->Panel1,
                                  Form->Panel2,      Form->RadioGroup3, Form->Panel5};
     QWidget* scene = nullptr;
@@ -323,7 +324,7 @@ void TControlsTest::tabOrder()
     // And Tab follows it: from the speed to the check boxes and on into the value fields.
     Form->show();
     Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(Form.get(), EventLimitMs));
     Form->SpinEdit1->setFocus();
     const QList<QWidget*> expected{Form->CheckBox1, Form->CheckBox2, Form->Wert1, Form->Wert2,
                                    Form->Wert3};

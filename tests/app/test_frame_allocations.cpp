@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "tests/support/EventLimit.h"
 #include "app/MainForm.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
@@ -46,7 +47,7 @@ void TestFrameAllocations::ticksAfterTheFirstAllocateNothing()
     TForm1 form;
     form.Timer1->stop();
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.WindowDC));
+    QVERIFY(QTest::qWaitForWindowExposed(form.WindowDC, EventLimitMs));
     QAction* choices[] = {nullptr, form.Fontaene, form.Feuer, form.Feuerwerk};
     if (choices[example])
         choices[example]->trigger();

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "tests/support/EventLimit.h"
+#include "app/Fireworks.h"
+#include "app/Fountain.h"
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SceneWindow.h"
@@ -34,7 +37,7 @@ struct TShownForm {
 
     void WaitExposed()
     {
-        if (!QTest::qWaitForWindowExposed(Form.WindowDC))
+        if (!QTest::qWaitForWindowExposed(Form.WindowDC, EventLimitMs))
             throw std::runtime_error("scene window never exposed");
     }
 
@@ -46,7 +49,7 @@ struct TShownForm {
         Form.resize(width, height + Form.menuBar()->height());
         return QTest::qWaitFor([&] {
             return Form.ClientWidth() == width && Form.ClientHeight() == height;
-        });
+        }, EventLimitMs);
     }
 
     QImage Screenshot()
@@ -85,7 +88,26 @@ int CountPixels(const QImage& image, const std::function<bool(QColor)>& wanted)
 bool IsRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 bool IsGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }
 bool IsBlack(QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }
+bool IsMarker(QColor c) { return c.red() == 255 && c.green() == 0 && c.blue() == 255; }
 bool IsPaleGround(QColor c) { return c.red() == 255 && c.green() == 255 && std::abs(c.blue() - 230) <= 1; }
+
+// A copy of the simulation state of the fountain or of the fireworks, byte for byte.
+QByteArray StateOf(const QString& example)
+{
+    if (example == QLatin1String("fountain"))
+        return QByteArray(reinterpret_cast<const char*>(FountainPositions), sizeof FountainPositions)
+               + QByteArray(reinterpret_cast<const char*>(FountainVelocities), sizeof FountainVelocities);
+    return QByteArray(reinterpret_cast<const char*>(Sparks), sizeof Sparks);
+}
+
+QAction* MenuCommand(TForm1& form, const QString& example)
+{
+    if (example == QLatin1String("fountain"))
+        return form.Fontaene;
+    if (example == QLatin1String("fire"))
+        return form.Feuer;
+    return form.Feuerwerk;
+}
 
 } // namespace
 
@@ -111,6 +133,11 @@ private slots:
     void tickBeforeTheFirstPaintFindsSpeedZero();
     void timerKeepsTheFireBurningWhateverIsShown();
     void fireworksPanelFollowsTheExample();
+    void timerTicksPresentFrames();
+    void anExampleRestsWhileAnotherIsShown_data();
+    void anExampleRestsWhileAnotherIsShown();
+    void onlyFireworksFramesReseedTheRandomSource_data();
+    void onlyFireworksFramesReseedTheRandomSource();
     void emptyClientAreaNeitherTrapsNorCrashes();
 };
 
@@ -441,7 +468,7 @@ void TestFrameCycle::emptyClientAreaNeitherTrapsNorCrashes()
     form.FormPaint();
     // Hide everything below the menu so the scene keeps a width but no height.
     form.centralWidget()->setMaximumHeight(0);
-    QVERIFY(QTest::qWaitFor([&] { return form.ClientHeight() == 0; }));
+    QVERIFY(QTest::qWaitFor([&] { return form.ClientHeight() == 0; }, EventLimitMs));
     for (bool perspective : {true, false}) {
         form.SceneSettings.Perspective = perspective;
         form.Timer1Timer();
@@ -452,6 +479,103 @@ void TestFrameCycle::emptyClientAreaNeitherTrapsNorCrashes()
     for (const TSpark& spark : Sparks)
         QVERIFY(std::isfinite(spark.StartX) && std::isfinite(spark.StartY) &&
                 std::isfinite(spark.TargetX) && std::isfinite(spark.TargetY));
+}
+
+// The running timer's ticks reach the screen: a marker presented before the timer starts is
+// replaced by a frame of the scene, with nothing else left to draw one.
+void TestFrameCycle::timerTicksPresentFrames()
+{
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    QObject::disconnect(form.WindowDC, &TSceneWindow::PaintRequested, &form, &TForm1::FormPaint);
+    const auto share = [&](bool (*wanted)(QColor)) {
+        const QImage image = shown.Screenshot();
+        return double(CountPixels(image, wanted)) / (double(image.width()) * image.height());
+    };
+
+    shown.MakeCurrent();
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    form.RenderContext->swapBuffers(form.WindowDC);
+    QVERIFY2(QTest::qWaitFor([&] { return share(IsMarker) > 0.99; }, EventLimitMs),
+             "the marker never showed");
+
+    form.Timer1->start();
+    QVERIFY2(QTest::qWaitFor([&] { return share(IsPaleGround) > 0.9; }, EventLimitMs),
+             "no tick drew a frame");
+    form.Timer1->stop();
+}
+
+// The fountain and the sparks step only in their own frames: while another example is shown
+// they rest, and the menu gives them back as they were.
+void TestFrameCycle::anExampleRestsWhileAnotherIsShown_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("fountain, then fire") << "fountain" << "fire";
+    QTest::newRow("fountain, then fireworks") << "fountain" << "fireworks";
+    QTest::newRow("fireworks, then fountain") << "fireworks" << "fountain";
+    QTest::newRow("fireworks, then fire") << "fireworks" << "fire";
+}
+
+void TestFrameCycle::anExampleRestsWhileAnotherIsShown()
+{
+    QFETCH(QString, example);
+    QFETCH(QString, other);
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    MenuCommand(form, example)->trigger();
+    for (int tick = 0; tick < 4; ++tick)
+        form.Timer1Timer();
+    const QByteArray left = StateOf(example);
+
+    MenuCommand(form, other)->trigger();
+    for (int tick = 0; tick < 6; ++tick)
+        form.Timer1Timer();
+    QVERIFY2(StateOf(example) == left, "stepped while another example was shown");
+
+    MenuCommand(form, example)->trigger();
+    QVERIFY2(StateOf(example) == left, "the menu changed it");
+    form.Timer1Timer();
+    QVERIFY2(StateOf(example) != left, "does not step when shown again");
+}
+
+// Every fireworks frame reseeds the random source from the clock, and no other frame does.
+// The built-in generator is seeded here, so a frame that reseeds it leaves a sequence that
+// differs from the seed's own; the clock's value itself is not needed.
+void TestFrameCycle::onlyFireworksFramesReseedTheRandomSource_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<bool>("reseeds");
+    QTest::newRow("no example") << "" << false;
+    QTest::newRow("fire") << "fire" << false;
+    QTest::newRow("fireworks") << "fireworks" << true;
+}
+
+void TestFrameCycle::onlyFireworksFramesReseedTheRandomSource()
+{
+    QFETCH(QString, example);
+    QFETCH(bool, reseeds);
+    TShownForm shown;
+    TForm1& form = shown.Form;
+    if (!example.isEmpty())
+        MenuCommand(form, example)->trigger();
+    // No spark is launched, so the fireworks frame itself draws nothing from the source.
+    form.SpinEdit2->SetValue(0);
+    const auto firstDraws = [] {
+        QList<double> draws;
+        for (int i = 0; i < 4; ++i)
+            draws.append(UniformRandom());
+        return draws;
+    };
+    SeedRandomWith(42);
+    const QList<double> seeded = firstDraws();
+
+    SeedRandomWith(42);
+    form.FormPaint();
+    const QList<double> afterFrame = firstDraws();
+
+    QCOMPARE(afterFrame != seeded, reseeds);
 }
 
 QTEST_MAIN(TestFrameCycle)

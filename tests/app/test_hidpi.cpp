@@ -11,6 +11,7 @@
 
 #include <GL/glu.h>
 
+#include "tests/support/EventLimit.h"
 #include "app/MainForm.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
@@ -61,7 +62,7 @@ void TestHiDpi::sceneFillsTheClientAreaInDevicePixels()
     TForm1 form;
     form.Timer1->stop();
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.WindowDC));
+    QVERIFY(QTest::qWaitForWindowExposed(form.WindowDC, EventLimitMs));
     QCOMPARE(form.WindowDC->devicePixelRatio(), 2.0);
 
     form.FormPaint();
@@ -123,7 +124,7 @@ void TestHiDpi::sparksStartUnderThePointer()
     TForm1 form;
     form.Timer1->stop();
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.WindowDC));
+    QVERIFY(QTest::qWaitForWindowExposed(form.WindowDC, EventLimitMs));
     // The press comes first: sparks already in flight would finish from the old point.
     const QPoint pointer = atCentre ? QPoint(form.WindowDC->width() / 2, form.WindowDC->height() / 2)
                                     : QPoint(form.WindowDC->width() / 8, form.WindowDC->height() / 6);

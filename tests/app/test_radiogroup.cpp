@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "tests/support/EventLimit.h"
 #include "AppTestMain.h"
 #include "app/RadioGroup.h"
 
@@ -34,7 +35,7 @@ void TRadioGroupTest::init()
                             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     Group->resize(193, 105);
     Group->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Group));
+    QVERIFY(QTest::qWaitForWindowExposed(Group, EventLimitMs));
 }
 
 void TRadioGroupTest::cleanup()
@@ -129,7 +130,7 @@ void TRadioGroupTest::keyboardSelectionClicksToo()
     QSignalSpy clicked(Group, &TRadioGroup::Clicked);
     // Arrow keys move within the group only from the button that has the keyboard focus.
     Group->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Group));
+    QVERIFY(QTest::qWaitForWindowActive(Group, EventLimitMs));
     Button(0)->setFocus();
     QVERIFY(Button(0)->hasFocus());
     QTest::keyClick(Button(0), Qt::Key_Down);

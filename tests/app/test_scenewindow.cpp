@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "tests/support/EventLimit.h"
 #include "AppTestMain.h"
 #include "app/SceneWindow.h"
 
@@ -45,7 +46,7 @@ void TSceneWindowTest::isAnOpenGLSurface()
 void TSceneWindowTest::sizeInDevicePixels()
 {
     Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window));
+    QVERIFY(QTest::qWaitForWindowExposed(Window, EventLimitMs));
     QCOMPARE(Window->PixelWidth(), 600);
     QCOMPARE(Window->PixelHeight(), 400);
 }
@@ -60,8 +61,8 @@ void TSceneWindowTest::paintRequestedWhenExposed()
     QCOMPARE(paint.count(), 0);
 
     Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window));
-    QTRY_VERIFY(paint.count() >= 1);
+    QVERIFY(QTest::qWaitForWindowExposed(Window, EventLimitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(paint.count() >= 1, EventLimitMs);
 
     const int before = paint.count();
     QExposeEvent expose{QRegion(0, 0, 300, 200)};
@@ -72,7 +73,7 @@ void TSceneWindowTest::paintRequestedWhenExposed()
 void TSceneWindowTest::paintRequestedOnUpdateRequest()
 {
     Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window));
+    QVERIFY(QTest::qWaitForWindowExposed(Window, EventLimitMs));
     QSignalSpy paint(Window, &TSceneWindow::PaintRequested);
     Window->requestUpdate();
     QVERIFY(paint.wait());
@@ -103,7 +104,7 @@ void TSceneWindowTest::pressReportedInDevicePixels()
     QFETCH(QPoint, device);
 
     Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window));
+    QVERIFY(QTest::qWaitForWindowExposed(Window, EventLimitMs));
     QSignalSpy pressed(Window, &TSceneWindow::MousePressed);
     QTest::mousePress(Window, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), logical);
     QTest::mouseRelease(Window, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), logical);

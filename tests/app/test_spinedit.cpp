@@ -8,6 +8,7 @@
 #include <QStyleOptionSpinBox>
 #include <QtTest>
 
+#include "tests/support/EventLimit.h"
 #include "AppTestMain.h"
 #include "app/SpinEdit.h"
 
@@ -110,7 +111,7 @@ void TSpinEditTest::init()
     SpinEdit = new TSpinEdit;
     SpinEdit->resize(65, 26);
     SpinEdit->show();
-    QVERIFY(QTest::qWaitForWindowExposed(SpinEdit));
+    QVERIFY(QTest::qWaitForWindowExposed(SpinEdit, EventLimitMs));
 }
 
 void TSpinEditTest::cleanup()

@@ -16,6 +16,7 @@
 
 #include <xcb/xcb.h>
 
+#include "tests/support/EventLimit.h"
 #include "AppTestMain.h"
 #include "FormTestSupport.h"
 #include "app/MainForm.h"
@@ -115,8 +116,8 @@ void TWindowTest::cleanup()
 void TWindowTest::ShowForm()
 {
     Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-    QVERIFY(QTest::qWaitForWindowExposed(Form->WindowDC));
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get(), EventLimitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(Form->WindowDC, EventLimitMs));
 }
 
 void TWindowTest::windowProperties()
@@ -173,7 +174,7 @@ void TWindowTest::startingState()
 void TWindowTest::sceneFillsTheClientArea()
 {
     ShowForm();
-    QTRY_COMPARE(Form->WindowDC->size(), Form->ClientArea->size());
+    QTRY_COMPARE_WITH_TIMEOUT(Form->WindowDC->size(), Form->ClientArea->size(), EventLimitMs);
     QCOMPARE(Form->WindowDC->PixelWidth(), Form->ClientWidth());
     QVERIFY(Form->ClientArea->geometry().top() >= Form->menuBar()->geometry().bottom());
 }
@@ -189,7 +190,7 @@ void TWindowTest::timerDrivesTheAnimation()
     Form->SpinEdit1->SetValue(5);
     Form->SceneSettings.MotionAxisChosen = true;
     Form->SceneSettings.Speed = 5;
-    QTRY_VERIFY(Form->SceneSettings.RotationAngle >= 10.0f);
+    QTRY_VERIFY_WITH_TIMEOUT(Form->SceneSettings.RotationAngle >= 10.0f, EventLimitMs);
     QCOMPARE(std::fmod(Form->SceneSettings.RotationAngle, 5.0f), 0.0f);
 }
 
@@ -200,7 +201,7 @@ void TWindowTest::exposeDrawsAFrame()
     Form->SpinEdit1->SetValue(7);
     ShowForm();
     // Only a frame copies the speed from its spin edit.
-    QTRY_COMPARE(Form->SceneSettings.Speed, 7);
+    QTRY_COMPARE_WITH_TIMEOUT(Form->SceneSettings.Speed, 7, EventLimitMs);
 }
 
 void TWindowTest::menuChoosesExampleAndResetsValueFields_data()
@@ -327,7 +328,7 @@ void TWindowTest::groupsStayPutOnResize()
 
     Form->showNormal();
     Form->resize(640, 480);
-    QTRY_COMPARE(Form->ClientArea->width(), 640);
+    QTRY_COMPARE_WITH_TIMEOUT(Form->ClientArea->width(), 640, EventLimitMs);
     for (int i = 0; i < groups.size(); ++i)
         QCOMPARE(groups[i]->geometry(), placed[i]);
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "tests/support/EventLimit.h"
 #include "AppTestMain.h"
 #include "app/MainForm.h"
 #include "app/SceneWindow.h"
@@ -42,7 +43,7 @@ void TWindowNoGLTest::failedStartIsReportedAndTheWindowStaysUsable()
     QVERIFY(form->Timer1->isActive());
 
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get(), EventLimitMs));
 
     // Ticks come, frames do not: a frame would have copied the speed from its spin edit.
     QSignalSpy ticks(form->Timer1, &QTimer::timeout);

@@ -110,6 +110,8 @@ private slots:
 
     void birthWithDefaults();
     void birthWithParameters();
+    void speedBoundsEachAlone_data();
+    void speedBoundsEachAlone();
     void birthOffsetsStayWithinTheRadius();
     void parametersAreReadAtEachBirth();
     void update_data();
@@ -175,6 +177,40 @@ void TestFireParticle::birthWithParameters()
     QCOMPARE(p.TotalLife, 2.5f);
     // -1 + |2| at u = 0; 2 + |(0.5 - 1) * 2| at u = 0.25; the base itself at u = 0.5.
     COMPARE_VECTOR(p.Velocity, (TVector4{1.0f, 3.0f, -0.5f, 1}));
+}
+
+// A missing bound is (1, 1, 1) whichever of the two is registered; the other one is the
+// registry's. Every draw gives 0.25, so each component is lower + |upper - lower| / 2.
+void TestFireParticle::speedBoundsEachAlone_data()
+{
+    QTest::addColumn<bool>("withMin");
+    QTest::addColumn<bool>("withMax");
+    QTest::addColumn<TVector4>("velocity");
+
+    QTest::newRow("neither") << false << false << TVector4{1, 1, 1, 1};
+    QTest::newRow("MinSpeeds alone") << true << false << TVector4{-1, 0.75f, -0.5f, 1};
+    QTest::newRow("MaxSpeeds alone") << false << true << TVector4{2, 4, 3, 1};
+    QTest::newRow("both") << true << true << TVector4{0, 3.75f, 1.5f, 1};
+}
+
+void TestFireParticle::speedBoundsEachAlone()
+{
+    QFETCH(bool, withMin);
+    QFETCH(bool, withMax);
+    QFETCH(TVector4, velocity);
+    TParticleSystem system;
+    TVector4 minSpeeds{-3, 0.5f, -2, 0}, maxSpeeds{3, 7, 5, 0};
+    if (withMin)
+        system.SetParameter("MinSpeeds", &minSpeeds);
+    if (withMax)
+        system.SetParameter("MaxSpeeds", &maxSpeeds);
+    TScriptedSource source{std::vector<double>(12, 0.25)};
+    source.Install();
+
+    system.AddParticles(FireParticle, 1);
+
+    QCOMPARE(source.Draws, std::size_t{12});  // two births of three offsets and three speeds
+    COMPARE_VECTOR(Particle(system, 0).Velocity, velocity);
 }
 
 void TestFireParticle::birthOffsetsStayWithinTheRadius()

@@ -210,6 +210,8 @@ private slots:
 
     void fanGeometry_data();
     void fanGeometry();
+    void rotationIsTheRegistrysEntry_data();
+    void rotationIsTheRegistrysEntry();
     void coloursFollowTheLife_data();
     void coloursFollowTheLife();
     void firstDrawRegistersDefaultResolution();
@@ -305,6 +307,64 @@ void TestFireRender::fanGeometry()
     // The first and the last rim vertex close the polygon at angle 0.
     QVERIFY(std::fabs(fan.Rim.front().x - fan.Rim.back().x) < tolerance &&
             std::fabs(fan.Rim.front().y - fan.Rim.back().y) < tolerance);
+}
+
+// The disc is turned by whatever the "Rotation" entry points at when it is drawn, not by the
+// system's own field: the entry may be pointed elsewhere, or at nothing. Each case is compared
+// with a disc turned the plain way, through the field the entry points at from the start.
+void TestFireRender::rotationIsTheRegistrysEntry_data()
+{
+    QTest::addColumn<TVector4>("ownField");
+    QTest::addColumn<QByteArray>("key");  // the entry set again under this key
+    QTest::addColumn<bool>("removed");    // set to nothing rather than to the block below
+    QTest::addColumn<TVector4>("registered");
+    QTest::addColumn<TVector4>("expected");
+
+    QTest::newRow("replaced") << TVector4{0, 0, 0, 0} << QByteArray("Rotation") << false
+                              << TVector4{0, 0, 90, 0} << TVector4{0, 0, 90, 0};
+    QTest::newRow("replaced while the field is turned")
+        << TVector4{30, 0, 0, 0} << QByteArray("Rotation") << false << TVector4{0, 45, 0, 0}
+        << TVector4{0, 45, 0, 0};
+    QTest::newRow("replaced under its key in capitals")
+        << TVector4{0, 0, 0, 0} << QByteArray("ROTATION") << false << TVector4{20, 0, 60, 0}
+        << TVector4{20, 0, 60, 0};
+    QTest::newRow("removed") << TVector4{0, 0, 90, 0} << QByteArray("Rotation") << true
+                             << TVector4{} << TVector4{0, 0, 0, 0};
+}
+
+void TestFireRender::rotationIsTheRegistrysEntry()
+{
+    QFETCH(TVector4, ownField);
+    QFETCH(QByteArray, key);
+    QFETCH(bool, removed);
+    QFETCH(TVector4, registered);
+    QFETCH(TVector4, expected);
+    const auto rimOf = [](TParticleSystem& system) {
+        std::int32_t resolution = 6;
+        system.SetParameter("ParticleRes", &resolution);
+        PlacedParticle(system, 1.5f, 0.6f, 1.2f);
+        const auto fans = FansOf(CaptureFeedback([&] { system.Render(); }));
+        return fans.size() == 1 ? fans[0].Rim : std::vector<TFeedbackVertex>{};
+    };
+
+    TParticleSystem plain;
+    plain.Rotation = expected;
+    const auto expectedRim = rimOf(plain);
+
+    TParticleSystem system;
+    system.Rotation = ownField;
+    TVector4 block = registered;
+    system.SetParameter(key.toStdString(), removed ? nullptr : &block);
+    const auto rim = rimOf(system);
+
+    QCOMPARE(system.Parameters.size(), std::size_t{2});  // the same entry, and the resolution
+    QCOMPARE(rim.size(), std::size_t{7});
+    QCOMPARE(expectedRim.size(), rim.size());
+    for (std::size_t i = 0; i < rim.size(); ++i) {
+        QVERIFY2(std::fabs(rim[i].x - expectedRim[i].x) < 1e-3f && std::fabs(rim[i].y - expectedRim[i].y) < 1e-3f
+                     && std::fabs(rim[i].z - expectedRim[i].z) < 1e-5f,
+                 QByteArray::number(qulonglong(i)) + ": " + Describe(rim[i]) + " but expected " + Describe(expectedRim[i]));
+    }
 }
 
 void TestFireRender::coloursFollowTheLife_data()

@@ -73,10 +73,15 @@ fail() {
   exit 1
 }
 
-# await SECONDS WHAT COMMAND...: polls until COMMAND succeeds; fails after SECONDS or as soon as
-# the program ends meanwhile (when one runs).
+# Every wait below is for an event and ends as soon as it comes; the limits are only reached
+# when a test fails. They are several times what an idle machine needs, for a machine busy with
+# other builds and for the sanitizer build.
+PATIENCE=3
+
+# await SECONDS WHAT COMMAND...: polls until COMMAND succeeds; fails after SECONDS (times
+# PATIENCE) or as soon as the program ends meanwhile (when one runs).
 await() {
-  local seconds=$1 what=$2
+  local seconds=$(($1 * PATIENCE)) what=$2
   shift 2
   local deadline=$((SECONDS + seconds))
   until "$@"; do
@@ -148,7 +153,7 @@ start_program() {
 
 # await_program_end SECONDS WHAT: the program ends by itself, with its status in program_status.
 await_program_end() {
-  local seconds=$1 what=$2
+  local seconds=$(($1 * PATIENCE)) what=$2
   local deadline=$((SECONDS + seconds))
   while kill -0 "$program_pid" 2>/dev/null; do
     [[ -z "$(client_titled Funkenreigen)" ]] || fail "an error was reported after $what"

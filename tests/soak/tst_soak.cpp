@@ -137,6 +137,9 @@ QString FireworksTick(const TSceneSettings& settings)
 
 } // namespace
 
+// The day runs as one row an hour, in order, each going on from where the last one stopped:
+// every row stays far inside Qt Test's time limit for one test function, however slow the
+// machine, and the simulated day keeps its full length.
 class TSoakTest : public QObject {
     Q_OBJECT
 
@@ -144,7 +147,18 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void heapProbeSeesGrowth();
+    void dayOfTicksStaysFiniteWithoutGrowth_data();
     void dayOfTicksStaysFiniteWithoutGrowth();
+
+private:
+    std::unique_ptr<TParticleSystem> Fire;
+    std::vector<const TFireParticle*> Flame;
+    TSceneSettings Settings;
+    // The user comes back once an hour to press somewhere new.
+    std::mt19937 Presses{0xC11CC};
+    std::int64_t NextTick = 1;
+    long long EarlyHeap = 0;
+    bool Stopped = false;
 };
 
 void TSoakTest::initTestCase()
@@ -153,10 +167,26 @@ void TSoakTest::initTestCase()
     SetRandomSource([generator]() mutable {
         return static_cast<double>(generator() >> 11) * 0x1p-53;  // [0, 1)
     });
+
+    Fire = CreateFireSystem();
+    for (const auto& particle : Fire->Particles) {
+        const auto* flameParticle = dynamic_cast<const TFireParticle*>(particle.get());
+        QVERIFY(flameParticle);
+        Flame.push_back(flameParticle);
+    }
+    QCOMPARE(Flame.size(), std::size_t{FireParticleCount});
+
+    SeedFountain();
+
+    Settings.SparkCount = SoakSparks;
+    Settings.FlightRange = 40;
+    Settings.FlightSpeed = 15;
+    Settings.LaunchPoint = {500, 350};
 }
 
 void TSoakTest::cleanupTestCase()
 {
+    Fire.reset();
     SetRandomSource({});
 }
 
@@ -170,51 +200,49 @@ void TSoakTest::heapProbeSeesGrowth()
     QVERIFY(LiveHeapBytes() - before < (1 << 20));
 }
 
+void TSoakTest::dayOfTicksStaysFiniteWithoutGrowth_data()
+{
+    QTest::addColumn<qint64>("lastTick");
+    for (std::int64_t hour = 1; hour <= Ticks / TicksPerHour; ++hour)
+        QTest::addRow("hour %02d", static_cast<int>(hour)) << static_cast<qint64>(hour * TicksPerHour);
+}
+
 void TSoakTest::dayOfTicksStaysFiniteWithoutGrowth()
 {
-    const std::unique_ptr<TParticleSystem> fire = CreateFireSystem();
-    std::vector<const TFireParticle*> flame;
-    for (const auto& particle : fire->Particles) {
-        const auto* flameParticle = dynamic_cast<const TFireParticle*>(particle.get());
-        QVERIFY(flameParticle);
-        flame.push_back(flameParticle);
-    }
-    QCOMPARE(flame.size(), std::size_t{FireParticleCount});
+    QFETCH(qint64, lastTick);
+    if (Stopped)
+        QSKIP("the day stopped at an earlier fault");
+    // Left set by a failing check, which returns at once.
+    Stopped = true;
 
-    SeedFountain();
-
-    TSceneSettings settings;
-    settings.SparkCount = SoakSparks;
-    settings.FlightRange = 40;
-    settings.FlightSpeed = 15;
-    settings.LaunchPoint = {500, 350};
-    // The user comes back once an hour to press somewhere new.
-    std::mt19937 presses(0xC11CC);
-
-    long long earlyHeap = 0;
-    for (std::int64_t tick = 1; tick <= Ticks; ++tick) {
+    for (; NextTick <= lastTick; ++NextTick) {
+        const std::int64_t tick = NextTick;
         if (tick % TicksPerHour == 0)
-            settings.LaunchPoint = {static_cast<std::int32_t>(presses() % ClientWidth),
-                                    static_cast<std::int32_t>(presses() % ClientHeight)};
+            Settings.LaunchPoint = {static_cast<std::int32_t>(Presses() % ClientWidth),
+                                    static_cast<std::int32_t>(Presses() % ClientHeight)};
 
-        fire->Update(FireStep);
+        Fire->Update(FireStep);
         for (std::int32_t i = 0; i < FountainParticleCount; ++i)
             StepFountainParticle(i);
-        QString fault = FireworksTick(settings);
+        QString fault = FireworksTick(Settings);
 
         if (fault.isEmpty())
-            fault = FireFault(flame);
+            fault = FireFault(Flame);
         if (fault.isEmpty())
             fault = FountainFault();
         if (!fault.isEmpty())
             QFAIL(qPrintable(QStringLiteral("tick %1: %2").arg(tick).arg(fault)));
 
         if (tick == EarlyCheckpoint)
-            earlyHeap = LiveHeapBytes();
+            EarlyHeap = LiveHeapBytes();
     }
-    const long long growth = LiveHeapBytes() - earlyHeap;
+    Stopped = false;
+    if (lastTick < Ticks)
+        return;
+
+    const long long growth = LiveHeapBytes() - EarlyHeap;
     qInfo("%lld ticks; heap at tick %lld: %lld bytes, growth since: %lld bytes",
-          static_cast<long long>(Ticks), static_cast<long long>(EarlyCheckpoint), earlyHeap, growth);
+          static_cast<long long>(Ticks), static_cast<long long>(EarlyCheckpoint), EarlyHeap, growth);
     QVERIFY2(growth <= GrowthTolerance,
              qPrintable(QStringLiteral("heap grew by %1 bytes").arg(growth)));
 }

@@ -188,7 +188,7 @@ private slots:
             << QStringList{QStringLiteral("--example"), QStringLiteral("volcano"), out}
             << "unknown example 'volcano'";
         QTest::newRow("example without value") << QStringList{QStringLiteral("--example")}
-                                               << "--example needs a value";
+                                               << "Missing value after '--example'";
         QTest::newRow("no frames") << with({QStringLiteral("--frames"), QStringLiteral("0"), out})
                                    << "--frames '0'";
         QTest::newRow("negative frames")
@@ -219,7 +219,47 @@ private slots:
         QTest::newRow("unknown option") << with({QStringLiteral("--colour"), out})
                                         << "unknown option '--colour'";
         QTest::newRow("overwrite with value") << with({QStringLiteral("--overwrite=no"), out})
-                                              << "--overwrite takes no value";
+                                              << "Unexpected value after '--overwrite'";
+        QTest::newRow("example ticks zero")
+            << QStringList{QStringLiteral("--example"), QStringLiteral("fire:0"), out} << "--example 'fire:0'";
+        QTest::newRow("example ticks in words")
+            << QStringList{QStringLiteral("--example"), QStringLiteral("fire:many"), out} << "--example 'fire:many'";
+        QTest::newRow("no example after an example")
+            << with({QStringLiteral("--example"), QStringLiteral("none"), out}) << "--example none can only come first";
+        QTest::newRow("too many ticks in all")
+            << QStringList{QStringLiteral("--example"), QStringLiteral("fire:6000"), QStringLiteral("--example"),
+                           QStringLiteral("fountain:5000"), out}
+            << "11000 ticks in all";
+        QTest::newRow("unknown projection")
+            << with({QStringLiteral("--projection"), QStringLiteral("isometric"), out}) << "--projection 'isometric'";
+        QTest::newRow("unknown viewpoint")
+            << with({QStringLiteral("--viewpoint"), QStringLiteral("behind"), out}) << "--viewpoint 'behind'";
+        QTest::newRow("axes neither on nor off")
+            << with({QStringLiteral("--axes"), QStringLiteral("yes"), out}) << "--axes 'yes'";
+        QTest::newRow("unknown motion axis")
+            << with({QStringLiteral("--motion-axis"), QStringLiteral("w"), out}) << "--motion-axis 'w'";
+        QTest::newRow("unknown colours")
+            << with({QStringLiteral("--colours"), QStringLiteral("green"), out}) << "--colours 'green'";
+        QTest::newRow("speed beyond int32")
+            << with({QStringLiteral("--speed"), QStringLiteral("2147483648"), out}) << "--speed '2147483648'";
+        QTest::newRow("value1 not a number")
+            << with({QStringLiteral("--value1"), QStringLiteral("1e3"), out}) << "--value1 '1e3'";
+        QTest::newRow("spark count below int32")
+            << with({QStringLiteral("--spark-count"), QStringLiteral("-2147483649"), out})
+            << "--spark-count '-2147483649'";
+        QTest::newRow("press without y")
+            << with({QStringLiteral("--press"), QStringLiteral("10"), out}) << "--press '10'";
+        QTest::newRow("press outside the scene")
+            << with({QStringLiteral("--size"), QStringLiteral("64x48"), QStringLiteral("--press"),
+                     QStringLiteral("64,10"), out})
+            << "--press 64,10 lies outside the 64x48 scene";
+        QTest::newRow("press after the last tick")
+            << with({QStringLiteral("--frames"), QStringLiteral("5"), QStringLiteral("--press"),
+                     QStringLiteral("1,1@5"), out})
+            << "comes after the last tick";
+        QTest::newRow("flag option twice")
+            << with({QStringLiteral("--overwrite"), QStringLiteral("--overwrite"), out})
+            << "--overwrite is given more than once";
         QTest::newRow("no output") << with({}) << "output file (OUT.png) is missing";
         QTest::newRow("two outputs") << with({out, QStringLiteral("@/second.png")})
                                      << "only one output file";
@@ -236,14 +276,34 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         QVERIFY(QDir(Scratch->path()).mkdir(QStringLiteral("folder.png")));
-        for (QString& argument : arguments)
-            argument.replace(QLatin1Char('@'), Scratch->path());
+        // A leading '@' stands for the scratch directory; a press's tick count also uses '@'.
+        for (QString& argument : arguments) {
+            if (argument.startsWith(QLatin1Char('@')))
+                argument.replace(0, 1, Scratch->path());
+        }
 
         const TRun run = RunTool(arguments);
 
         QCOMPARE(run.ExitCode, 2);
         QVERIFY2(run.Errors.contains(message), qPrintable(run.Errors));
         QCOMPARE(ScratchEntries(), QStringList{QStringLiteral("folder.png")});
+    }
+
+    // Every input a user has is an option, and --help names it.
+    void helpNamesEveryInput()
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(SNAPSHOT_TOOL), {QStringLiteral("--help")});
+        QVERIFY(tool.waitForFinished(RunLimitMs));
+        QCOMPARE(tool.exitCode(), 0);
+        const QString help = QString::fromUtf8(tool.readAllStandardOutput());
+        const char* const options[] = {"--example", "--frames", "--size", "--seed", "--projection",
+                                       "--viewpoint", "--axes", "--motion", "--motion-axis", "--speed",
+                                       "--value1", "--value2", "--spark-count", "--spark-size",
+                                       "--flight-range", "--flight-speed", "--colours", "--press",
+                                       "--overwrite"};
+        for (const char* option : options)
+            QVERIFY2(help.contains(QLatin1String(option) + QLatin1Char(' ')), option);
     }
 
     void explainsMissingDisplay()
