@@ -29,7 +29,9 @@ namespace {
 enum class TProbe { Texts, Sparks, FountainPoints, Axes };
 
 constexpr QSize WindowSize(640, 420);  // logical pixels; fits either screen at ratio 2
-constexpr int TextTolerance = 2;       // device pixels
+// Device pixels a point may lie off the ratio times its unscaled place: half a pixel of the
+// unscaled rounding, enlarged, and one of the scaled.
+constexpr int PointTolerance = 2;
 constexpr int FramesAfterChange = 10;
 
 using TInk = std::function<bool(QRgb)>;
@@ -236,8 +238,10 @@ void TestScreenScale::sceneFollowsTheScreensRatio()
                                   .arg(large.x()).arg(large.y()).arg(large.width()).arg(large.height());
         QVERIFY2(!small.isEmpty() && !large.isEmpty(), qPrintable(boxes));
         if (probe == TProbe::Texts) {
+            // A pixel of the unscaled text's placement, enlarged, and one of the glyphs
+            // rasterised at the larger size.
             const auto near = [&](int largeValue, int smallValue) {
-                return std::abs(largeValue - factor * smallValue) <= TextTolerance;
+                return std::abs(largeValue - factor * smallValue) <= factor + 1;
             };
             QVERIFY2(near(large.width(), small.width()) && near(large.height(), small.height()),
                      qPrintable(boxes));
@@ -248,7 +252,7 @@ void TestScreenScale::sceneFollowsTheScreensRatio()
                      qPrintable(boxes));
             // The ratio times the centre, not the corner, is where the larger box lies.
             const QPointF offset = QRectF(large).center() - QRectF(small).center() * factor;
-            QVERIFY2(offset.manhattanLength() <= TextTolerance, qPrintable(boxes));
+            QVERIFY2(offset.manhattanLength() <= PointTolerance, qPrintable(boxes));
         }
     }
     SetRandomSource({});
