@@ -48,6 +48,8 @@ struct TSnapshotOptions {
     int Width = 960;
     int Height = 540;
     std::uint64_t Seed = 1;
+    // The scene window's device pixel ratio; Width and Height are device pixels.
+    double Scale = 1.0;
     TSnapshotInputs Inputs;
     std::vector<TSnapshotPress> Presses;  // in the order they are made
     bool Overwrite = false;
@@ -63,6 +65,9 @@ inline constexpr int MaxFrames = 10000;
 inline constexpr int DefaultFrames = 60;
 inline constexpr int MinSide = 16;
 inline constexpr int MaxSide = 4096;
+// The scales desktops offer lie between these.
+inline constexpr double MinScale = 1.0;
+inline constexpr double MaxScale = 4.0;
 
 struct THelpRequest {};
 

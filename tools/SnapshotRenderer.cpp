@@ -251,6 +251,10 @@ QImage RenderSnapshot(const TSnapshotOptions& options)
 
     form.show();
     GiveSceneSize(form, options.Width, options.Height);
+    if (form.WindowDC->devicePixelRatio() != options.Scale)
+        Fail(QStringLiteral("the scene's device pixel ratio is %1, not %2")
+                 .arg(form.WindowDC->devicePixelRatio())
+                 .arg(options.Scale));
     PresentOnce(form);
     GivePanelInputs(form, options.Inputs);
 

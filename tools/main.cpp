@@ -31,6 +31,16 @@ bool DisplayExpected()
     return qgetenv("QT_QPA_PLATFORM") != "xcb" || !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
+// The picture's ratio must be the one asked for, not the desktop's scale times it. Qt reads
+// these once, when the application object is made: the desktop's own factor (Xft.dpi on X11)
+// is switched off, per-screen factors dropped, and the asked ratio set as the global factor.
+void SetDevicePixelRatio(double scale)
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 17));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +73,7 @@ int main(int argc, char** argv)
     }
 
     MaskFloatingPointExceptions();
+    SetDevicePixelRatio(options.Scale);
     // Like the program, Qt sees the name alone: none of its own options apply here.
     static char fallbackName[] = "funkenreigen-snapshot";
     char* programName = (argc > 0 && argv[0]) ? argv[0] : fallbackName;

@@ -459,7 +459,9 @@ private slots:
 
     // A picture at scale F and F times the size is the picture at scale 1 enlarged: the inked
     // boxes of the title (upper half) and the captions (lower half) F times as large and at F
-    // times their place, within two pixels; at scale 1 it is the very same file.
+    // times their place, within F + 1 pixels (a pixel of the unscaled picture's placement,
+    // enlarged, and one of the glyphs rasterised at the larger size); at scale 1 it is the very
+    // same file.
     void scaleIsTheScenesRatio()
     {
         QFETCH(QString, scale);
@@ -498,7 +500,7 @@ private slots:
                                       .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
             QVERIFY2(!a.isEmpty(), qPrintable(boxes));
             const auto near = [&](int scaledValue, int value) {
-                return std::abs(scaledValue - factor * value) <= 2;
+                return std::abs(scaledValue - factor * value) <= factor + 1;
             };
             QVERIFY2(near(b.x(), a.x()) && near(b.y(), a.y()) && near(b.width(), a.width())
                          && near(b.height(), a.height()),
