@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's pictures of the three examples (docs/*.png) with funkenreigen-snapshot.
+# Makes the README's pictures of the three examples (docs/*.png), and of the fountain on a screen
+# scaled by two, with funkenreigen-snapshot.
 #   scripts/pictures.sh [BUILD_DIR]     (BUILD_DIR defaults to build/)
 # Always on an Xvfb display of its own with Mesa's software OpenGL, whatever display there is,
 # so that the pictures do not depend on the machine's graphics.
@@ -21,3 +22,7 @@ for example in fountain fire fireworks; do
     --overwrite "docs/$example.png"
   echo "docs/$example.png"
 done
+# The fountain on a screen scaled by two, beside the one above at 100 %: the same scene enlarged.
+"$build/tools/funkenreigen-snapshot" --example fountain --frames 60 --size 1920x1080 --scale 2 \
+  --seed 1 --overwrite docs/fountain-2x.png
+echo "docs/fountain-2x.png"
