@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "app/Application.h"
+#include "app/DesktopSession.h"
 #include "render/FloatingPoint.h"
 #include "tools/OutputFile.h"
 #include "tools/SnapshotOptions.h"
@@ -28,7 +29,7 @@ bool DisplayExpected()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    return qgetenv("QT_QPA_PLATFORM") != "xcb" || !qEnvironmentVariableIsEmpty("DISPLAY");
+    return !X11WithoutDisplay();
 }
 
 } // namespace
