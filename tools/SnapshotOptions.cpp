@@ -1,6 +1,7 @@
 #include "tools/SnapshotOptions.h"
 
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -38,7 +39,8 @@ QString SnapshotUsage()
 {
     return QStringLiteral(
                "Usage: funkenreigen-snapshot --example fountain|fire|fireworks [--frames N]\n"
-               "                             [--size WxH] [--seed S] [--overwrite] OUT.png\n"
+               "                             [--size WxH] [--seed S] [--overwrite] [--all-frames]\n"
+               "                             OUT.png\n"
                "\n"
                "Runs one of Funkenreigen's examples for N timer ticks in a window whose scene is\n"
                "exactly W x H pixels, with the program's random source seeded by S, and writes the\n"
@@ -50,6 +52,7 @@ QString SnapshotUsage()
                "  --seed S        unsigned 64-bit seed (default 1)\n"
                "  --overwrite     replace OUT.png if it exists; without it an existing file is\n"
                "                  refused and left as it is\n"
+               "  --all-frames    write every frame, numbered: OUT-00001.png, OUT-00002.png, ...\n"
                "  -h, --help      show this text\n"
                "\n"
                "Needs an X display; without one run it under xvfb-run, for example\n"
@@ -90,12 +93,15 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
         if (equals >= 0)
             attached = argument.mid(equals + 1);
 
-        if (name == QLatin1String("--overwrite")) {
+        static const std::map<QString, bool TSnapshotOptions::*> switches = {
+            {QStringLiteral("--overwrite"), &TSnapshotOptions::Overwrite},
+            {QStringLiteral("--all-frames"), &TSnapshotOptions::AllFrames}};
+        if (const auto found = switches.find(name); found != switches.end()) {
             if (attached)
-                return error(QStringLiteral("--overwrite takes no value"));
+                return error(QStringLiteral("%1 takes no value").arg(name));
             if (!seen.insert(name).second)
-                return error(QStringLiteral("--overwrite is given more than once"));
-            options.Overwrite = true;
+                return error(QStringLiteral("%1 is given more than once").arg(name));
+            options.*(found->second) = true;
             continue;
         }
 
@@ -172,4 +178,14 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
     if (!options.OutputPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return error(QStringLiteral("the output file '%1' must end in .png").arg(options.OutputPath));
     return options;
+}
+
+QString FramePath(const QString& outputPath, int frame)
+{
+    static_assert(MaxFrames <= 99999, "frame numbers have five digits");
+    const qsizetype suffix = outputPath.size() - qsizetype(sizeof(".png") - 1);
+    return QStringLiteral("%1-%2%3")
+        .arg(outputPath.left(suffix))
+        .arg(frame, 5, 10, QLatin1Char('0'))
+        .arg(outputPath.mid(suffix));
 }

@@ -148,7 +148,7 @@ QImage CaptureLastFrame(TForm1& form, int width, int height)
 
 } // namespace
 
-QImage RenderSnapshot(const TSnapshotOptions& options)
+QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFrame)
 {
     // Before the window exists: its creation already draws (the fountain's first particles,
     // the fire's warm-up).
@@ -177,6 +177,8 @@ QImage RenderSnapshot(const TSnapshotOptions& options)
         form.Timer1Timer();
         reports.FailIfAny(QStringLiteral("in frame %1").arg(frame));
         QCoreApplication::processEvents();
+        if (eachFrame)
+            eachFrame(frame, CaptureLastFrame(form, options.Width, options.Height));
     }
     if (form.WindowDC->PixelWidth() != options.Width || form.WindowDC->PixelHeight() != options.Height)
         Fail(QStringLiteral("the window changed its size while running"));

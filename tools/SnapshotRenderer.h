@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QImage>
 
 #include "tools/SnapshotOptions.h"
@@ -8,4 +10,7 @@
 // exactly Width x Height pixels, without alpha. Needs a QApplication on an X display. Throws
 // std::runtime_error when OpenGL cannot be had, the window cannot be given the size, or the
 // program reports an error while running.
-QImage RenderSnapshot(const TSnapshotOptions& options);
+// When given, eachFrame receives every frame as it is drawn, numbered from 1; an exception it
+// throws ends the run.
+using TFrameSink = std::function<void(int frame, const QImage& picture)>;
+QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFrame = {});

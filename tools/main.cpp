@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 #include <QImage>
 
@@ -32,6 +34,23 @@ bool DisplayExpected()
     return !X11WithoutDisplay();
 }
 
+// Writes every frame of the run to its own numbered file. Returns the reason for a failure;
+// the frames written before it stay.
+std::optional<QString> WriteEveryFrame(const TSnapshotOptions& options)
+{
+    std::optional<QString> failure;
+    try {
+        RenderSnapshot(options, [&](int frame, const QImage& picture) {
+            failure = WritePngFile(picture, FramePath(options.OutputPath, frame), options.Overwrite);
+            if (failure)
+                throw std::runtime_error(failure->toStdString());
+        });
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,7 +70,8 @@ int main(int argc, char** argv)
         return ExitRefused;
     }
     const auto& options = std::get<TSnapshotOptions>(parsed);
-    if (const auto refusal = CheckOutputTarget(options.OutputPath, options.Overwrite)) {
+    const QString firstOutput = options.AllFrames ? FramePath(options.OutputPath, 1) : options.OutputPath;
+    if (const auto refusal = CheckOutputTarget(firstOutput, options.Overwrite)) {
         Complain(*refusal);
         return ExitRefused;
     }
@@ -70,6 +90,14 @@ int main(int argc, char** argv)
     int appArgc = 1;
     char* appArgv[] = {programName, nullptr};
     TApplication application(appArgc, appArgv);
+
+    if (options.AllFrames) {
+        if (const auto failure = WriteEveryFrame(options)) {
+            Complain(*failure);
+            return ExitFailed;
+        }
+        return 0;
+    }
 
     QImage picture;
     try {

@@ -220,6 +220,8 @@ private slots:
                                         << "unknown option '--colour'";
         QTest::newRow("overwrite with value") << with({QStringLiteral("--overwrite=no"), out})
                                               << "--overwrite takes no value";
+        QTest::newRow("all frames with value") << with({QStringLiteral("--all-frames=yes"), out})
+                                               << "--all-frames takes no value";
         QTest::newRow("no output") << with({}) << "output file (OUT.png) is missing";
         QTest::newRow("two outputs") << with({out, QStringLiteral("@/second.png")})
                                      << "only one output file";
@@ -326,6 +328,27 @@ private slots:
         QVERIFY(first == again);
         // The seed must reach the examples, not merely be accepted.
         QVERIFY(first != other);
+    }
+
+    // The frames of a moving picture: each numbered file is the picture a run of that many
+    // frames would give, and nothing else is written.
+    void allFramesWritesEveryFrame()
+    {
+        const QStringList common = {QStringLiteral("--example"), QStringLiteral("fireworks"),
+                                    QStringLiteral("--size"), QStringLiteral("320x240"),
+                                    QStringLiteral("--seed"), QStringLiteral("5")};
+        const TRun all = RunTool(common + QStringList{QStringLiteral("--frames"), QStringLiteral("3"),
+                                                      QStringLiteral("--all-frames"), In(QStringLiteral("run.png"))});
+        QVERIFY2(all.ExitCode == 0, qPrintable(all.Errors));
+        QCOMPARE(ScratchEntries(), (QStringList{QStringLiteral("run-00001.png"), QStringLiteral("run-00002.png"),
+                                                QStringLiteral("run-00003.png")}));
+
+        const TRun two = RunTool(common + QStringList{QStringLiteral("--frames"), QStringLiteral("2"),
+                                                      In(QStringLiteral("two.png"))});
+        QVERIFY2(two.ExitCode == 0, qPrintable(two.Errors));
+        QCOMPARE(QImage(In(QStringLiteral("run-00002.png")), "PNG"), QImage(In(QStringLiteral("two.png")), "PNG"));
+        // The sparks fly: the frames differ.
+        QVERIFY(Contents(In(QStringLiteral("run-00001.png"))) != Contents(In(QStringLiteral("run-00002.png"))));
     }
 
     void keepsExistingOutput_data()
