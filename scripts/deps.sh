@@ -11,7 +11,7 @@ packages=(
   xvfb xauth
   xdotool x11-utils openbox qt6-wayland
   desktop-file-utils appstream
-  dpkg-dev fakeroot lintian man-db
+  dpkg-dev lintian man-db
   webp
 )
 
