@@ -254,6 +254,12 @@ const std::vector<TOptionSpec>& OptionSpecs()
              o.Overwrite = true;
              return std::nullopt;
          }},
+        {{QStringLiteral("all-frames")}, QString(),
+         QStringLiteral("Write every frame, numbered: OUT-00001.png, OUT-00002.png, ..."),
+         false, [](const QString&, TSnapshotOptions& o) -> std::optional<QString> {
+             o.AllFrames = true;
+             return std::nullopt;
+         }},
         {{QStringLiteral("h"), QStringLiteral("help")}, QString(), QStringLiteral("Show this text."), false, {}},
     };
     return specs;
@@ -396,4 +402,14 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
     if (!options.OutputPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return TUsageError{QStringLiteral("the output file '%1' must end in .png").arg(options.OutputPath)};
     return options;
+}
+
+QString FramePath(const QString& outputPath, int frame)
+{
+    static_assert(MaxFrames <= 99999, "frame numbers have five digits");
+    const qsizetype suffix = outputPath.size() - qsizetype(sizeof(".png") - 1);
+    return QStringLiteral("%1-%2%3")
+        .arg(outputPath.left(suffix))
+        .arg(frame, 5, 10, QLatin1Char('0'))
+        .arg(outputPath.mid(suffix));
 }

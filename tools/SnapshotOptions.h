@@ -53,6 +53,9 @@ struct TSnapshotOptions {
     TSnapshotInputs Inputs;
     std::vector<TSnapshotPress> Presses;  // in the order they are made
     bool Overwrite = false;
+    // Every frame of the run, not only the last, each to its FramePath: the frames of a moving
+    // picture.
+    bool AllFrames = false;
     QString OutputPath;
 
     int TotalTicks() const;
@@ -82,3 +85,7 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
     const QStringList& arguments);
 
 QString SnapshotUsage();
+
+// Where --all-frames writes the given frame of a run: OUT.png becomes OUT-00001.png and so on,
+// five digits for any frame count up to MaxFrames, so that the names sort in frame order.
+QString FramePath(const QString& outputPath, int frame);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QImage>
 
 #include "tools/SnapshotOptions.h"
@@ -9,4 +11,7 @@
 // whose device pixel ratio is already Scale. Throws std::runtime_error when OpenGL cannot be
 // had, the window cannot be given the size or has another ratio, or the program reports an
 // error while running.
-QImage RenderSnapshot(const TSnapshotOptions& options);
+// When given, eachFrame receives every frame as it is drawn, numbered from 1 across all the
+// steps; an exception it throws ends the run.
+using TFrameSink = std::function<void(int frame, const QImage& picture)>;
+QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFrame = {});

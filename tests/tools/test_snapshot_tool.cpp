@@ -282,6 +282,8 @@ private slots:
         QTest::newRow("flag option twice")
             << with({QStringLiteral("--overwrite"), QStringLiteral("--overwrite"), out})
             << "--overwrite is given more than once";
+        QTest::newRow("all frames with value") << with({QStringLiteral("--all-frames=yes"), out})
+                                               << "Unexpected value after '--all-frames'";
         QTest::newRow("no output") << with({}) << "output file (OUT.png) is missing";
         QTest::newRow("two outputs") << with({out, QStringLiteral("@/second.png")})
                                      << "only one output file";
@@ -408,6 +410,28 @@ private slots:
         QVERIFY(first == again);
         // The seed must reach the examples, not merely be accepted.
         QVERIFY(first != other);
+    }
+
+    // The frames of a moving picture: each numbered file is the picture a run of that many
+    // frames would give, and nothing else is written.
+    void allFramesWritesEveryFrame()
+    {
+        // Large enough to hold the default launch point, so that the sparks are in the picture.
+        const QStringList common = {QStringLiteral("--example"), QStringLiteral("fireworks"),
+                                    QStringLiteral("--size"), QStringLiteral("640x400"),
+                                    QStringLiteral("--seed"), QStringLiteral("5")};
+        const TRun all = RunTool(common + QStringList{QStringLiteral("--frames"), QStringLiteral("3"),
+                                                      QStringLiteral("--all-frames"), In(QStringLiteral("run.png"))});
+        QVERIFY2(all.ExitCode == 0, qPrintable(all.Errors));
+        QCOMPARE(ScratchEntries(), (QStringList{QStringLiteral("run-00001.png"), QStringLiteral("run-00002.png"),
+                                                QStringLiteral("run-00003.png")}));
+
+        const TRun two = RunTool(common + QStringList{QStringLiteral("--frames"), QStringLiteral("2"),
+                                                      In(QStringLiteral("two.png"))});
+        QVERIFY2(two.ExitCode == 0, qPrintable(two.Errors));
+        QCOMPARE(QImage(In(QStringLiteral("run-00002.png")), "PNG"), QImage(In(QStringLiteral("two.png")), "PNG"));
+        // The sparks fly: the frames differ.
+        QVERIFY(Contents(In(QStringLiteral("run-00001.png"))) != Contents(In(QStringLiteral("run-00002.png"))));
     }
 
     void keepsExistingOutput_data()
