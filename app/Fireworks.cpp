@@ -119,13 +119,13 @@ double RandomOffset(std::int32_t flightRange)
     return offset;
 }
 
-void DrawSpark(TSpark& spark, TColourScheme scheme, float pointSize, bool setPointSize)
+void DrawSpark(TSpark& spark, TColourScheme scheme, std::optional<float> devicePointSize)
 {
     const TColour3f colour = SparkColour(scheme, static_cast<double>(spark.Step) / spark.StepCount);
     glColor3f(colour.r, colour.g, colour.b);
 
-    if (setPointSize)
-        glPointSize(pointSize);
+    if (devicePointSize)
+        glPointSize(*devicePointSize);
     const TSparkPoint point = SparkPosition(spark);
     glBegin(GL_POINTS);
     glVertex3f(point.x, point.y, 0.0f);
@@ -202,8 +202,17 @@ void LaunchSpark(TSpark& spark, float a, float b, std::int32_t cw, std::int32_t 
     spark.Step = 1.0f;
 }
 
+std::optional<float> SparkPointSize(const TSceneSettings& settings)
+{
+    // OpenGL would reject a size below 1 and keep the one in force; not asking spares the
+    // error flag and leaves the same size.
+    if (settings.SparkSize <= 0)
+        return std::nullopt;
+    return static_cast<float>(settings.SparkSize);
+}
+
 void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::int32_t cw,
-                   std::int32_t ch, GLuint largeFont, GLuint smallFont)
+                   std::int32_t ch, GLuint largeFont, GLuint smallFont, double pixelRatio)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -212,12 +221,11 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
     PrintText(largeFont, "Projekt FUNKENREIGEN", -5.0, 10.0);
     PrintText(smallFont, "Beispiel 4.31: Erzeugung eines Feuerwerks", -4.0, -4.0);
 
-    // OpenGL would reject a size below 1 and keep the one in force; not asking spares the
-    // error flag and leaves the same size.
-    const auto pointSize = static_cast<float>(settings.SparkSize);
-    const bool setPointSize = settings.SparkSize > 0;
-    if (setPointSize)
-        glPointSize(pointSize);
+    std::optional<float> devicePointSize = SparkPointSize(settings);
+    if (devicePointSize) {
+        devicePointSize = ToDevicePixels(*devicePointSize, pixelRatio);
+        glPointSize(*devicePointSize);
+    }
 
     const auto a = static_cast<float>(cw / 2.0 - settings.LaunchPoint.X);
     const auto b = static_cast<float>(ch / 2.0 - settings.LaunchPoint.Y);
@@ -236,5 +244,5 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
             LaunchSpark(Sparks[k], a, b, cw, ch, settings.FlightRange, settings.FlightSpeed);
     }
     for (std::int32_t k = 0; k < count; ++k)
-        DrawSpark(Sparks[k], scheme, pointSize, setPointSize);
+        DrawSpark(Sparks[k], scheme, devicePointSize);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <GL/gl.h>
 
@@ -59,7 +60,12 @@ TSparkPoint SparkPosition(const TSpark& spark);
 // One step on along the flight; the spark dies after its last step and waits for a launch.
 void AdvanceSpark(TSpark& spark);
 
+// The point size in logical pixels that a fireworks frame sets and leaves in force: the spark
+// size, or none when OpenGL would reject it and the size in force stays.
+std::optional<float> SparkPointSize(const TSceneSettings& settings);
+
 // The fireworks' part of a frame (the panel is handled by the caller): black ground, white
-// texts, reseed, launch pass, draw pass, for a client area of cw x ch pixels.
+// texts, reseed, launch pass, draw pass, for a client area of cw x ch device pixels at the
+// given device pixel ratio (the sparks are SparkSize logical pixels across).
 void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::int32_t cw,
-                   std::int32_t ch, GLuint largeFont, GLuint smallFont);
+                   std::int32_t ch, GLuint largeFont, GLuint smallFont, double pixelRatio);

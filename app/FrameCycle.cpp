@@ -22,6 +22,12 @@ constexpr float FireTimeStep = 0.05f;
 // Beyond this the angle is started again from 0; it is never reduced modulo 360.
 constexpr double RotationAngleLimit = 1e10;
 constexpr GLsizei FontListCount = 256;
+const char* const FontFace = "Arial";
+constexpr int SmallFontSize = 15;  // logical pixels, like every size below
+constexpr int LargeFontSize = 20;
+constexpr float StartPointSize = 3.0f;
+constexpr float AxisLength = 5.0f;
+constexpr float AxisLineWidth = 2.0f;
 const char* const ProjectTitle = "Projekt FUNKENREIGEN";
 
 } // namespace
@@ -33,10 +39,12 @@ void TForm1::InitialiseScene()
 
     FireSystem = CreateFireSystem();
 
+    // Sizes in the scene are logical pixels, like every size on the panels: a screen scaled by
+    // two shows the scene enlarged, not shrunk against its controls.
+    ScenePixelRatio = WindowDC->devicePixelRatio();
     SmallFont = glGenLists(FontListCount);
-    BuildBitmapFont(SmallFont, "Arial", 15);
     LargeFont = glGenLists(FontListCount);
-    BuildBitmapFont(LargeFont, "Arial", 20);
+    BuildSceneFonts();
 
     SceneSettings.RotationAngle = 0.0f;
     SceneSettings.RotationAxis = {0.0f, 0.0f, 0.0f};
@@ -55,7 +63,8 @@ void TForm1::InitialiseScene()
     glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
 
     SeedRandom();
-    glPointSize(3.0f);
+    LogicalPointSize = StartPointSize;
+    glPointSize(ToDevicePixels(LogicalPointSize, ScenePixelRatio));
     SeedFountain();
 
     SceneSettings.SparkCount = SpinEdit2->Value();
@@ -68,6 +77,29 @@ void TForm1::InitialiseScene()
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 }
 
+void TForm1::BuildSceneFonts()
+{
+    // The lists are refilled in place: their bases stay valid wherever they are kept.
+    BuildBitmapFont(SmallFont, FontFace, SmallFontSize, ScenePixelRatio);
+    BuildBitmapFont(LargeFont, FontFace, LargeFontSize, ScenePixelRatio);
+}
+
+void TForm1::FollowScenePixelRatio()
+{
+    const qreal ratio = WindowDC->devicePixelRatio();
+    if (!RenderContext || ratio == ScenePixelRatio)
+        return;
+    if (QOpenGLContext::currentContext() != RenderContext.get() && !RenderContext->makeCurrent(WindowDC))
+        return;
+    // The launch point is kept in device pixels; it stays at the same place of the client area,
+    // as the sparks launched from it stay at theirs in the scene.
+    TPixelPoint& launch = SceneSettings.LaunchPoint;
+    launch = {qRound(launch.X * ratio / ScenePixelRatio), qRound(launch.Y * ratio / ScenePixelRatio)};
+    ScenePixelRatio = ratio;
+    BuildSceneFonts();
+    glPointSize(ToDevicePixels(LogicalPointSize, ScenePixelRatio));
+}
+
 void TForm1::FormPaint()
 {
     // Without a context (a failed start-up) nothing may be drawn; an unexposed window has nothing
@@ -76,6 +108,9 @@ void TForm1::FormPaint()
         return;
     if (QOpenGLContext::currentContext() != RenderContext.get())
         RenderContext->makeCurrent(WindowDC);
+    // The scene window reports a new screen's ratio itself; this catches a screen whose own
+    // ratio changes, which Qt 6.4 does not report to the window.
+    FollowScenePixelRatio();
 
     // The fire and the fireworks clear to black and print the title again as their first
     // drawing, which leaves nothing of the pale clear and the black title, and no state of
@@ -108,7 +143,7 @@ void TForm1::FormPaint()
     gluLookAt(eye.x, eye.y, eye.z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 
     if (SceneSettings.ShowAxes)
-        DrawAxes(5.0f, 5.0f, 5.0f, 2.0f);
+        DrawAxes(AxisLength, AxisLength, AxisLength, ToDevicePixels(AxisLineWidth, ScenePixelRatio));
 
     glEnable(GL_AUTO_NORMAL);
     glEnable(GL_NORMALIZE);
@@ -143,7 +178,10 @@ void TForm1::DrawExample()
     case FireworksExample:
         ShowFireworksPanel(true);
         DrawFireworks(SceneSettings, ChosenColourScheme(), ClientWidth(), ClientHeight(), LargeFont,
-                      SmallFont);
+                      SmallFont, ScenePixelRatio);
+        // The fountain draws its points with whatever size the fireworks leave in force.
+        if (const auto sparkSize = SparkPointSize(SceneSettings))
+            LogicalPointSize = *sparkSize;
         break;
     default:
         break;

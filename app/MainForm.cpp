@@ -21,6 +21,7 @@ namespace {
 
 constexpr int TimerInterval = 100;  // ms
 constexpr int WindowFontSize = 19;  // px
+constexpr TPixelPoint StartLaunchPoint{500, 350};  // logical px
 
 QString ExceptionMessage(std::exception_ptr error)
 {
@@ -73,6 +74,9 @@ TForm1::TForm1()
     fill->addWidget(sceneContainer);
     connect(WindowDC, &TSceneWindow::PaintRequested, this, &TForm1::FormPaint);
     connect(WindowDC, &TSceneWindow::MousePressed, this, &TForm1::FormMouseDown);
+    // Moving the window to a screen of another scale: on X11 the only report Qt 6.4 gives of a
+    // changed device pixel ratio.
+    connect(WindowDC, &QWindow::screenChanged, this, &TForm1::FollowScenePixelRatio);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(TimerInterval);
@@ -126,7 +130,10 @@ void TForm1::FormCreate()
 
     Panel5->setEnabled(false);
     Panel5->hide();
-    SceneSettings.LaunchPoint = {500, 350};
+    // A place in the client area, like a mouse press: given in logical pixels, kept in device
+    // pixels.
+    SceneSettings.LaunchPoint = {qRound(StartLaunchPoint.X * ScenePixelRatio),
+                                 qRound(StartLaunchPoint.Y * ScenePixelRatio)};
 }
 
 void TForm1::FormDestroy()

@@ -69,6 +69,10 @@ public:
     std::unique_ptr<QOpenGLContext> RenderContext;
     GLuint SmallFont = 0;
     GLuint LargeFont = 0;
+    // The device pixel ratio the fonts and sizes in force were made for, and the point size in
+    // force in logical pixels (start-up's, or the fireworks' spark size).
+    qreal ScenePixelRatio = 1.0;
+    float LogicalPointSize = 0.0f;
     std::unique_ptr<TParticleSystem> FireSystem;
 
     // Menu and timer.
@@ -122,6 +126,9 @@ private:
     void CreateControls();                                // Panels.cpp
     void LayoutControls(int outerWidth, int outerHeight); // Panels.cpp
     void InitialiseScene();                               // FrameCycle.cpp: OpenGL start-up
+    void BuildSceneFonts();                               // FrameCycle.cpp
+    // Rebuilds the fonts and resets the point size when the scene's ratio has changed.
+    void FollowScenePixelRatio();                         // FrameCycle.cpp
     void DrawExample();                                   // FrameCycle.cpp
     void ShowFireworksPanel(bool shown);                  // FrameCycle.cpp
     bool ExampleErasesFrame() const;                      // FrameCycle.cpp

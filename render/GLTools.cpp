@@ -415,11 +415,19 @@ void AdvanceRasterPosition(const TGlyphAtlas& atlas, const unsigned char* text, 
 
 }  // namespace
 
-void BuildBitmapFont(GLuint listBase, const char* faceName, int size)
+float ToDevicePixels(float logicalPixels, double pixelRatio)
+{
+    const double devicePixels = std::floor(static_cast<double>(logicalPixels) * pixelRatio + 0.5);
+    if (logicalPixels >= 1.0f && devicePixels < 1.0)
+        return 1.0f;
+    return static_cast<float>(devicePixels);
+}
+
+void BuildBitmapFont(GLuint listBase, const char* faceName, int size, double pixelRatio)
 {
     // Fonts need the running application's font database; without it, or without a usable
-    // name or size, there is no font and the lists stay as they are.
-    if (!qGuiApp || !faceName || size <= 0)
+    // name, size or ratio, there is no font and the lists stay as they are.
+    if (!qGuiApp || !faceName || size <= 0 || !(pixelRatio > 0.0))
         return;
 
     QFont font(Windows1252ToString(faceName));
@@ -428,8 +436,13 @@ void BuildBitmapFont(GLuint listBase, const char* faceName, int size)
     font.setWeight(QFont::Normal);
     font.setStyle(QFont::StyleNormal);
     font.setStyleStrategy(QFont::NoAntialias);
-    const QRawFont raw = QRawFont::fromFont(font);
-    if (!raw.isValid())
+    // The layout comes from the logical size, the pixels from the device size: hinted advances
+    // at the device size are not the ratio times those at the logical size, and their rounding
+    // errors would add up along a line.
+    const QRawFont layoutFont = QRawFont::fromFont(font);
+    font.setPixelSize(static_cast<int>(ToDevicePixels(static_cast<float>(size), pixelRatio)));
+    const QRawFont pixelFont = QRawFont::fromFont(font);
+    if (!layoutFont.isValid() || !pixelFont.isValid())
         return;
 
     TBitmapUnpackState unpack;
@@ -437,14 +450,15 @@ void BuildBitmapFont(GLuint listBase, const char* faceName, int size)
     GLfloat glyphAdvances[256] = {};
     for (int code = 0; code < 256; ++code) {
         const char16_t character = Windows1252ToUnicode(static_cast<unsigned char>(code));
-        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(character)));
+        const QList<quint32> glyphs = pixelFont.glyphIndexesForString(QString(QChar(character)));
         const quint32 glyph = glyphs.isEmpty() ? 0 : glyphs.first();
-        const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
-        const GLfloat advance =
-            advances.isEmpty() ? 0.0f : static_cast<GLfloat>(std::round(advances.first().x()));
+        const QList<QPointF> advances = layoutFont.advancesForGlyphIndexes(QList<quint32>{glyph});
+        const GLfloat advance = advances.isEmpty()
+                                    ? 0.0f
+                                    : static_cast<GLfloat>(std::round(advances.first().x()) * pixelRatio);
 
         if (!IsControl(character))
-            bitmaps[code] = RasteriseGlyph(raw, glyph);
+            bitmaps[code] = RasteriseGlyph(pixelFont, glyph);
         glyphAdvances[code] = advance;
         const TGlyphBitmap& bitmap = bitmaps[code];
         // An empty glyph still gets a pointer: Mesa compiles a glBitmap without pixels into a

@@ -148,6 +148,21 @@ std::optional<QString> ReadSize(const QString& value, TSnapshotOptions& options)
     return std::nullopt;
 }
 
+std::optional<QString> ReadScale(const QString& value, TSnapshotOptions& options)
+{
+    // Plain decimals only: no sign, exponent, "inf" or "nan", and a dot whatever the locale.
+    static const QRegularExpression scalePattern(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,6})?$"));
+    bool ok = false;
+    const double scale = scalePattern.match(value).hasMatch() ? value.toDouble(&ok) : 0.0;
+    if (!ok || scale < MinScale || scale > MaxScale)
+        return QStringLiteral("--scale '%1' is not a number from %2 to %3 (for example 1.5)")
+            .arg(value)
+            .arg(MinScale)
+            .arg(MaxScale);
+    options.Scale = scale;
+    return std::nullopt;
+}
+
 std::optional<QString> ReadSeed(const QString& value, TSnapshotOptions& options)
 {
     static const QRegularExpression seedPattern(QStringLiteral("^[0-9]{1,20}$"));
@@ -179,8 +194,18 @@ const std::vector<TOptionSpec>& OptionSpecs()
              .arg(DefaultFrames),
          false, {}},
         {{QStringLiteral("size")}, QStringLiteral("WxH"),
-         QStringLiteral("Scene size in pixels, each side %1 to %2 (default 960x540).").arg(MinSide).arg(MaxSide),
+         QStringLiteral("Scene size in device pixels, each side %1 to %2 (default 960x540).")
+             .arg(MinSide)
+             .arg(MaxSide),
          false, ReadSize},
+        {{QStringLiteral("scale")}, QStringLiteral("F"),
+         QStringLiteral("Device pixel ratio, %1 to %2: the scene as on a screen scaled by F, so "
+                        "--size 1920x1080 --scale 2 is the 960x540 scene enlarged (default 1, "
+                        "whatever the desktop's own scale). At a fractional F not every size can "
+                        "be had; the tool then says so.")
+             .arg(MinScale)
+             .arg(MaxScale),
+         false, ReadScale},
         {{QStringLiteral("seed")}, QStringLiteral("S"),
          QStringLiteral("Unsigned 64-bit seed of the program's random source (default 1)."), false, ReadSeed},
         ChoiceOption(QStringLiteral("projection"), QStringLiteral("KIND"), ProjectionNames,
@@ -227,6 +252,12 @@ const std::vector<TOptionSpec>& OptionSpecs()
                         "left as it is."),
          false, [](const QString&, TSnapshotOptions& o) -> std::optional<QString> {
              o.Overwrite = true;
+             return std::nullopt;
+         }},
+        {{QStringLiteral("all-frames")}, QString(),
+         QStringLiteral("Write every frame, numbered: OUT-00001.png, OUT-00002.png, ..."),
+         false, [](const QString&, TSnapshotOptions& o) -> std::optional<QString> {
+             o.AllFrames = true;
              return std::nullopt;
          }},
         {{QStringLiteral("h"), QStringLiteral("help")}, QString(), QStringLiteral("Show this text."), false, {}},
@@ -290,10 +321,11 @@ QString SnapshotUsage()
                "                             [options] OUT.png\n"
                "\n"
                "Runs Funkenreigen's window for the given timer ticks, in a scene of exactly\n"
-               "W x H pixels, with the program's random source seeded by S, and writes the last\n"
-               "frame to OUT.png. The panels' inputs are set before the first menu command, as\n"
-               "a user sets them; each example is then chosen from the menu in turn. On one\n"
-               "machine the same arguments give the same picture.\n"
+               "W x H device pixels at the device pixel ratio F, with the program's random\n"
+               "source seeded by S, and writes the last frame to OUT.png. The panels' inputs\n"
+               "are set before the first menu command, as a user sets them; each example is\n"
+               "then chosen from the menu in turn. On one machine the same arguments give the\n"
+               "same picture.\n"
                "%1"
                "\n"
                "Example: the fireworks for 5 ticks, then the fountain for 20, with big sparks:\n"
@@ -370,4 +402,14 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
     if (!options.OutputPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return TUsageError{QStringLiteral("the output file '%1' must end in .png").arg(options.OutputPath)};
     return options;
+}
+
+QString FramePath(const QString& outputPath, int frame)
+{
+    static_assert(MaxFrames <= 99999, "frame numbers have five digits");
+    const qsizetype suffix = outputPath.size() - qsizetype(sizeof(".png") - 1);
+    return QStringLiteral("%1-%2%3")
+        .arg(outputPath.left(suffix))
+        .arg(frame, 5, 10, QLatin1Char('0'))
+        .arg(outputPath.mid(suffix));
 }

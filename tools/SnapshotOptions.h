@@ -48,9 +48,14 @@ struct TSnapshotOptions {
     int Width = 960;
     int Height = 540;
     std::uint64_t Seed = 1;
+    // The scene window's device pixel ratio; Width and Height are device pixels.
+    double Scale = 1.0;
     TSnapshotInputs Inputs;
     std::vector<TSnapshotPress> Presses;  // in the order they are made
     bool Overwrite = false;
+    // Every frame of the run, not only the last, each to its FramePath: the frames of a moving
+    // picture.
+    bool AllFrames = false;
     QString OutputPath;
 
     int TotalTicks() const;
@@ -63,6 +68,9 @@ inline constexpr int MaxFrames = 10000;
 inline constexpr int DefaultFrames = 60;
 inline constexpr int MinSide = 16;
 inline constexpr int MaxSide = 4096;
+// The scales desktops offer lie between these.
+inline constexpr double MinScale = 1.0;
+inline constexpr double MaxScale = 4.0;
 
 struct THelpRequest {};
 
@@ -77,3 +85,7 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
     const QStringList& arguments);
 
 QString SnapshotUsage();
+
+// Where --all-frames writes the given frame of a run: OUT.png becomes OUT-00001.png and so on,
+// five digits for any frame count up to MaxFrames, so that the names sort in frame order.
+QString FramePath(const QString& outputPath, int frame);

@@ -231,7 +231,7 @@ QImage CaptureLastFrame(TForm1& form, int width, int height)
 
 } // namespace
 
-QImage RenderSnapshot(const TSnapshotOptions& options)
+QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFrame)
 {
     // Before the window exists: its creation already draws (the fountain's first particles,
     // the fire's warm-up).
@@ -251,6 +251,10 @@ QImage RenderSnapshot(const TSnapshotOptions& options)
 
     form.show();
     GiveSceneSize(form, options.Width, options.Height);
+    if (form.WindowDC->devicePixelRatio() != options.Scale)
+        Fail(QStringLiteral("the scene's device pixel ratio is %1, not %2")
+                 .arg(form.WindowDC->devicePixelRatio())
+                 .arg(options.Scale));
     PresentOnce(form);
     GivePanelInputs(form, options.Inputs);
 
@@ -272,6 +276,8 @@ QImage RenderSnapshot(const TSnapshotOptions& options)
             ++ticksRun;
             reports.FailIfAny(QStringLiteral("in tick %1").arg(ticksRun));
             QCoreApplication::processEvents();
+            if (eachFrame)
+                eachFrame(ticksRun, CaptureLastFrame(form, options.Width, options.Height));
         }
     }
     if (form.WindowDC->PixelWidth() != options.Width || form.WindowDC->PixelHeight() != options.Height)

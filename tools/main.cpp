@@ -3,10 +3,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 #include <QImage>
 
 #include "app/Application.h"
+#include "app/DesktopSession.h"
 #include "render/FloatingPoint.h"
 #include "tools/OutputFile.h"
 #include "tools/SnapshotOptions.h"
@@ -28,7 +31,34 @@ bool DisplayExpected()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    return qgetenv("QT_QPA_PLATFORM") != "xcb" || !qEnvironmentVariableIsEmpty("DISPLAY");
+    return !X11WithoutDisplay();
+}
+
+// Writes every frame of the run to its own numbered file. Returns the reason for a failure;
+// the frames written before it stay.
+std::optional<QString> WriteEveryFrame(const TSnapshotOptions& options)
+{
+    std::optional<QString> failure;
+    try {
+        RenderSnapshot(options, [&](int frame, const QImage& picture) {
+            failure = WritePngFile(picture, FramePath(options.OutputPath, frame), options.Overwrite);
+            if (failure)
+                throw std::runtime_error(failure->toStdString());
+        });
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return std::nullopt;
+}
+
+// The picture's ratio must be the one asked for, not the desktop's scale times it. Qt reads
+// these once, when the application object is made: the desktop's own factor (Xft.dpi on X11)
+// is switched off, per-screen factors dropped, and the asked ratio set as the global factor.
+void SetDevicePixelRatio(double scale)
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 17));
 }
 
 } // namespace
@@ -50,7 +80,8 @@ int main(int argc, char** argv)
         return ExitRefused;
     }
     const auto& options = std::get<TSnapshotOptions>(parsed);
-    if (const auto refusal = CheckOutputTarget(options.OutputPath, options.Overwrite)) {
+    const QString firstOutput = options.AllFrames ? FramePath(options.OutputPath, 1) : options.OutputPath;
+    if (const auto refusal = CheckOutputTarget(firstOutput, options.Overwrite)) {
         Complain(*refusal);
         return ExitRefused;
     }
@@ -63,12 +94,21 @@ int main(int argc, char** argv)
     }
 
     MaskFloatingPointExceptions();
+    SetDevicePixelRatio(options.Scale);
     // Like the program, Qt sees the name alone: none of its own options apply here.
     static char fallbackName[] = "funkenreigen-snapshot";
     char* programName = (argc > 0 && argv[0]) ? argv[0] : fallbackName;
     int appArgc = 1;
     char* appArgv[] = {programName, nullptr};
     TApplication application(appArgc, appArgv);
+
+    if (options.AllFrames) {
+        if (const auto failure = WriteEveryFrame(options)) {
+            Complain(*failure);
+            return ExitFailed;
+        }
+        return 0;
+    }
 
     QImage picture;
     try {

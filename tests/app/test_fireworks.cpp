@@ -209,7 +209,7 @@ TDrawnFrame TestFireworks::Frame(const TSceneSettings& settings, TColourScheme s
 {
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     const auto primitives = CaptureFeedback(
-        [&] { DrawFireworks(settings, scheme, cw, ch, LargeFont, SmallFont); });
+        [&] { DrawFireworks(settings, scheme, cw, ch, LargeFont, SmallFont, 1.0); });
     TDrawnFrame frame;
     frame.Texts = DrawnTexts(primitives);
     for (const auto& primitive : primitives) {
@@ -718,7 +718,7 @@ void TestFireworks::drawingDoesNotAllocate()
     SetRandomSource([&generator] { return static_cast<double>(generator() >> 11) * 0x1p-53; });
     const auto frame = [&] {
         DrawFireworks(settings, TColourScheme::HeavySmoke, ClientWidth, ClientHeight, LargeFont,
-                      SmallFont);
+                      SmallFont, 1.0);
     };
     for (int i = 0; i < 3; ++i)
         frame();

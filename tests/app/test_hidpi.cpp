@@ -16,12 +16,43 @@
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
 #include "math/FireUtils.h"
+#include "render/GLTools.h"
+
+namespace {
+
+// The inked box of the title printed with a font at a whole pixel of a pixel-aligned view,
+// read back from the frame.
+QRect TitleInk(TForm1& form, GLuint font)
+{
+    const int width = form.ClientWidth(), height = form.ClientHeight();
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor3f(0, 0, 0);
+    PrintText(font, "Projekt FUNKENREIGEN", 40, height / 2);
+    QImage pixels(width, height, QImage::Format_RGBA8888);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bits());
+    QRect box;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (qRed(pixels.pixel(x, y)) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
 
 class TestHiDpi : public QObject {
     Q_OBJECT
 
 private slots:
     void sceneFillsTheClientAreaInDevicePixels();
+    void startUpMakesTheSizesForTheScreensRatio();
     void sparksStartUnderThePointer_data();
     void sparksStartUnderThePointer();
 };
@@ -40,6 +71,34 @@ void TestHiDpi::sceneFillsTheClientAreaInDevicePixels()
     glGetIntegerv(GL_VIEWPORT, viewport);
     QCOMPARE(viewport[2], form.WindowDC->width() * 2);
     QCOMPARE(viewport[3], form.WindowDC->height() * 2);
+}
+
+// Started on the scaled screen, the program's first frames already have the scaled sizes: no
+// change of screen is needed to get them.
+void TestHiDpi::startUpMakesTheSizesForTheScreensRatio()
+{
+    TForm1 form;
+    form.Timer1->stop();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.WindowDC));
+    form.RenderContext->makeCurrent(form.WindowDC);
+
+    GLfloat pointSize = 0;
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
+    QCOMPARE(pointSize, 6.0f);
+
+    // Against the same font built for an unscaled screen: twice as large, within two pixels.
+    const GLuint unscaledFont = glGenLists(256);
+    BuildBitmapFont(unscaledFont, "Arial", 20);
+    const QRect unscaled = TitleInk(form, unscaledFont);
+    const QRect scaled = TitleInk(form, form.LargeFont);
+    const QString boxes = QStringLiteral("%1x%2 against %3x%4")
+                              .arg(scaled.width()).arg(scaled.height())
+                              .arg(unscaled.width()).arg(unscaled.height());
+    QVERIFY2(!unscaled.isEmpty(), qPrintable(boxes));
+    QVERIFY2(std::abs(scaled.width() - 2 * unscaled.width()) <= 2 &&
+                 std::abs(scaled.height() - 2 * unscaled.height()) <= 2,
+             qPrintable(boxes));
 }
 
 void TestHiDpi::sparksStartUnderThePointer_data()

@@ -152,11 +152,13 @@ start_program() {
 }
 
 # await_program_end SECONDS WHAT: the program ends by itself, with its status in program_status.
+# On a display, an error box appearing meanwhile fails the test.
 await_program_end() {
   local seconds=$(($1 * PATIENCE)) what=$2
   local deadline=$((SECONDS + seconds))
   while kill -0 "$program_pid" 2>/dev/null; do
-    [[ -z "$(client_titled Funkenreigen)" ]] || fail "an error was reported after $what"
+    [[ -z "${DISPLAY:-}" || -z "$(client_titled Funkenreigen)" ]] ||
+      fail "an error was reported after $what"
     ((SECONDS < deadline)) || fail "the program did not end within $seconds s after $what"
     sleep 0.2
   done

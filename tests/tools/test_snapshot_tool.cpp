@@ -150,6 +150,18 @@ void CheckFireworks(const QImage& image)
     QCOMPARE(CountPixels(image, isOther).Count, 0);
 }
 
+// The box of the black text pixels in the upper or the lower half of a picture.
+QRect InkBox(const QImage& image, bool upper)
+{
+    const int half = image.height() / 2;
+    QRect box;
+    for (int y = upper ? 0 : half; y < (upper ? half : image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (IsBlack(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 } // namespace
 
 class TestSnapshotTool : public QObject {
@@ -207,6 +219,16 @@ private slots:
             << with({QStringLiteral("--size"), QStringLiteral("4097x540"), out}) << "--size '4097x540'";
         QTest::newRow("size too low")
             << with({QStringLiteral("--size"), QStringLiteral("960x15"), out}) << "--size '960x15'";
+        QTest::newRow("scale below one")
+            << with({QStringLiteral("--scale"), QStringLiteral("0.5"), out}) << "--scale '0.5'";
+        QTest::newRow("scale too large")
+            << with({QStringLiteral("--scale"), QStringLiteral("4.5"), out}) << "--scale '4.5'";
+        QTest::newRow("scale with exponent")
+            << with({QStringLiteral("--scale=2e0"), out}) << "--scale '2e0'";
+        QTest::newRow("scale with decimal comma")
+            << with({QStringLiteral("--scale"), QStringLiteral("1,5"), out}) << "--scale '1,5'";
+        QTest::newRow("scale in words")
+            << with({QStringLiteral("--scale"), QStringLiteral("two"), out}) << "--scale 'two'";
         QTest::newRow("negative seed")
             << with({QStringLiteral("--seed"), QStringLiteral("-1"), out}) << "--seed '-1'";
         QTest::newRow("seed beyond 64 bits")
@@ -260,6 +282,8 @@ private slots:
         QTest::newRow("flag option twice")
             << with({QStringLiteral("--overwrite"), QStringLiteral("--overwrite"), out})
             << "--overwrite is given more than once";
+        QTest::newRow("all frames with value") << with({QStringLiteral("--all-frames=yes"), out})
+                                               << "Unexpected value after '--all-frames'";
         QTest::newRow("no output") << with({}) << "output file (OUT.png) is missing";
         QTest::newRow("two outputs") << with({out, QStringLiteral("@/second.png")})
                                      << "only one output file";
@@ -388,6 +412,28 @@ private slots:
         QVERIFY(first != other);
     }
 
+    // The frames of a moving picture: each numbered file is the picture a run of that many
+    // frames would give, and nothing else is written.
+    void allFramesWritesEveryFrame()
+    {
+        // Large enough to hold the default launch point, so that the sparks are in the picture.
+        const QStringList common = {QStringLiteral("--example"), QStringLiteral("fireworks"),
+                                    QStringLiteral("--size"), QStringLiteral("640x400"),
+                                    QStringLiteral("--seed"), QStringLiteral("5")};
+        const TRun all = RunTool(common + QStringList{QStringLiteral("--frames"), QStringLiteral("3"),
+                                                      QStringLiteral("--all-frames"), In(QStringLiteral("run.png"))});
+        QVERIFY2(all.ExitCode == 0, qPrintable(all.Errors));
+        QCOMPARE(ScratchEntries(), (QStringList{QStringLiteral("run-00001.png"), QStringLiteral("run-00002.png"),
+                                                QStringLiteral("run-00003.png")}));
+
+        const TRun two = RunTool(common + QStringList{QStringLiteral("--frames"), QStringLiteral("2"),
+                                                      In(QStringLiteral("two.png"))});
+        QVERIFY2(two.ExitCode == 0, qPrintable(two.Errors));
+        QCOMPARE(QImage(In(QStringLiteral("run-00002.png")), "PNG"), QImage(In(QStringLiteral("two.png")), "PNG"));
+        // The sparks fly: the frames differ.
+        QVERIFY(Contents(In(QStringLiteral("run-00001.png"))) != Contents(In(QStringLiteral("run-00002.png"))));
+    }
+
     void keepsExistingOutput_data()
     {
         QTest::addColumn<bool>("asLink");
@@ -419,6 +465,71 @@ private slots:
             QCOMPARE(QFileInfo(out).symLinkTarget(), In(QStringLiteral("nowhere")));
         else
             QCOMPARE(Contents(out), QByteArray("precious"));
+    }
+
+    void scaleIsTheScenesRatio_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QSize>("size");
+        // A scale the desktop asks for, which the picture must not take on.
+        QTest::addColumn<QString>("desktopVariable");
+        QTest::addColumn<QString>("desktopValue");
+        QTest::newRow("1 on a desktop scaled by 2") << "1" << QSize(480, 270) << "QT_SCALE_FACTOR" << "2";
+        QTest::newRow("1 on a screen scaled by 1.5")
+            << "1" << QSize(480, 270) << "QT_SCREEN_SCALE_FACTORS" << "1.5";
+        QTest::newRow("1.5 on a desktop scaled by 2") << "1.5" << QSize(720, 405) << "QT_SCALE_FACTOR" << "2";
+        QTest::newRow("2") << "2" << QSize(960, 540) << "" << "";
+    }
+
+    // A picture at scale F and F times the size is the picture at scale 1 enlarged: the inked
+    // boxes of the title (upper half) and the captions (lower half) F times as large and at F
+    // times their place, within F + 1 pixels (a pixel of the unscaled picture's placement,
+    // enlarged, and one of the glyphs rasterised at the larger size); at scale 1 it is the very
+    // same file.
+    void scaleIsTheScenesRatio()
+    {
+        QFETCH(QString, scale);
+        QFETCH(QSize, size);
+        QFETCH(QString, desktopVariable);
+        QFETCH(QString, desktopValue);
+        const QStringList common = {QStringLiteral("--example"), QStringLiteral("fountain"),
+                                    QStringLiteral("--frames"), QStringLiteral("5")};
+        const QString plainPath = In(QStringLiteral("plain.png"));
+        const QString scaledPath = In(QStringLiteral("scaled.png"));
+        const TRun plain = RunTool(common + QStringList{QStringLiteral("--size"), QStringLiteral("480x270"),
+                                                        plainPath});
+        QVERIFY2(plain.ExitCode == 0, qPrintable(plain.Errors));
+        QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+        if (!desktopVariable.isEmpty())
+            desktop.insert(desktopVariable, desktopValue);
+        const TRun scaled = RunTool(common + QStringList{QStringLiteral("--scale"), scale, QStringLiteral("--size"),
+                                                         QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                                         scaledPath},
+                                    desktop);
+        QVERIFY2(scaled.ExitCode == 0, qPrintable(scaled.Errors));
+
+        if (scale == QLatin1String("1")) {
+            QVERIFY(Contents(scaledPath) == Contents(plainPath));
+            return;
+        }
+        const QImage small(plainPath, "PNG");
+        const QImage large(scaledPath, "PNG");
+        QCOMPARE(large.size(), size);
+        const double factor = scale.toDouble();
+        for (const bool upper : {true, false}) {
+            const QRect a = InkBox(small, upper);
+            const QRect b = InkBox(large, upper);
+            const QString boxes = QStringLiteral("%1,%2 %3x%4 against %5,%6 %7x%8")
+                                      .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
+                                      .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+            QVERIFY2(!a.isEmpty(), qPrintable(boxes));
+            const auto near = [&](int scaledValue, int value) {
+                return std::abs(scaledValue - factor * value) <= factor + 1;
+            };
+            QVERIFY2(near(b.x(), a.x()) && near(b.y(), a.y()) && near(b.width(), a.width())
+                         && near(b.height(), a.height()),
+                     qPrintable(boxes));
+        }
     }
 
     void overwritesWhenAsked()
