@@ -22,7 +22,7 @@ namespace {
 constexpr int TimerInterval = 100;  // ms
 constexpr int WindowFontSize = 19;  // px
 
-QString ExceptionMessage(std::exception_ptr error)
+QString ExceptionMessage(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);

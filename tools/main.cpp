@@ -49,7 +49,8 @@ int main(int argc, char** argv)
         std::fputs("Try 'funkenreigen-snapshot --help'.\n", stderr);
         return ExitRefused;
     }
-    const auto& options = std::get<TSnapshotOptions>(parsed);
+    // The only alternative left; std::get would bring in a throw that cannot happen here.
+    const auto& options = *std::get_if<TSnapshotOptions>(&parsed);
     if (const auto refusal = CheckOutputTarget(options.OutputPath, options.Overwrite)) {
         Complain(*refusal);
         return ExitRefused;
