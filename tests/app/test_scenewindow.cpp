@@ -63,7 +63,7 @@ void TSceneWindowTest::paintRequestedWhenExposed()
     QVERIFY(QTest::qWaitForWindowExposed(Window));
     QTRY_VERIFY(paint.count() >= 1);
 
-    const int before = paint.count();
+    const auto before = paint.count();
     QExposeEvent expose{QRegion(0, 0, 300, 200)};
     QCoreApplication::sendEvent(Window, &expose);
     QCOMPARE(paint.count(), before + 1);
