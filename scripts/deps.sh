@@ -9,6 +9,7 @@ packages=(
   xvfb xauth
   xdotool x11-utils openbox qt6-wayland
   desktop-file-utils
+  clang-tidy cppcheck
 )
 
 missing=()
