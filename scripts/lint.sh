@@ -22,7 +22,8 @@ trap 'rm -rf "$work"' EXIT
 
 scripts/deps.sh
 cmake -S . -B "$build" >/dev/null
-# The tests include their moc output, so clang-tidy needs it generated; nothing is compiled.
+# The tests include their moc output, so clang-tidy needs it generated. (CMake builds the
+# libraries a target links before running its moc; after a build there is nothing left to do.)
 cmake --build "$build" --target autogen -j"$jobs" >/dev/null
 
 # Two compilation databases holding the project's own sources only, not the moc files in the
