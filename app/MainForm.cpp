@@ -23,7 +23,7 @@ constexpr int TimerInterval = 100;  // ms
 constexpr int WindowFontSize = 19;  // px
 constexpr TPixelPoint StartLaunchPoint{500, 350};  // logical px
 
-QString ExceptionMessage(std::exception_ptr error)
+QString ExceptionMessage(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);

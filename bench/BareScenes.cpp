@@ -179,8 +179,9 @@ TFan CaptureFan(const TFireParticle& particle, std::int64_t segments, const TVec
 
     constexpr double degrees = std::numbers::pi / 180.0;
     for (std::int64_t i = 0; i <= segments; ++i) {
-        const double angle =
-            segments > 0 ? 2.0 * static_cast<double>(i) * std::numbers::pi / segments : 0.0;
+        const double angle = segments > 0
+            ? 2.0 * static_cast<double>(i) * std::numbers::pi / static_cast<double>(segments)
+            : 0.0;
         TVector4 v = MakeVector(static_cast<float>(std::cos(angle) * particle.Size),
                                 static_cast<float>(std::sin(angle) * particle.Size), 0.0f);
         if (rotation) {

@@ -232,12 +232,14 @@ public:
             });
         const auto wall = [](const std::vector<TBatchTime>& batches) {
             std::vector<double> values;
+            values.reserve(batches.size());
             for (const TBatchTime& batch : batches)
                 values.push_back(batch.WallMs);
             return Summarise(values);
         };
         const auto cpu = [](const std::vector<TBatchTime>& batches) {
             std::vector<double> values;
+            values.reserve(batches.size());
             for (const TBatchTime& batch : batches)
                 values.push_back(batch.CpuMs);
             return Summarise(values);
@@ -440,7 +442,7 @@ int main(int argc, char** argv)
         PrintUsage();
         return 2;
     }
-    const TOptions options = *parsed;
+    const TOptions& options = *parsed;
     const auto wholeRun = TBenchClock::now();
 
     MaskFloatingPointExceptions();

@@ -260,8 +260,9 @@ void TFireParticle::Render()
     // 64-bit counter: the loop runs to segments inclusive, which must not overflow at the
     // largest int32. No segments means one rim vertex at angle 0, not 0 / 0.
     for (std::int64_t i = 0; i <= segments; ++i) {
-        const double angle =
-            segments > 0 ? 2.0 * static_cast<double>(i) * std::numbers::pi / segments : 0.0;
+        const double angle = segments > 0
+            ? 2.0 * static_cast<double>(i) * std::numbers::pi / static_cast<double>(segments)
+            : 0.0;
         TVector4 v = MakeVector(static_cast<float>(std::cos(angle) * Size),
                                 static_cast<float>(std::sin(angle) * Size), 0.0f);
         // A turn by zero gives back the same finite coordinates; only its sine and cosine

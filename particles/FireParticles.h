@@ -71,9 +71,8 @@ public:
     template <class T>
     T* KeepBlock(std::unique_ptr<T> block)
     {
-        T* address = block.get();
         KeptBlocks.emplace_back(std::move(block));
-        return address;
+        return static_cast<T*>(KeptBlocks.back().get());
     }
 
     void Update(float dt);

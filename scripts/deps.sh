@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils appstream
   dpkg-dev lintian man-db
   webp
+  clang-tidy cppcheck
 )
 
 missing=()

@@ -79,7 +79,8 @@ int main(int argc, char** argv)
         std::fputs("Try 'funkenreigen-snapshot --help'.\n", stderr);
         return ExitRefused;
     }
-    const auto& options = std::get<TSnapshotOptions>(parsed);
+    // The only alternative left; std::get would bring in a throw that cannot happen here.
+    const auto& options = *std::get_if<TSnapshotOptions>(&parsed);
     const QString firstOutput = options.AllFrames ? FramePath(options.OutputPath, 1) : options.OutputPath;
     if (const auto refusal = CheckOutputTarget(firstOutput, options.Overwrite)) {
         Complain(*refusal);

@@ -76,10 +76,18 @@ void TApplicationTest::escapingExceptionIsReportedAndTheLoopGoesOn()
 
 void TApplicationTest::exceptionFromATimerSlotIsReported()
 {
-    // The way Timer1Timer and every other handler is reached: a signal out of an event.
+    // The way Timer1Timer and every other handler is reached: a timer's signal out of an event.
+    // (Timer objects rather than QTimer::singleShot with a lambda, in which clang's analyzer
+    // sees a leak inside Qt's header.)
+    QTimer failing;
+    failing.setSingleShot(true);
+    connect(&failing, &QTimer::timeout, this, [] { throw std::logic_error("Zeitgeber kaputt"); });
     bool later = false;
-    QTimer::singleShot(0, this, [] { throw std::logic_error("Zeitgeber kaputt"); });
-    QTimer::singleShot(0, this, [&] { later = true; });
+    QTimer following;
+    following.setSingleShot(true);
+    connect(&following, &QTimer::timeout, this, [&] { later = true; });
+    failing.start(0);
+    following.start(0);
     QTRY_VERIFY_WITH_TIMEOUT(later, EventLimitMs);
     QCOMPARE(Reports, QStringList{QStringLiteral("Zeitgeber kaputt")});
 }

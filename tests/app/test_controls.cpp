@@ -223,6 +223,7 @@ void TControlsTest::groupsLieOverTheScene()
         if (child->inherits("QWindowContainer"))
             scene = child;
     QVERIFY(scene);
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): QVERIFY above returns when it is null
     QVERIFY(scene->internalWinId());
     for (QWidget* group : groups) {
         // Their own native windows, stacked above the scene's, with their own ground.
@@ -309,13 +310,13 @@ void TControlsTest::tabOrder()
     };
 
     // Each group's controls follow the group in the listed order, before the next group.
-    int last = -1;
+    qsizetype last = -1;
     for (int g = 0; g < groups.size(); ++g) {
-        const int start = chain.indexOf(groups[g]);
+        const qsizetype start = chain.indexOf(groups[g]);
         QVERIFY2(start > last, qPrintable(groups[g]->objectName()));
         last = start;
         for (QWidget* member : members[g]) {
-            const int at = chain.indexOf(member);
+            const qsizetype at = chain.indexOf(member);
             QVERIFY2(at > last, qPrintable(member->objectName()));
             last = at;
         }
@@ -388,7 +389,7 @@ void TControlsTest::radioGroupClick()
     auto* radioGroup = qobject_cast<TRadioGroup*>(Control(group));
     QVERIFY(radioGroup);
     // Another item first, so that the click below is a change of selection.
-    const int count = radioGroup->Buttons()->buttons().size();
+    const int count = static_cast<int>(radioGroup->Buttons()->buttons().size());
     ClickButton(radioGroup->Buttons()->button((item + 1) % count));
     Form->SceneSettings.RotationAngle = 42.0f;
     TSceneSettings expected = Form->SceneSettings;

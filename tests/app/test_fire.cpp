@@ -136,7 +136,7 @@ void TestFire::warmUpRebornAllTogetherThenKeptTheirPace()
     }
     // Two births each while the particles were added, six draws apiece without a life
     // variation; then seven at every rebirth, with "PLifeVar" registered.
-    const std::size_t births = 2 * FireParticleCount * 6;
+    const std::size_t births = std::size_t{2} * FireParticleCount * 6;
     QCOMPARE(random.Draws(), births + rebirths * FireParticleCount * 7);
 }
 
@@ -217,7 +217,7 @@ void TestFire::drawnFrame()
         if (static_cast<GLint>(primitive.Token) == GL_POLYGON_TOKEN)
             triangles.push_back(&primitive);
     }
-    QCOMPARE(triangles.size(), std::size_t{9 * FireParticleCount});
+    QCOMPARE(triangles.size(), std::size_t{9} * FireParticleCount);
     const auto particles = FlameParticles(*system);
     for (std::size_t p = 0; p < particles.size(); ++p) {
         const TFireParticle& particle = *particles[p];

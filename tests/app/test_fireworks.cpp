@@ -355,7 +355,7 @@ void TestFireworks::stepCountsOverManyLaunches()
         LaunchSpark(slow, 0.0f, 0.0f, ClientWidth, ClientHeight, 40, 0);
         QCOMPARE(slow.StepCount, 10.0f);
     }
-    QCOMPARE(random.Draws(), std::size_t{2000 * 12});
+    QCOMPARE(random.Draws(), std::size_t{2000} * 12);
     QCOMPARE(shortest, 15.0f);
     QCOMPARE(longest, 24.0f);
     QCOMPARE(shortestLowered, 11.0f);
@@ -611,7 +611,7 @@ void TestFireworks::countsBeyondTheRecords()
     TSceneSettings settings = FireworksSettings();
     settings.SparkCount = count;
     TInjectedRandom random(77u);
-    random.ReserveDraws(6 * SparkCapacity);
+    random.ReserveDraws(std::size_t{6} * SparkCapacity);
     for (int i = 0; i < 2; ++i) {
         const TDrawnFrame frame = Frame(settings, TColourScheme::BlueEffect);
         QCOMPARE(frame.Points.size(), static_cast<std::size_t>(drawn));

@@ -104,7 +104,7 @@ void TestFountain::seedingDrawsEachParticleInTurn()
     // Particle i gets draws 3i, 3i+1, 3i+2.
     TInjectedRandom random(std::vector<double>{u1, u2, u3});
     SeedFountain();
-    QCOMPARE(random.Draws(), std::size_t{3 * FountainParticleCount});
+    QCOMPARE(random.Draws(), std::size_t{3} * FountainParticleCount);
 
     for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
         QVERIFY2(SameVector(FountainPositions[i], BirthPoint), qPrintable(Show(FountainPositions[i])));
@@ -118,7 +118,7 @@ void TestFountain::seededFountainStaysInItsRanges()
 {
     TInjectedRandom random(20240501u);
     SeedFountain();
-    QCOMPARE(random.Draws(), std::size_t{3 * FountainParticleCount});
+    QCOMPARE(random.Draws(), std::size_t{3} * FountainParticleCount);
 
     // The open upper ends round to these floats at most.
     const auto sidewaysLimit = static_cast<float>(0.025);

@@ -64,7 +64,7 @@ void TSceneWindowTest::paintRequestedWhenExposed()
     QVERIFY(QTest::qWaitForWindowExposed(Window, EventLimitMs));
     QTRY_VERIFY_WITH_TIMEOUT(paint.count() >= 1, EventLimitMs);
 
-    const int before = paint.count();
+    const auto before = paint.count();
     QExposeEvent expose{QRegion(0, 0, 300, 200)};
     QCoreApplication::sendEvent(Window, &expose);
     QCOMPARE(paint.count(), before + 1);

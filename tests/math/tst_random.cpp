@@ -39,6 +39,7 @@ struct TScriptedSource {
 std::vector<double> Draw(int count)
 {
     std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         values.push_back(UniformRandom());
     return values;
@@ -212,8 +213,9 @@ void TestRandom::generatorValues()
         sum += u;
         sumOfSquares += u * u;
     }
-    const double mean = sum / values.size();
-    const double variance = sumOfSquares / values.size() - mean * mean;
+    const auto n = static_cast<double>(values.size());
+    const double mean = sum / n;
+    const double variance = sumOfSquares / n - mean * mean;
     QVERIFY2(std::fabs(mean - 0.5) < 0.005, QByteArray::number(mean));
     QVERIFY2(std::fabs(variance - 1.0 / 12.0) < 0.002, QByteArray::number(variance));
 

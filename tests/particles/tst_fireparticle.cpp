@@ -412,7 +412,7 @@ void TestFireParticle::warmUpWithTheFlameValues()
 
     TParticleSystem system;
     system.AddParticles(FireParticle, 500);
-    QCOMPARE(draws, std::size_t{500 * 2 * 6});
+    QCOMPARE(draws, std::size_t{500} * 2 * 6);
     const auto values = RegisterFireValues(system);
 
     // Born with the default life of 1 before the values existed, all 500 are reborn
@@ -420,7 +420,7 @@ void TestFireParticle::warmUpWithTheFlameValues()
     for (int step = 1; step <= 10; ++step) {
         draws = 0;
         system.Update(0.1f);
-        QCOMPARE(draws, step < 10 ? std::size_t{0} : std::size_t{500 * 7});
+        QCOMPARE(draws, step < 10 ? std::size_t{0} : std::size_t{500} * 7);
     }
     for (int step = 11; step <= 501; ++step)
         system.Update(0.1f);

@@ -495,10 +495,12 @@ void TestFireRender::verticesOfFansTooSmallForATriangle()
 
     QCOMPARE(vertices.size(), std::size_t(1 + rimVertices));
     const std::array<float, 3> centre{0.75f, 0.25f, -0.1f};
+    // cppcheck-suppress containerOutOfBounds ; Render() filled it through RecordedVertices
     QCOMPARE(vertices[0], centre);
     if (rimVertices == 1) {
         // Not 0 / 0: the one rim vertex lies where angle 0 puts it.
         const std::array<float, 3> rim{0.75f + 0.5f, 0.25f, -0.1f};
+        // cppcheck-suppress containerOutOfBounds ; Render() filled it through RecordedVertices
         QCOMPARE(vertices[1], rim);
     }
 }

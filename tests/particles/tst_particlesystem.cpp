@@ -1,3 +1,4 @@
+#include <QScopeGuard>
 #include <QTest>
 
 #include <stdexcept>
@@ -55,8 +56,9 @@ const auto CountingParticle = ParticleClass<TCountingParticle>;
 
 // A value block that notices being destroyed.
 struct TTrackedBlock {
-    int* Destructions;
+    explicit TTrackedBlock(int* destructions) : Destructions(destructions) {}
     ~TTrackedBlock() { ++*Destructions; }
+    int* Destructions;
 };
 
 std::vector<TEvent> EventsOf(TEvent::Kind kind)
@@ -336,6 +338,7 @@ void TestParticleSystem::keptBlocksLiveAsLongAsTheSystem()
 {
     int destructions = 0;
     WatchedBlockDestructions = &destructions;
+    const auto unwatch = qScopeGuard([] { WatchedBlockDestructions = nullptr; });
     {
         TParticleSystem system;
         auto* kept = system.KeepBlock(std::make_unique<TTrackedBlock>(&destructions));

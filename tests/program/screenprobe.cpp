@@ -119,7 +119,7 @@ TScreenImage Capture()
     for (int y = 0; y < image.Height; ++y) {
         const std::uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
         for (int x = 0; x < image.Width; ++x) {
-            const std::uint8_t* p = row + 4 * x;
+            const std::uint8_t* p = row + std::ptrdiff_t{4} * x;
             const std::uint32_t value
                 = bigEndian ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16
                                | std::uint32_t{p[2]} << 8 | p[3])

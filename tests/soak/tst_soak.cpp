@@ -40,7 +40,7 @@ constexpr std::int64_t EarlyCheckpoint = Ticks / 100;
 // Heap growth tolerated between the early checkpoint and the end. Nothing here should allocate
 // once running; the margin is for the test framework. A leak of even the smallest heap block
 // (16 bytes) per tick would exceed it by far over the run.
-constexpr long long GrowthTolerance = 64 * 1024;
+constexpr long long GrowthTolerance = 64LL * 1024;
 
 // The program's starting fireworks values on a client area of 1000 x 700 pixels, with ten times
 // the starting count of sparks in flight: more launches, more random flights.
@@ -56,7 +56,7 @@ long long LiveHeapBytes()
     return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #else
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
+    return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
 #endif
 }
 

@@ -94,8 +94,8 @@ TPixelCount CountPixels(const QImage& image, Predicate predicate)
         }
     }
     if (found.Count > 0) {
-        found.MeanX = sumX / found.Count;
-        found.MeanY = sumY / found.Count;
+        found.MeanX = sumX / static_cast<double>(found.Count);
+        found.MeanY = sumY / static_cast<double>(found.Count);
     }
     return found;
 }
@@ -190,7 +190,7 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QString out = QStringLiteral("@/out.png");
-        const auto with = [&](QStringList extra) {
+        const auto with = [&](const QStringList& extra) {
             return QStringList{QStringLiteral("--example"), QStringLiteral("fire")} + extra;
         };
         QTest::newRow("nothing") << QStringList{} << "--example is missing";

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Static analysis of the project's own sources (program, tools, tests and benchmarks):
+# clang-tidy with the checks in .clang-tidy, then cppcheck. Prints every finding and exits with
+# status 1 when there is any. A finding is mended, or silenced at its line with the reason:
+#   // NOLINT(check): reason                      clang-tidy
+#   // cppcheck-suppress id ; reason              cppcheck (on the line above)
+# Uses the compile commands of build/ (FUNK_BUILD_DIR=<dir> for another), configuring it first.
+#   scripts/lint.sh              every source
+#   scripts/lint.sh PATH...      only the sources in these files or folders (quicker, while working)
+set -euo pipefail
+for path in "$@"; do
+  [[ -e "$path" ]] || { echo "$0: no such file or folder: $path" >&2; exit 2; }
+done
+paths=()
+for path in "$@"; do paths+=("$(realpath "$path")"); done
+cd "$(dirname "$0")/.."
+
+build="${FUNK_BUILD_DIR:-build}"
+jobs=$(nproc)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+scripts/deps.sh
+cmake -S . -B "$build" >/dev/null
+# The tests include their moc output, so clang-tidy needs it generated. (CMake builds the
+# libraries a target links before running its moc; after a build there is nothing left to do.)
+cmake --build "$build" --target autogen -j"$jobs" >/dev/null
+
+# Two compilation databases holding the project's own sources only, not the moc files in the
+# build folder: one as built, for clang-tidy; one without Qt's and the system's include paths
+# and without the generated moc output, for cppcheck, which models Qt and the standard library
+# through its library configurations instead of parsing their headers.
+python3 - "$build/compile_commands.json" "$work" "${paths[@]}" <<'EOF'
+import json, os, shlex, sys
+
+database, work, *wanted = sys.argv[1:]
+source = os.path.realpath(os.getcwd())
+build = os.path.realpath(os.path.dirname(database))
+
+def inside(path, folder):
+    return os.path.commonpath([path, folder]) == folder
+
+def without_outside_includes(arguments):
+    kept, skip = [], False
+    for argument in arguments:
+        if skip:
+            skip = False
+        elif argument == "-isystem":
+            skip = True
+        elif argument.startswith("-I") and inside(os.path.realpath(argument[2:]), build):
+            pass
+        else:
+            kept.append(argument)
+    return kept
+
+own = []
+for entry in json.load(open(database)):
+    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    if inside(path, source) and not inside(path, build):
+        if not wanted or any(inside(path, folder) for folder in wanted):
+            own.append(entry)
+if not own:
+    sys.exit(f"no project sources to analyse in {database}")
+
+reduced = []
+for entry in own:
+    arguments = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    # QtTest's hook in the app tests' main() (it tells QFINDTESTDATA where the sources are) is
+    # unknown to cppcheck's Qt configuration, which would make it give up on the whole file.
+    arguments = arguments[:1] + ["-DQTEST_SET_MAIN_SOURCE_PATH="] + arguments[1:]
+    reduced.append({"directory": entry["directory"], "file": entry["file"],
+                    "arguments": without_outside_includes(arguments)})
+
+for name, entries in (("tidy", own), ("cppcheck", reduced)):
+    os.makedirs(os.path.join(work, name))
+    with open(os.path.join(work, name, "compile_commands.json"), "w") as out:
+        json.dump(entries, out, indent=1)
+print(f"{len(own)} source files", file=sys.stderr)
+EOF
+
+findings=0
+
+start=$SECONDS
+# run-clang-tidy colours its output and prints each command; keep only the diagnostics.
+tidy_status=0
+run-clang-tidy -p "$work/tidy" -j "$jobs" -quiet >"$work/tidy.out" 2>"$work/tidy.err" || tidy_status=$?
+sed -e 's/\x1b\[[0-9;]*m//g' "$work/tidy.out" "$work/tidy.err" \
+  | grep -v -e '^clang-tidy' -e '^[0-9]* warnings\? generated\.$' -e '^$' >"$work/tidy.txt" || true
+cat "$work/tidy.txt"
+# A finding in a header shows once for every file that includes it; it counts once.
+tidy_count=$({ grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$work/tidy.txt" || true; } \
+  | sort -u | wc -l)
+echo "clang-tidy: $tidy_count findings in $((SECONDS - start)) s"
+if [[ "$tidy_status" -ne 0 && "$tidy_count" -eq 0 ]]; then
+  echo "clang-tidy failed (exit status $tidy_status)"
+  tidy_count=1
+fi
+findings=$((findings + tidy_count))
+
+start=$SECONDS
+# warning, performance and portability are the groups that find faults; style is mostly
+# readability advice. System headers are not given to cppcheck on purpose (see above), so
+# missingIncludeSystem would only report that.
+cppcheck_status=0
+cppcheck --project="$work/cppcheck/compile_commands.json" -j "$jobs" -q \
+  --std=c++20 --library=qt --enable=warning,performance,portability \
+  --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 \
+  --template='{file}:{line}:{column}: {severity}: {message} [{id}]\n{code}' \
+  2>"$work/cppcheck.txt" || cppcheck_status=$?
+cat "$work/cppcheck.txt"
+cppcheck_count=$(grep -cE '^[^ ]+:[0-9]+:[0-9]+: [a-z]+: ' "$work/cppcheck.txt" || true)
+echo "cppcheck: $cppcheck_count findings in $((SECONDS - start)) s"
+if [[ "$cppcheck_status" -ne 0 && "$cppcheck_count" -eq 0 ]]; then
+  echo "cppcheck failed (exit status $cppcheck_status)"
+  cppcheck_count=1
+fi
+findings=$((findings + cppcheck_count))
+
+if [[ "$findings" -ne 0 ]]; then
+  echo "lint: $findings findings; mend each, or silence it at its line with the reason"
+  exit 1
+fi
