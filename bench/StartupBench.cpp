@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -49,7 +50,17 @@ long long MonotonicNanoseconds()
     std::exit(1);
 }
 
-TStart StartOnce(const char* program, int frames)
+// The probe library is built beside this benchmark.
+std::string SwapProbePath()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        Fail("cannot find the benchmark's own folder: " + error.message());
+    return (self.parent_path() / "libfunkenreigen_swapprobe.so").string();
+}
+
+TStart StartOnce(const char* program, const char* swapProbe, int frames)
 {
     const std::string out = "/tmp/funkenreigen-startup-" + std::to_string(getpid()) + ".txt";
     std::remove(out.c_str());
@@ -58,12 +69,13 @@ TStart StartOnce(const char* program, int frames)
     for (char** entry = environ; *entry; ++entry)
         if (std::strncmp(*entry, "LD_PRELOAD=", 11) != 0)
             variables.emplace_back(*entry);
-    variables.push_back(std::string("LD_PRELOAD=") + FUNKENREIGEN_SWAP_PROBE);
+    variables.push_back(std::string("LD_PRELOAD=") + swapProbe);
     variables.push_back("FUNKENREIGEN_PROBE_FRAMES=" + std::to_string(frames));
     variables.push_back("FUNKENREIGEN_PROBE_OUT=" + out);
     // Taken last, just before the exec, so that only the program's own start is timed.
     variables.push_back("FUNKENREIGEN_PROBE_START=" + std::to_string(MonotonicNanoseconds()));
     std::vector<char*> environment;
+    environment.reserve(variables.size() + 1);
     for (std::string& variable : variables)
         environment.push_back(variable.data());
     environment.push_back(nullptr);
@@ -75,13 +87,10 @@ TStart StartOnce(const char* program, int frames)
 
     const auto deadline = std::chrono::steady_clock::now() + RunTimeout;
     TStart start;
-    bool measured = false;
-    while (!measured) {
+    for (;;) {
         std::ifstream result(out);
-        if (result >> start.FirstSwapMs >> start.PeakMegabytes) {
-            measured = true;
+        if (result >> start.FirstSwapMs >> start.PeakMegabytes)
             break;
-        }
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child)
             Fail(std::string(program) + " ended before its frames were drawn");
@@ -127,13 +136,14 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY"))
         Fail("no X display (run it through scripts/bench.sh)");
 
+    const std::string swapProbe = SwapProbePath();
     std::vector<double> programMs, minimalMs, programMb, minimalMb;
     for (int run = 0; run < runs; ++run) {
         // Alternating which goes first spreads any drift of the machine over both.
         for (int side = 0; side < 2; ++side) {
             const bool program = (side == 0) == (run % 2 == 0);
             const TStart start =
-                StartOnce(program ? FUNKENREIGEN_PROGRAM : FUNKENREIGEN_MINIMAL, frames);
+                StartOnce(program ? FUNKENREIGEN_PROGRAM : FUNKENREIGEN_MINIMAL, swapProbe.c_str(), frames);
             (program ? programMs : minimalMs).push_back(start.FirstSwapMs);
             (program ? programMb : minimalMb).push_back(start.PeakMegabytes);
         }

@@ -332,7 +332,12 @@ private:
     static double CpuPerSecondWhileTicking(QTimer& ticker)
     {
         QEventLoop loop;
-        QTimer::singleShot(TickPeriodMs, &loop, &QEventLoop::quit);
+        // A timer object rather than QTimer::singleShot, in which clang's analyzer sees a leak
+        // inside Qt's header.
+        QTimer period;
+        period.setSingleShot(true);
+        QObject::connect(&period, &QTimer::timeout, &loop, &QEventLoop::quit);
+        period.start(TickPeriodMs);
         const double cpuStart = ProcessCpuMilliseconds();
         const auto start = TBenchClock::now();
         ticker.start(100);

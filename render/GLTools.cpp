@@ -245,8 +245,8 @@ void BuildGlyphAtlas(GLuint listBase, const TGlyphBitmap (&bitmaps)[256], const 
         const int bottom = positions[code][1];
         entry.S0 = static_cast<GLfloat>(left) / AtlasWidth;
         entry.S1 = static_cast<GLfloat>(left + glyph.Width) / AtlasWidth;
-        entry.T0 = static_cast<GLfloat>(bottom) / atlasHeight;
-        entry.T1 = static_cast<GLfloat>(bottom + glyph.Height) / atlasHeight;
+        entry.T0 = static_cast<GLfloat>(bottom) / static_cast<GLfloat>(atlasHeight);
+        entry.T1 = static_cast<GLfloat>(bottom + glyph.Height) / static_cast<GLfloat>(atlasHeight);
         const int rowBytes = (glyph.Width + 7) / 8;
         for (int row = 0; row < glyph.Height; ++row)
             for (int column = 0; column < glyph.Width; ++column)

@@ -61,7 +61,7 @@ const QStringList ColourSchemeNames = {QStringLiteral("fire"),  QStringLiteral("
 
 // An option whose value is one of a few words, stored as the word's index.
 TOptionSpec ChoiceOption(const QString& name, const QString& valueName, const QStringList& choices,
-                         const QString& description, std::function<void(TSnapshotOptions&, int)> store)
+                         const QString& description, const std::function<void(TSnapshotOptions&, int)>& store)
 {
     return {{name}, valueName, QStringLiteral("%1 One of: %2.").arg(description, choices.join(QStringLiteral(", "))), false,
             [name, choices, store](const QString& value, TSnapshotOptions& options) -> std::optional<QString> {

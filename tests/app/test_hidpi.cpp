@@ -34,7 +34,9 @@ QRect TitleInk(TForm1& form, GLuint font)
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor3f(0, 0, 0);
-    PrintText(font, "Projekt FUNKENREIGEN", 40, height / 2);
+    // On a whole pixel row, the middle one or the one below it.
+    const int middleRow = height / 2;
+    PrintText(font, "Projekt FUNKENREIGEN", 40, middleRow);
     QImage pixels(width, height, QImage::Format_RGBA8888);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bits());
     QRect box;

@@ -135,7 +135,8 @@ void TestScreenScale::initTestCase()
 {
     QScreen* left = ScreenNamed(QStringLiteral("LEFT"));
     QScreen* right = ScreenNamed(QStringLiteral("RIGHT"));
-    QVERIFY2(left && right, "needs the screens LEFT and RIGHT of two_screens.sh");
+    if (!left || !right)
+        QFAIL("needs the screens LEFT and RIGHT of two_screens.sh");
     QCOMPARE(left->devicePixelRatio(), 1.0);
     ScaledRatio = right->devicePixelRatio();
     QVERIFY2(ScaledRatio == 1.5 || ScaledRatio == 2.0, qPrintable(QString::number(ScaledRatio)));

@@ -497,9 +497,9 @@ void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw()
     QVERIFY(actual.Rgba == expected.Rgba);
     QVERIFY(actual.Depth == expected.Depth);
     QCOMPARE(actual.RasterValid, expected.RasterValid);
-    QVERIFY(std::memcmp(actual.Raster, expected.Raster, sizeof actual.Raster) == 0);
-    QVERIFY(std::memcmp(actual.Colour, expected.Colour, sizeof actual.Colour) == 0);
-    QVERIFY(std::memcmp(actual.TexCoord, expected.TexCoord, sizeof actual.TexCoord) == 0);
+    QVERIFY(std::equal(std::begin(actual.Raster), std::end(actual.Raster), std::begin(expected.Raster)));
+    QVERIFY(std::equal(std::begin(actual.Colour), std::end(actual.Colour), std::begin(expected.Colour)));
+    QVERIFY(std::equal(std::begin(actual.TexCoord), std::end(actual.TexCoord), std::begin(expected.TexCoord)));
     QVERIFY(std::memcmp(actual.Integers, expected.Integers, sizeof actual.Integers) == 0);
     QCOMPARE(actual.AlphaReference, expected.AlphaReference);
     QVERIFY(std::memcmp(actual.Enabled, expected.Enabled, sizeof actual.Enabled) == 0);
