@@ -14,7 +14,7 @@ constexpr int MaxDecimalDigitsForInt = 9;  // below 2^31 whatever the digits
 // once, with an empty value, when it is given.
 using TOptionReader = std::function<std::optional<QString>(const QString& value, TSnapshotOptions&)>;
 
-struct TOptionSpec {
+struct TOptionEntry {
     QStringList Names;
     QString ValueName;  // empty for a flag
     QString Description;
@@ -60,7 +60,7 @@ const QStringList ColourSchemeNames = {QStringLiteral("fire"),  QStringLiteral("
                                        QStringLiteral("white"), QStringLiteral("blue")};
 
 // An option whose value is one of a few words, stored as the word's index.
-TOptionSpec ChoiceOption(const QString& name, const QString& valueName, const QStringList& choices,
+TOptionEntry ChoiceOption(const QString& name, const QString& valueName, const QStringList& choices,
                          const QString& description, const std::function<void(TSnapshotOptions&, int)>& store)
 {
     return {{name}, valueName, QStringLiteral("%1 One of: %2.").arg(description, choices.join(QStringLiteral(", "))), false,
@@ -74,7 +74,7 @@ TOptionSpec ChoiceOption(const QString& name, const QString& valueName, const QS
             }};
 }
 
-TOptionSpec SwitchOption(const QString& name, const QString& description,
+TOptionEntry SwitchOption(const QString& name, const QString& description,
                          std::optional<bool> TSnapshotInputs::*field)
 {
     return ChoiceOption(name, QStringLiteral("on|off"), SwitchNames, description,
@@ -82,7 +82,7 @@ TOptionSpec SwitchOption(const QString& name, const QString& description,
 }
 
 // A spin edit's value.
-TOptionSpec NumberOption(const QString& name, const QString& description,
+TOptionEntry NumberOption(const QString& name, const QString& description,
                          std::optional<std::int32_t> TSnapshotInputs::*field)
 {
     return {{name}, QStringLiteral("N"), description, false,
@@ -178,9 +178,9 @@ std::optional<QString> ReadSeed(const QString& value, TSnapshotOptions& options)
 
 // Every option in the order --help lists them. --frames is read apart: it gives the ticks of
 // the steps that name none, wherever it stands.
-const std::vector<TOptionSpec>& OptionSpecs()
+const std::vector<TOptionEntry>& OptionTable()
 {
-    static const std::vector<TOptionSpec> specs = {
+    static const std::vector<TOptionEntry> entries = {
         {{QStringLiteral("example")}, QStringLiteral("NAME[:TICKS]"),
          QStringLiteral("Chooses an example from the menu (%1) and runs it for TICKS timer "
                         "ticks (default: --frames). Given again, the menu switches to the next "
@@ -262,13 +262,13 @@ const std::vector<TOptionSpec>& OptionSpecs()
          }},
         {{QStringLiteral("h"), QStringLiteral("help")}, QString(), QStringLiteral("Show this text."), false, {}},
     };
-    return specs;
+    return entries;
 }
 
 void DeclareOptions(QCommandLineParser& parser)
 {
-    for (const TOptionSpec& spec : OptionSpecs())
-        parser.addOption(QCommandLineOption(spec.Names, spec.Description, spec.ValueName));
+    for (const TOptionEntry& option : OptionTable())
+        parser.addOption(QCommandLineOption(option.Names, option.Description, option.ValueName));
     parser.addPositionalArgument(QStringLiteral("OUT.png"), QStringLiteral("The picture to write."));
 }
 
@@ -353,9 +353,9 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
 
     // A later value would silently win; two values are more likely a mistake than a wish.
     const QStringList given = parser.optionNames();
-    for (const TOptionSpec& spec : OptionSpecs()) {
-        if (!spec.Repeatable && given.count(spec.Names.back()) > 1)
-            return TUsageError{QStringLiteral("--%1 is given more than once").arg(spec.Names.back())};
+    for (const TOptionEntry& option : OptionTable()) {
+        if (!option.Repeatable && given.count(option.Names.back()) > 1)
+            return TUsageError{QStringLiteral("--%1 is given more than once").arg(option.Names.back())};
     }
 
     TSnapshotOptions options;
@@ -367,13 +367,13 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
             return TUsageError{QStringLiteral("--frames '%1' is not a whole number from 1 to %2").arg(value).arg(MaxFrames)};
         defaultTicks = *frames;
     }
-    for (const TOptionSpec& spec : OptionSpecs()) {
-        if (!spec.Read || !parser.isSet(spec.Names.back()))
+    for (const TOptionEntry& option : OptionTable()) {
+        if (!option.Read || !parser.isSet(option.Names.back()))
             continue;
-        const QStringList values = spec.ValueName.isEmpty() ? QStringList{QString()}
-                                                            : parser.values(spec.Names.back());
+        const QStringList values = option.ValueName.isEmpty() ? QStringList{QString()}
+                                                              : parser.values(option.Names.back());
         for (const QString& value : values) {
-            if (const auto error = spec.Read(value, options))
+            if (const auto error = option.Read(value, options))
                 return TUsageError{*error};
         }
     }
