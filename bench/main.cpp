@@ -208,7 +208,7 @@ public:
             slowest = std::max(slowest, ProgramBatch(WarmUpFrames).WallMs);
         }
         ShowBare();
-        scene.SetUp();
+        SetUpBare(scene);
         BareBatch(scene, WarmUpFrames);
         slowest = std::max(slowest, BareBatch(scene, WarmUpFrames).WallMs);
         const int fitting = static_cast<int>(BatchBudgetMs / std::max(slowest, 0.01));
@@ -227,7 +227,7 @@ public:
             },
             [&] {
                 ShowBare();
-                scene.SetUp();
+                SetUpBare(scene);
                 bare.push_back(BareBatch(scene, row.FramesPerRun));
             });
         const auto wall = [](const std::vector<TBatchTime>& batches) {
@@ -276,8 +276,7 @@ public:
             },
             [&] {
                 ShowBare();
-                Bare.MakeCurrent();
-                scene.SetUp();
+                SetUpBare(scene);
                 bare.push_back(CpuPerSecondWhileTicking(bareTicker));
             });
         row.Program = Summarise(program);
@@ -344,6 +343,15 @@ private:
         loop.exec();
         ticker.stop();
         return (ProcessCpuMilliseconds() - cpuStart) / (MillisecondsSince(start) / 1000.0);
+    }
+
+    // The scene's state belongs in the bare window's context. Set in whichever context the last
+    // batch left current, it would leave the bare scene drawing with the defaults and change the
+    // program's own state under it.
+    void SetUpBare(TBareScene& scene)
+    {
+        Bare.MakeCurrent();
+        scene.SetUp();
     }
 
     static void Require(bool condition, const char* what)
