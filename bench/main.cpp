@@ -217,6 +217,7 @@ public:
 
         std::vector<TBatchTime> program;
         std::vector<TBatchTime> bare;
+        TimedRow = row.Name;
         InTurns(
             Options.Runs,
             [&] {
@@ -230,6 +231,7 @@ public:
                 SetUpBare(scene);
                 bare.push_back(BareBatch(scene, row.FramesPerRun));
             });
+        TimedRow.clear();
         const auto wall = [](const std::vector<TBatchTime>& batches) {
             std::vector<double> values;
             values.reserve(batches.size());
@@ -362,6 +364,15 @@ private:
         }
     }
 
+    // Names a batch's instruction dump for scripts/bench.sh --instructions: the side, the row and
+    // the frames of a timed batch; the untimed ones are only named so.
+    std::string DumpName(const char* side, int frames) const
+    {
+        if (TimedRow.empty())
+            return "untimed batch";
+        return std::string(side) + " | " + TimedRow + " | " + std::to_string(frames);
+    }
+
     TBatchTime ProgramBatch(int frames)
     {
         Form.RenderContext->makeCurrent(Form.WindowDC);
@@ -376,7 +387,9 @@ private:
         CALLGRIND_TOGGLE_COLLECT;
         const TBatchTime time{MillisecondsSince(start) / frames,
                               (ProcessCpuMilliseconds() - cpuStart) / frames};
-        CALLGRIND_DUMP_STATS_AT("program batch");
+        // Named first: the request keeps the pointer beyond the statement that takes it.
+        const std::string dumpName = DumpName("program", frames);
+        CALLGRIND_DUMP_STATS_AT(dumpName.c_str());
         return time;
     }
 
@@ -395,13 +408,17 @@ private:
         CALLGRIND_TOGGLE_COLLECT;
         const TBatchTime time{MillisecondsSince(start) / frames,
                               (ProcessCpuMilliseconds() - cpuStart) / frames};
-        CALLGRIND_DUMP_STATS_AT("bare batch");
+        // Named first: the request keeps the pointer beyond the statement that takes it.
+        const std::string dumpName = DumpName("bare", frames);
+        CALLGRIND_DUMP_STATS_AT(dumpName.c_str());
         return time;
     }
 
     TForm1& Form;
     TBareGLWindow& Bare;
     const TOptions& Options;
+    // The row whose timed batches are being run; empty between them.
+    std::string TimedRow;
 };
 
 std::string GLString(GLenum name)
