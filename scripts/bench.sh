@@ -46,10 +46,11 @@ if [[ "${1:-}" == --instructions ]]; then
     >"$dumps/output.txt"
   grep -m1 '^OpenGL:' "$dumps/output.txt"
   # Each timed batch's dump is named "side | row | frames"; its total is its instructions.
-  for dump in "$dumps"/batch.*.*; do
+  # Dumps are numbered in the order the batches ran, which is the order of the rows.
+  printf '%s\n' "$dumps"/batch.*.* | sort -V | while read -r dump; do
     name=$(sed -n 's/^desc: Trigger: Client Request: //p' "$dump")
     total=$(sed -n 's/^totals: //p' "$dump")
-    [[ "$name" == *" | "* ]] && printf '%s | %s\n' "$name" "$total"
+    if [[ "$name" == *" | "* ]]; then printf '%s | %s\n' "$name" "$total"; fi
   done | awk -F' [|] ' -v runs="$runs" '
     function median(list, count,   sorted, i, j, t) {
       for (i = 1; i <= count; i++) sorted[i] = list[i]
