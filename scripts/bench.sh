@@ -16,11 +16,7 @@ cd "$(dirname "$0")/.."
 # Without a display the script starts itself again under Xvfb, already built. (An exported
 # shell function does not reach the command: xvfb-run is a dash script, and dash drops it.)
 if [[ -z "${FUNKENREIGEN_BENCH_BUILT:-}" ]]; then
-  scripts/deps.sh
-  if [[ "${1:-}" == --instructions ]] && ! command -v valgrind >/dev/null; then
-    echo "bench: installing valgrind"
-    apt-get install -y -q -o DPkg::Lock::Timeout=600 valgrind >/dev/null
-  fi
+  if [[ "${1:-}" == --instructions ]]; then scripts/deps.sh valgrind; else scripts/deps.sh; fi
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUNKENREIGEN_TESTS=OFF >/dev/null
   cmake --build build-bench -j"$(nproc)" --target funkenreigen_bench funkenreigen_startup_bench
 fi

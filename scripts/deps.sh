@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running, testing and packaging need, when any
 # is missing. Each step prints one line; the package manager's output is shown only when the
-# step fails, and then in full.
+# step fails, and then in full. Packages named as arguments are wanted too.
 set -euo pipefail
 
 packages=(
@@ -14,6 +14,7 @@ packages=(
   dpkg-dev lintian man-db
   webp
   clang-tidy cppcheck
+  "$@"
 )
 
 missing=()
