@@ -364,13 +364,15 @@ private:
         }
     }
 
-    // Names a batch's instruction dump for scripts/bench.sh --instructions: the side, the row and
-    // the frames of a timed batch; the untimed ones are only named so.
-    std::string DumpName(const char* side, int frames) const
+    // Under callgrind, dumps the batch's instructions for scripts/bench.sh --instructions, named by
+    // the side, the row and the frames of a timed batch; the untimed ones are only named so.
+    void DumpBatchInstructions(const char* side, int frames) const
     {
-        if (TimedRow.empty())
-            return "untimed batch";
-        return std::string(side) + " | " + TimedRow + " | " + std::to_string(frames);
+        const std::string name = TimedRow.empty()
+                                     ? std::string("untimed batch")
+                                     : std::string(side) + " | " + TimedRow + " | " + std::to_string(frames);
+        // The request keeps the pointer beyond the statement that takes it: no temporary here.
+        CALLGRIND_DUMP_STATS_AT(name.c_str());
     }
 
     TBatchTime ProgramBatch(int frames)
@@ -387,9 +389,7 @@ private:
         CALLGRIND_TOGGLE_COLLECT;
         const TBatchTime time{MillisecondsSince(start) / frames,
                               (ProcessCpuMilliseconds() - cpuStart) / frames};
-        // Named first: the request keeps the pointer beyond the statement that takes it.
-        const std::string dumpName = DumpName("program", frames);
-        CALLGRIND_DUMP_STATS_AT(dumpName.c_str());
+        DumpBatchInstructions("program", frames);
         return time;
     }
 
@@ -408,9 +408,7 @@ private:
         CALLGRIND_TOGGLE_COLLECT;
         const TBatchTime time{MillisecondsSince(start) / frames,
                               (ProcessCpuMilliseconds() - cpuStart) / frames};
-        // Named first: the request keeps the pointer beyond the statement that takes it.
-        const std::string dumpName = DumpName("bare", frames);
-        CALLGRIND_DUMP_STATS_AT(dumpName.c_str());
+        DumpBatchInstructions("bare", frames);
         return time;
     }
 
