@@ -26,6 +26,15 @@ check_layout() {
   [[ -f "$metainfo" ]] || fail "no AppStream data $APP_ID.metainfo.xml"
   [[ -f "$usr/share/doc/funkenreigen/copyright" ]] || fail "no copyright file"
 
+  # The installed copyright file carries the licence of LICENSE word for word (indented, so
+  # compared with white space folded), and the AppStream data names it.
+  local licence notice
+  licence=$(sed -n '/^Permission/,$p' "$(dirname "${BASH_SOURCE[0]}")/../../LICENSE" | tr -s ' \n' ' ')
+  notice=$(tr -s ' \n' ' ' <"$usr/share/doc/funkenreigen/copyright")
+  [[ "$notice" == *"$licence"* ]] || fail "the copyright file does not carry the MIT licence of LICENSE"
+  grep -q '<project_license>MIT</project_license>' "$metainfo" ||
+    fail "the AppStream data does not name the MIT licence"
+
   desktop-file-validate "$entry" || fail "the desktop entry does not validate"
   # The entry must start the installed program and name the installed icon.
   local exec_name icon_name
