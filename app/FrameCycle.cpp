@@ -160,7 +160,7 @@ void TForm1::FormPaint()
 void TForm1::DrawExample()
 {
     const auto example = SceneSettings.ActiveExample;
-    if (example == FountainExample || example == FireExample)
+    if (example == TExample::Fountain || example == TExample::Fire)
         ShowFireworksPanel(false);
 
     if (!ExampleErasesFrame()) {
@@ -169,13 +169,13 @@ void TForm1::DrawExample()
     }
 
     switch (example) {
-    case FountainExample:
+    case TExample::Fountain:
         DrawFountain(SceneSettings, SmallFont);
         break;
-    case FireExample:
+    case TExample::Fire:
         DrawFire(*FireSystem, LargeFont, SmallFont);
         break;
-    case FireworksExample:
+    case TExample::Fireworks:
         ShowFireworksPanel(true);
         DrawFireworks(SceneSettings, ChosenColourScheme(), ClientWidth(), ClientHeight(), LargeFont,
                       SmallFont, ScenePixelRatio);
@@ -191,7 +191,7 @@ void TForm1::DrawExample()
 bool TForm1::ExampleErasesFrame() const
 {
     const auto example = SceneSettings.ActiveExample;
-    return example == FireExample || example == FireworksExample;
+    return example == TExample::Fire || example == TExample::Fireworks;
 }
 
 void TForm1::ShowFireworksPanel(bool shown)

@@ -114,7 +114,7 @@ void ResetSparks()
 TSceneSettings FireworksSettings()
 {
     TSceneSettings settings;
-    settings.ActiveExample = FireworksExample;
+    settings.ActiveExample = TExample::Fireworks;
     settings.SparkCount = 100;
     settings.SparkSize = 3;
     settings.FlightRange = 40;
