@@ -3,6 +3,7 @@
 
 #include "app/Fire.h"
 
+#include "app/SceneFrame.h"
 #include "render/GLTools.h"
 
 namespace {
@@ -43,12 +44,7 @@ std::unique_ptr<TParticleSystem> CreateFireSystem()
 
 void DrawFire(TParticleSystem& fireSystem, GLuint largeFont, GLuint smallFont)
 {
-    // Erases what the frame drew before, the axes and the black title included.
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glColor3f(1.0f, 1.0f, 1.0f);
-    PrintText(largeFont, "Projekt FUNKENREIGEN", -5.0, 10.0);
+    BeginOwnFrame(TExample::Fire, largeFont);
     PrintText(smallFont, "Beispiel 4.30: Erzeugung von Feuer", -3.0, -8.0);
 
     glDisable(GL_LIGHTING);

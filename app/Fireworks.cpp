@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "app/SceneFrame.h"
 #include "math/FireUtils.h"
 #include "render/GLTools.h"
 
@@ -214,11 +215,7 @@ std::optional<float> SparkPointSize(const TSceneSettings& settings)
 void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::int32_t cw,
                    std::int32_t ch, GLuint largeFont, GLuint smallFont, double pixelRatio)
 {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glColor3f(1.0f, 1.0f, 1.0f);
-    PrintText(largeFont, "Projekt FUNKENREIGEN", -5.0, 10.0);
+    BeginOwnFrame(TExample::Fireworks, largeFont);
     PrintText(smallFont, "Beispiel 4.31: Erzeugung eines Feuerwerks", -4.0, -4.0);
 
     std::optional<float> devicePointSize = SparkPointSize(settings);

@@ -11,6 +11,7 @@
 #include "app/Fireworks.h"
 #include "app/Fountain.h"
 #include "app/MainForm.h"
+#include "app/SceneFrame.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
 #include "math/FireUtils.h"
@@ -25,10 +26,8 @@ constexpr GLsizei FontListCount = 256;
 const char* const FontFace = "Arial";
 constexpr int SmallFontSize = 15;  // logical pixels, like every size below
 constexpr int LargeFontSize = 20;
-constexpr float StartPointSize = 3.0f;
 constexpr float AxisLength = 5.0f;
 constexpr float AxisLineWidth = 2.0f;
-const char* const ProjectTitle = "Projekt FUNKENREIGEN";
 
 } // namespace
 
@@ -112,14 +111,9 @@ void TForm1::FormPaint()
     // ratio changes, which Qt 6.4 does not report to the window.
     FollowScenePixelRatio();
 
-    // The fire and the fireworks clear to black and print the title again as their first
-    // drawing, which leaves nothing of the pale clear and the black title, and no state of
-    // theirs either: the clear colour, the current colour and the raster position are all set
-    // anew. Those frames skip both; the pixels and the state a frame leaves stay the same.
-    if (!ExampleErasesFrame()) {
-        glClearColor(1.0f, 1.0f, 0.9f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    const TExampleFrame& frame = ExampleFrameOf(SceneSettings.ActiveExample);
+    if (!frame.OwnClear)
+        ClearToGround(frame);
 
     glViewport(0, 0, ClientWidth(), ClientHeight());
     GLint viewport[4];
@@ -131,10 +125,10 @@ void TForm1::FormPaint()
         // A zero height gives an infinite or undefined aspect; floating-point exceptions are
         // masked, and nothing is visible in an empty viewport anyway.
         const double aspect = static_cast<double>(viewport[2]) / static_cast<double>(viewport[3]);
-        gluPerspective(50.0, aspect, 1.0, 100.0);
+        gluPerspective(FieldOfView, aspect, NearPlane, FarPlane);
     } else {
         const double bottom = (ClientHeight() * -20.0) / ClientWidth();
-        glOrtho(-20.0, 20.0, bottom, -bottom, 1.0, 100.0);
+        glOrtho(-20.0, 20.0, bottom, -bottom, NearPlane, FarPlane);
     }
 
     glMatrixMode(GL_MODELVIEW);
@@ -163,10 +157,9 @@ void TForm1::DrawExample()
     if (example == TExample::Fountain || example == TExample::Fire)
         ShowFireworksPanel(false);
 
-    if (!ExampleErasesFrame()) {
-        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        PrintText(LargeFont, ProjectTitle, -5.0, 10.0);
-    }
+    const TExampleFrame& frame = ExampleFrameOf(example);
+    if (!frame.OwnClear)
+        PrintProjectTitle(frame, LargeFont);
 
     switch (example) {
     case TExample::Fountain:
@@ -186,12 +179,6 @@ void TForm1::DrawExample()
     default:
         break;
     }
-}
-
-bool TForm1::ExampleErasesFrame() const
-{
-    const auto example = SceneSettings.ActiveExample;
-    return example == TExample::Fire || example == TExample::Fireworks;
 }
 
 void TForm1::ShowFireworksPanel(bool shown)

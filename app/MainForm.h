@@ -131,6 +131,5 @@ private:
     void FollowScenePixelRatio();                         // FrameCycle.cpp
     void DrawExample();                                   // FrameCycle.cpp
     void ShowFireworksPanel(bool shown);                  // FrameCycle.cpp
-    bool ExampleErasesFrame() const;                      // FrameCycle.cpp
     void ResetValueFields();
 };
