@@ -21,7 +21,8 @@ inline constexpr std::int32_t SparkCapacity = 9999;
 
 extern TSpark Sparks[SparkCapacity];
 
-// The six colour schemes of the fireworks panel, in the order their buttons are tried.
+// The six colour schemes of the fireworks panel (app/ColourSchemes.h has them as the panel
+// offers them).
 enum class TColourScheme : std::uint8_t {
     FireEffect,   // "Feuer-Effekt"
     LightSmoke,   // "schwacher Rauch"

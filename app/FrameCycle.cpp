@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 #include <QRadioButton>
 
+#include "app/ColourSchemes.h"
 #include "app/Fire.h"
 #include "app/Fireworks.h"
 #include "app/Fountain.h"
@@ -213,16 +214,11 @@ int TForm1::ClientHeight() const { return WindowDC->PixelHeight(); }
 
 TColourScheme TForm1::ChosenColourScheme() const
 {
-    if (RadioButton1->isChecked())
-        return TColourScheme::FireEffect;
-    if (RadioButton2->isChecked())
-        return TColourScheme::LightSmoke;
-    if (RadioButton3->isChecked())
-        return TColourScheme::HeavySmoke;
-    if (RadioButton5->isChecked())
-        return TColourScheme::SmokeOnly;
-    if (RadioButton6->isChecked())
-        return TColourScheme::BlueEffect;
-    // RadioButton7, or none: with no scheme chosen every spark keeps the white of the captions.
+    // The buttons are one exclusive group, so the order they are asked in cannot matter.
+    for (const TColourSchemeChoice& choice : ColourSchemeChoices) {
+        if ((this->*choice.Button)->isChecked())
+            return choice.Scheme;
+    }
+    // With no scheme chosen every spark keeps the white of the captions.
     return TColourScheme::WhiteColour;
 }

@@ -60,7 +60,7 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
 
-    // The colour scheme whose radio button is checked, tried in the panel's order.
+    // The colour scheme whose radio button is checked.
     TColourScheme ChosenColourScheme() const;
 
     TSceneSettings SceneSettings;
