@@ -3,9 +3,17 @@
 
 #include "app/Fire.h"
 
+#include "app/SceneFrame.h"
 #include "render/GLTools.h"
 
 namespace {
+
+// The flame stands ten units before the eye and a little below its line of sight, flattened in
+// depth so that its discs overlap as a glow.
+constexpr float FireViewDistance = 10.0f;
+constexpr float FireViewDrop = 1.0f;
+constexpr float FireViewScaleXY = 0.3f;
+constexpr float FireViewScaleZ = 0.5f;
 
 constexpr float WarmUpStep = 0.1f;
 constexpr int WarmUpUpdates = 501;
@@ -41,22 +49,21 @@ std::unique_ptr<TParticleSystem> CreateFireSystem()
     return system;
 }
 
+void LoadFireView()
+{
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -FireViewDistance);
+    glTranslatef(0.0f, -FireViewDrop, 0.0f);
+    glScalef(FireViewScaleXY, FireViewScaleXY, FireViewScaleZ);
+}
+
 void DrawFire(TParticleSystem& fireSystem, GLuint largeFont, GLuint smallFont)
 {
-    // Erases what the frame drew before, the axes and the black title included.
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glColor3f(1.0f, 1.0f, 1.0f);
-    PrintText(largeFont, "Projekt FUNKENREIGEN", -5.0, 10.0);
+    BeginOwnFrame(TExample::Fire, largeFont);
     PrintText(smallFont, "Beispiel 4.30: Erzeugung von Feuer", -3.0, -8.0);
 
     glDisable(GL_LIGHTING);
-    // The flame has a view of its own: neither the viewpoint nor the scene rotation moves it.
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -10.0f);
-    glTranslatef(0.0f, -1.0f, 0.0f);
-    glScalef(0.3f, 0.3f, 0.5f);
+    LoadFireView();
     glEnable(GL_BLEND);
     fireSystem.Render();
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "app/SceneFrame.h"
 #include "math/FireUtils.h"
 #include "render/GLTools.h"
 
@@ -119,6 +120,13 @@ double RandomOffset(std::int32_t flightRange)
     return offset;
 }
 
+// An empty client area shows nothing and has no scale to launch by: the sparks wait, as they do
+// while another example is shown.
+bool SparksCanFly(std::int32_t cw, std::int32_t ch)
+{
+    return cw > 0 && ch > 0;
+}
+
 void DrawSpark(TSpark& spark, TColourScheme scheme, std::optional<float> devicePointSize)
 {
     const TColour3f colour = SparkColour(scheme, static_cast<double>(spark.Step) / spark.StepCount);
@@ -151,6 +159,38 @@ void AdvanceSpark(TSpark& spark)
     spark.Step = spark.Step + 1.0f;
     if (spark.Step == spark.StepCount)
         spark.Alive = false;
+}
+
+TLaunchOrigin LaunchOrigin(const TSceneSettings& settings, std::int32_t cw, std::int32_t ch)
+{
+    return {static_cast<float>(cw / 2.0 - settings.LaunchPoint.X),
+            static_cast<float>(ch / 2.0 - settings.LaunchPoint.Y)};
+}
+
+std::int32_t SparksInPlay(const TSceneSettings& settings)
+{
+    return std::clamp(settings.SparkCount, 0, SparkCapacity);
+}
+
+void LaunchDeadSparks(const TSceneSettings& settings, std::int32_t cw, std::int32_t ch)
+{
+    const TLaunchOrigin origin = LaunchOrigin(settings, cw, ch);
+    const std::int32_t count = SparksInPlay(settings);
+    for (std::int32_t k = 0; k < count; ++k) {
+        if (!Sparks[k].Alive)
+            LaunchSpark(Sparks[k], origin.A, origin.B, cw, ch, settings.FlightRange,
+                        settings.FlightSpeed);
+    }
+}
+
+void StepFireworks(const TSceneSettings& settings, std::int32_t cw, std::int32_t ch)
+{
+    if (!SparksCanFly(cw, ch))
+        return;
+    LaunchDeadSparks(settings, cw, ch);
+    const std::int32_t count = SparksInPlay(settings);
+    for (std::int32_t k = 0; k < count; ++k)
+        AdvanceSpark(Sparks[k]);
 }
 
 std::int32_t RandomInt(std::int32_t n)
@@ -214,11 +254,7 @@ std::optional<float> SparkPointSize(const TSceneSettings& settings)
 void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::int32_t cw,
                    std::int32_t ch, GLuint largeFont, GLuint smallFont, double pixelRatio)
 {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glColor3f(1.0f, 1.0f, 1.0f);
-    PrintText(largeFont, "Projekt FUNKENREIGEN", -5.0, 10.0);
+    BeginOwnFrame(TExample::Fireworks, largeFont);
     PrintText(smallFont, "Beispiel 4.31: Erzeugung eines Feuerwerks", -4.0, -4.0);
 
     std::optional<float> devicePointSize = SparkPointSize(settings);
@@ -227,22 +263,13 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
         glPointSize(*devicePointSize);
     }
 
-    const auto a = static_cast<float>(cw / 2.0 - settings.LaunchPoint.X);
-    const auto b = static_cast<float>(ch / 2.0 - settings.LaunchPoint.Y);
-
     SeedRandom();
-
-    // An empty client area shows nothing and has no scale to launch by: the sparks wait, as
-    // they do while another example is shown.
-    if (cw <= 0 || ch <= 0)
+    if (!SparksCanFly(cw, ch))
         return;
 
-    // The spin edit has no upper bound; the records end at the capacity.
-    const std::int32_t count = std::clamp(settings.SparkCount, 0, SparkCapacity);
-    for (std::int32_t k = 0; k < count; ++k) {
-        if (!Sparks[k].Alive)
-            LaunchSpark(Sparks[k], a, b, cw, ch, settings.FlightRange, settings.FlightSpeed);
-    }
+    LaunchDeadSparks(settings, cw, ch);
+    // Each spark advances right after it is drawn, in the same pass.
+    const std::int32_t count = SparksInPlay(settings);
     for (std::int32_t k = 0; k < count; ++k)
         DrawSpark(Sparks[k], scheme, devicePointSize);
 }

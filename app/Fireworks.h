@@ -21,7 +21,8 @@ inline constexpr std::int32_t SparkCapacity = 9999;
 
 extern TSpark Sparks[SparkCapacity];
 
-// The six colour schemes of the fireworks panel, in the order their buttons are tried.
+// The six colour schemes of the fireworks panel (app/ColourSchemes.h has them as the panel
+// offers them).
 enum class TColourScheme : std::uint8_t {
     FireEffect,   // "Feuer-Effekt"
     LightSmoke,   // "schwacher Rauch"
@@ -59,6 +60,27 @@ TSparkPoint SparkPosition(const TSpark& spark);
 
 // One step on along the flight; the spark dies after its last step and waits for a launch.
 void AdvanceSpark(TSpark& spark);
+
+// The launch point as LaunchSpark takes it: the settings' LaunchPoint in pixels from the centre
+// of a client area of cw x ch pixels, x to the left and y upwards.
+struct TLaunchOrigin {
+    float A;
+    float B;
+};
+TLaunchOrigin LaunchOrigin(const TSceneSettings& settings, std::int32_t cw, std::int32_t ch);
+
+// The sparks a frame launches, draws and advances: the first SparkCount records, as far as there
+// are records (the spin edit has no upper bound).
+std::int32_t SparksInPlay(const TSceneSettings& settings);
+
+// A fireworks frame's launch pass: every dead spark in play launched from the launch point, in
+// ascending order, with the settings' flight range and speed.
+void LaunchDeadSparks(const TSceneSettings& settings, std::int32_t cw, std::int32_t ch);
+
+// What a fireworks frame does to its sparks, without drawing them: the launch pass, then one
+// step on for every spark in play. The random source is the caller's: the frame's own reseed is
+// part of its drawing.
+void StepFireworks(const TSceneSettings& settings, std::int32_t cw, std::int32_t ch);
 
 // The point size in logical pixels that a fireworks frame sets and leaves in force: the spark
 // size, or none when OpenGL would reject it and the size in force stays.

@@ -17,7 +17,6 @@ constexpr double Pull = 0.005;
 constexpr double SidewaysSpread = 20.0;
 constexpr double UpwardSpread = 7.0;
 constexpr double LeastUpwardSpeed = 0.01;
-constexpr float FountainOffsetY = -2.0f;
 
 void GiveBirth(std::int32_t i)
 {
@@ -52,6 +51,18 @@ void StepFountainParticle(std::int32_t i)
     velocity.y = static_cast<float>(velocity.y - Pull);
 }
 
+TFountainScale FountainScale(const TSceneSettings& settings)
+{
+    return {static_cast<float>(2.0 + 0.1 * static_cast<double>(settings.Value1)),
+            static_cast<float>(4.0 + 0.1 * static_cast<double>(settings.Value2))};
+}
+
+void StepFountain()
+{
+    for (std::int32_t i = 0; i < FountainParticleCount; ++i)
+        StepFountainParticle(i);
+}
+
 void DrawFountain(const TSceneSettings& settings, GLuint smallFont)
 {
     PrintText(smallFont, "Beispiel 4.29: Erzeugung einer Font\xE4ne", -4.0, -8.0);
@@ -59,10 +70,10 @@ void DrawFountain(const TSceneSettings& settings, GLuint smallFont)
     PrintText(smallFont, "\xC4ndern der H\xF6he mit Value2", -2.5, -9.8);
 
     glDisable(GL_LIGHTING);
-    glColor4f(0.8f, 0.8f, 1.0f, 1.0f);
+    glColor4f(FountainColour.r, FountainColour.g, FountainColour.b, FountainColour.a);
     glTranslatef(0.0f, FountainOffsetY, 0.0f);
-    glScalef(static_cast<float>(2.0 + 0.1 * static_cast<double>(settings.Value1)),
-             static_cast<float>(4.0 + 0.1 * static_cast<double>(settings.Value2)), 1.0f);
+    const TFountainScale scale = FountainScale(settings);
+    glScalef(scale.X, scale.Y, 1.0f);
     // Last transform before the vertices: each particle is turned about the fountain's own
     // origin, before the non-uniform scale.
     const TVector3f& axis = settings.RotationAxis;

@@ -7,10 +7,12 @@
 #include <QOpenGLContext>
 #include <QRadioButton>
 
+#include "app/ColourSchemes.h"
 #include "app/Fire.h"
 #include "app/Fireworks.h"
 #include "app/Fountain.h"
 #include "app/MainForm.h"
+#include "app/SceneFrame.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
 #include "math/FireUtils.h"
@@ -25,10 +27,8 @@ constexpr GLsizei FontListCount = 256;
 const char* const FontFace = "Arial";
 constexpr int SmallFontSize = 15;  // logical pixels, like every size below
 constexpr int LargeFontSize = 20;
-constexpr float StartPointSize = 3.0f;
 constexpr float AxisLength = 5.0f;
 constexpr float AxisLineWidth = 2.0f;
-const char* const ProjectTitle = "Projekt FUNKENREIGEN";
 
 } // namespace
 
@@ -112,14 +112,9 @@ void TForm1::FormPaint()
     // ratio changes, which Qt 6.4 does not report to the window.
     FollowScenePixelRatio();
 
-    // The fire and the fireworks clear to black and print the title again as their first
-    // drawing, which leaves nothing of the pale clear and the black title, and no state of
-    // theirs either: the clear colour, the current colour and the raster position are all set
-    // anew. Those frames skip both; the pixels and the state a frame leaves stay the same.
-    if (!ExampleErasesFrame()) {
-        glClearColor(1.0f, 1.0f, 0.9f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    const TExampleFrame& frame = ExampleFrameOf(SceneSettings.ActiveExample);
+    if (!frame.OwnClear)
+        ClearToGround(frame);
 
     glViewport(0, 0, ClientWidth(), ClientHeight());
     GLint viewport[4];
@@ -131,10 +126,10 @@ void TForm1::FormPaint()
         // A zero height gives an infinite or undefined aspect; floating-point exceptions are
         // masked, and nothing is visible in an empty viewport anyway.
         const double aspect = static_cast<double>(viewport[2]) / static_cast<double>(viewport[3]);
-        gluPerspective(50.0, aspect, 1.0, 100.0);
+        gluPerspective(FieldOfView, aspect, NearPlane, FarPlane);
     } else {
         const double bottom = (ClientHeight() * -20.0) / ClientWidth();
-        glOrtho(-20.0, 20.0, bottom, -bottom, 1.0, 100.0);
+        glOrtho(-20.0, 20.0, bottom, -bottom, NearPlane, FarPlane);
     }
 
     glMatrixMode(GL_MODELVIEW);
@@ -160,22 +155,21 @@ void TForm1::FormPaint()
 void TForm1::DrawExample()
 {
     const auto example = SceneSettings.ActiveExample;
-    if (example == FountainExample || example == FireExample)
+    if (example == TExample::Fountain || example == TExample::Fire)
         ShowFireworksPanel(false);
 
-    if (!ExampleErasesFrame()) {
-        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        PrintText(LargeFont, ProjectTitle, -5.0, 10.0);
-    }
+    const TExampleFrame& frame = ExampleFrameOf(example);
+    if (!frame.OwnClear)
+        PrintProjectTitle(frame, LargeFont);
 
     switch (example) {
-    case FountainExample:
+    case TExample::Fountain:
         DrawFountain(SceneSettings, SmallFont);
         break;
-    case FireExample:
+    case TExample::Fire:
         DrawFire(*FireSystem, LargeFont, SmallFont);
         break;
-    case FireworksExample:
+    case TExample::Fireworks:
         ShowFireworksPanel(true);
         DrawFireworks(SceneSettings, ChosenColourScheme(), ClientWidth(), ClientHeight(), LargeFont,
                       SmallFont, ScenePixelRatio);
@@ -186,12 +180,6 @@ void TForm1::DrawExample()
     default:
         break;
     }
-}
-
-bool TForm1::ExampleErasesFrame() const
-{
-    const auto example = SceneSettings.ActiveExample;
-    return example == FireExample || example == FireworksExample;
 }
 
 void TForm1::ShowFireworksPanel(bool shown)
@@ -226,16 +214,11 @@ int TForm1::ClientHeight() const { return WindowDC->PixelHeight(); }
 
 TColourScheme TForm1::ChosenColourScheme() const
 {
-    if (RadioButton1->isChecked())
-        return TColourScheme::FireEffect;
-    if (RadioButton2->isChecked())
-        return TColourScheme::LightSmoke;
-    if (RadioButton3->isChecked())
-        return TColourScheme::HeavySmoke;
-    if (RadioButton5->isChecked())
-        return TColourScheme::SmokeOnly;
-    if (RadioButton6->isChecked())
-        return TColourScheme::BlueEffect;
-    // RadioButton7, or none: with no scheme chosen every spark keeps the white of the captions.
+    // The buttons are one exclusive group, so the order they are asked in cannot matter.
+    for (const TColourSchemeChoice& choice : ColourSchemeChoices) {
+        if ((this->*choice.Button)->isChecked())
+            return choice.Scheme;
+    }
+    // With no scheme chosen every spark keeps the white of the captions.
     return TColourScheme::WhiteColour;
 }

@@ -148,19 +148,19 @@ void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 
 void TForm1::FontaeneClick()
 {
-    SceneSettings.ActiveExample = FountainExample;
+    SceneSettings.ActiveExample = TExample::Fountain;
     ResetValueFields();
 }
 
 void TForm1::FeuerClick()
 {
-    SceneSettings.ActiveExample = FireExample;
+    SceneSettings.ActiveExample = TExample::Fire;
     ResetValueFields();
 }
 
 void TForm1::FeuerwerkClick()
 {
-    SceneSettings.ActiveExample = FireworksExample;
+    SceneSettings.ActiveExample = TExample::Fireworks;
     ResetValueFields();
 }
 

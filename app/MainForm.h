@@ -60,7 +60,7 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
 
-    // The colour scheme whose radio button is checked, tried in the panel's order.
+    // The colour scheme whose radio button is checked.
     TColourScheme ChosenColourScheme() const;
 
     TSceneSettings SceneSettings;
@@ -131,6 +131,5 @@ private:
     void FollowScenePixelRatio();                         // FrameCycle.cpp
     void DrawExample();                                   // FrameCycle.cpp
     void ShowFireworksPanel(bool shown);                  // FrameCycle.cpp
-    bool ExampleErasesFrame() const;                      // FrameCycle.cpp
     void ResetValueFields();
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "app/ColourSchemes.h"
 #include "app/Layout.h"
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
@@ -17,6 +18,11 @@
 namespace {
 
 constexpr int ControlFontSize = 13;  // px
+// The colour-scheme buttons stand in one column down the fireworks panel.
+constexpr int ColourButtonLeft = 216;
+constexpr int FirstColourButtonTop = 80;
+constexpr int ColourButtonPitch = 16;
+constexpr int ColourButtonHeight = 17;
 
 QFont ControlFont()
 {
@@ -137,7 +143,7 @@ void TForm1::CreateControls()
     RadioGroup3->SetItemIndex(0);
 
     // The six colour-scheme buttons share this panel as parent, which makes them one
-    // exclusive group. There has never been a RadioButton4.
+    // exclusive group.
     Panel5 = NewPanel(client);
     SpinEdit2 = Place(NewSpinEdit(100, Panel5), 144, 48, 49, 26);
     Edit4 = Place(NewEdit(QStringLiteral("Partikelzahl"), Panel5), 8, 48, 129, 24);
@@ -150,46 +156,15 @@ void TForm1::CreateControls()
     Edit1 = Place(NewEdit(QStringLiteral("Farbwahl"), Panel5), 216, 49, 137, 24);
     Edit1->setReadOnly(true);
     Edit1->setToolTip(QStringLiteral("Liste der verfügbaren Effekte"));
-    RadioButton1 = Place(
-        NewRadioButton(QStringLiteral("Feuer-Effekt"),
-                       QStringLiteral("Here you have just fire. For how to use, look at the "
-                                      "Just-Smoke-effect"),
-                       Panel5),
-        216, 80, 137, 17);
+    int buttonTop = FirstColourButtonTop;
+    for (const TColourSchemeChoice& choice : ColourSchemeChoices) {
+        this->*choice.Button = Place(NewRadioButton(QString::fromUtf8(choice.Caption),
+                                                    QString::fromUtf8(choice.Hint), Panel5),
+                                     ColourButtonLeft, buttonTop, choice.ButtonWidth,
+                                     ColourButtonHeight);
+        buttonTop += ColourButtonPitch;
+    }
     RadioButton1->setChecked(true);
-    RadioButton2 = Place(
-        NewRadioButton(QStringLiteral("schwacher Rauch"),
-                       QStringLiteral("Here you have fire with a short smoke. For how to use, "
-                                      "look at the Just Smoke-effect"),
-                       Panel5),
-        216, 96, 129, 17);
-    RadioButton3 = Place(
-        NewRadioButton(QStringLiteral("starker Rauch"),
-                       QStringLiteral("Here you have fire with a long smoke. For how to use, look "
-                                      "at the hint of the Just Smoke-effect"),
-                       Panel5),
-        216, 112, 137, 17);
-    RadioButton5 = Place(
-        NewRadioButton(QStringLiteral("nur Rauch"),
-                       QStringLiteral("Here you see just smoke. You should move the cursor like "
-                                      "a rocket, that flies over the screen. Works best with "
-                                      "1000-9999 particles, 25 flight range and a small to "
-                                      "medium speed"),
-                       Panel5),
-        216, 128, 129, 17);
-    RadioButton7 = Place(
-        NewRadioButton(QStringLiteral("weiße Farbe"),
-                       QStringLiteral("The middle right windows gears this here. Look in the "
-                                      "manual for some help"),
-                       Panel5),
-        216, 144, 129, 17);
-    RadioButton6 = Place(
-        NewRadioButton(QStringLiteral("blauer Effekt"),
-                       QStringLiteral("Is an effect, where a first white, than blue becoming "
-                                      "spark flies away. Works best with a range of 50, 5-20 "
-                                      "particles and a fast speed."),
-                       Panel5),
-        216, 160, 137, 17);
     Edit2 = Place(NewEdit(QString(26, QLatin1Char(' ')) + QStringLiteral("Daten für das Feuerwerk"),
                           Panel5),
                   8, 16, 345, 24);
@@ -223,15 +198,11 @@ void TForm1::CreateControls()
         {Edit5, "Edit5"},
         {Edit6, "Edit6"},
         {Edit7, "Edit7"},
-        {RadioButton1, "RadioButton1"},
-        {RadioButton2, "RadioButton2"},
-        {RadioButton3, "RadioButton3"},
-        {RadioButton5, "RadioButton5"},
-        {RadioButton6, "RadioButton6"},
-        {RadioButton7, "RadioButton7"},
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QLatin1String(name));
+    for (const TColourSchemeChoice& choice : ColourSchemeChoices)
+        (this->*choice.Button)->setObjectName(QLatin1String(choice.ButtonName));
 
     connect(RadioGroup1, &TRadioGroup::Clicked, this, &TForm1::RadioGroup1Click);
     connect(RadioGroup2, &TRadioGroup::Clicked, this, &TForm1::RadioGroup2Click);

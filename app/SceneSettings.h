@@ -13,11 +13,19 @@ struct TPixelPoint {
     std::int32_t Y;
 };
 
+// The example the menu has chosen.
+enum class TExample : std::uint8_t {
+    None,  // before the first menu command
+    Fountain,
+    Fire,
+    Fireworks,
+};
+
 // The window's shared state: written by the menu and control handlers, read by the frame
 // cycle and the examples. The values here are those before the window's creation handler
 // runs; it sets the starting scene.
 struct TSceneSettings {
-    std::uint8_t ActiveExample = 0;  // 0 none, 1 fountain, 2 fire, 3 fireworks
+    TExample ActiveExample = TExample::None;
     bool Perspective = true;
     bool ShowAxes = false;
     bool MotionEnabled = true;
@@ -33,11 +41,4 @@ struct TSceneSettings {
     std::int32_t FlightRange = 0;
     std::int32_t FlightSpeed = 0;
     TPixelPoint LaunchPoint{0, 0};   // scene pixels, origin top left, y downwards
-};
-
-enum TExample : std::uint8_t {
-    NoExample = 0,
-    FountainExample = 1,
-    FireExample = 2,
-    FireworksExample = 3,
 };

@@ -1,3 +1,8 @@
+// The deliberate bare twin of the program's drawing: each scene draws what a frame of the
+// program draws, at the same places, sizes and colours, with nothing but the OpenGL calls the
+// primitives need, so that the benchmark can weigh the program's frames against it. The numbers
+// come from the program's own headers; only the way of drawing differs.
+
 #include "bench/BareScenes.h"
 
 #include <algorithm>
@@ -8,7 +13,9 @@
 #include <GL/glu.h>
 #include <QOpenGLContext>
 
+#include "app/Fire.h"
 #include "app/Fountain.h"
+#include "app/SceneFrame.h"
 #include "math/Geometry.h"
 #include "particles/FireParticles.h"
 #include "render/GLContext.h"
@@ -46,10 +53,6 @@ int TBareGLWindow::PixelHeight() const { return qRound(height() * devicePixelRat
 
 namespace {
 
-constexpr double FieldOfView = 50.0;
-constexpr double NearPlane = 1.0;
-constexpr double FarPlane = 100.0;
-
 void LoadProjection(const TBareView& view)
 {
     glViewport(0, 0, view.Width, view.Height);
@@ -67,8 +70,8 @@ void LoadViewpoint(const TBareView& view)
 }
 
 // Every scene shares one context, so each states all it relies on rather than inheriting what
-// the scene before it left.
-void SetCommonState(bool blending, float pointSize)
+// the scene before it left. The clear colour is the ground of the example the scene stands for.
+void SetCommonState(bool blending, float pointSize, TExample example)
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
@@ -80,6 +83,8 @@ void SetCommonState(bool blending, float pointSize)
         glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
     glPointSize(pointSize);
+    const TColour4f& ground = ExampleFrameOf(example).Ground;
+    glClearColor(ground.r, ground.g, ground.b, ground.a);
 }
 
 using TPoint3 = std::array<float, 3>;
@@ -92,8 +97,7 @@ public:
     }
     void SetUp() override
     {
-        SetCommonState(false, 1.0f);
-        glClearColor(1.0f, 1.0f, 0.9f, 1.0f);
+        SetCommonState(false, 1.0f, TExample::None);
     }
     void DrawFrame() override
     {
@@ -107,14 +111,11 @@ private:
 
 // -- fountain ---------------------------------------------------------------------------------
 
-constexpr float FountainPointSize = 3.0f;
-
 class TFountainScene final : public TBareScene {
 public:
     TFountainScene(const TBareView& view, const TSceneSettings& settings)
         : View(view)
-        , ScaleX(static_cast<float>(2.0 + 0.1 * settings.Value1))
-        , ScaleY(static_cast<float>(4.0 + 0.1 * settings.Value2))
+        , Scale(FountainScale(settings))
         , Angle(settings.RotationAngle)
         , Axis(settings.RotationAxis)
     {
@@ -124,16 +125,15 @@ public:
     }
     void SetUp() override
     {
-        SetCommonState(false, FountainPointSize);
-        glClearColor(1.0f, 1.0f, 0.9f, 1.0f);
-        glColor4f(0.8f, 0.8f, 1.0f, 1.0f);
+        SetCommonState(false, StartPointSize, TExample::Fountain);
+        glColor4f(FountainColour.r, FountainColour.g, FountainColour.b, FountainColour.a);
     }
     void DrawFrame() override
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         LoadViewpoint(View);
-        glTranslatef(0.0f, -2.0f, 0.0f);
-        glScalef(ScaleX, ScaleY, 1.0f);
+        glTranslatef(0.0f, FountainOffsetY, 0.0f);
+        glScalef(Scale.X, Scale.Y, 1.0f);
         glRotatef(Angle, Axis.x, Axis.y, Axis.z);
         glBegin(GL_POINTS);
         for (const TPoint3& p : Points)
@@ -143,8 +143,7 @@ public:
 
 private:
     TBareView View;
-    float ScaleX;
-    float ScaleY;
+    TFountainScale Scale;
     float Angle;
     TVector3f Axis;
     std::vector<TPoint3> Points;
@@ -210,15 +209,13 @@ public:
     }
     void SetUp() override
     {
-        SetCommonState(true, 1.0f);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        SetCommonState(true, 1.0f, TExample::Fire);
     }
     void DrawFrame() override
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         LoadProjection(View);
-        glTranslatef(0.0f, -1.0f, -10.0f);
-        glScalef(0.3f, 0.3f, 0.5f);
+        LoadFireView();
         for (const TFan& fan : Fans) {
             // The state a flame particle saves, changes and restores around its disc.
             glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
@@ -255,16 +252,15 @@ public:
     TFireworksScene(const TBareView& view, const TSceneSettings& settings, TColourScheme scheme,
                     std::int32_t sparkCount)
         : View(view)
-        , PointSize(settings.SparkSize > 0 ? static_cast<float>(settings.SparkSize) : 1.0f)
+        , PointSize(SparkPointSize(settings).value_or(1.0f))
     {
-        const float a = static_cast<float>(view.Width / 2.0 - settings.LaunchPoint.X);
-        const float b = static_cast<float>(view.Height / 2.0 - settings.LaunchPoint.Y);
+        const TLaunchOrigin origin = LaunchOrigin(settings, view.Width, view.Height);
         const std::int32_t count = std::clamp(sparkCount, 0, SparkCapacity);
         for (std::int32_t k = 0; k < count; ++k) {
             TSpark spark = Sparks[k];
             if (!spark.Alive)
-                LaunchSpark(spark, a, b, view.Width, view.Height, settings.FlightRange,
-                            settings.FlightSpeed);
+                LaunchSpark(spark, origin.A, origin.B, view.Width, view.Height,
+                            settings.FlightRange, settings.FlightSpeed);
             const TSparkPoint point = SparkPosition(spark);
             const double flown = static_cast<double>(spark.Step) / spark.StepCount;
             Dots.push_back({point.x, point.y, SparkColour(scheme, flown)});
@@ -272,8 +268,7 @@ public:
     }
     void SetUp() override
     {
-        SetCommonState(false, PointSize);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        SetCommonState(false, PointSize, TExample::Fireworks);
     }
     void DrawFrame() override
     {

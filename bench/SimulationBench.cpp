@@ -24,32 +24,6 @@ void UseBuiltInGenerator()
     SeedRandomWith(BenchSeed);
 }
 
-void SweepFountain()
-{
-    for (std::int32_t i = 0; i < FountainParticleCount; ++i)
-        StepFountainParticle(i);
-}
-
-struct TFireworksSimulation {
-    float A;
-    float B;
-    std::int32_t ClientWidth;
-    std::int32_t ClientHeight;
-    std::int32_t FlightRange;
-    std::int32_t FlightSpeed;
-
-    // What a fireworks frame does to its sparks, minus the drawing.
-    void Frame() const
-    {
-        for (std::int32_t k = 0; k < SparkCapacity; ++k) {
-            if (!Sparks[k].Alive)
-                LaunchSpark(Sparks[k], A, B, ClientWidth, ClientHeight, FlightRange, FlightSpeed);
-        }
-        for (std::int32_t k = 0; k < SparkCapacity; ++k)
-            AdvanceSpark(Sparks[k]);
-    }
-};
-
 } // namespace
 
 TRunSummary MeasureFountainSteps(int runs)
@@ -57,13 +31,13 @@ TRunSummary MeasureFountainSteps(int runs)
     UseBuiltInGenerator();
     SeedFountain();
     for (int i = 0; i < WarmUpRounds; ++i)
-        SweepFountain();
+        StepFountain();
 
     std::vector<double> perParticle;
     for (int run = 0; run < runs; ++run) {
         const auto start = TBenchClock::now();
         for (int sweep = 0; sweep < FountainSweepsPerRun; ++sweep)
-            SweepFountain();
+            StepFountain();
         perParticle.push_back(NanosecondsSince(start) /
                               (static_cast<double>(FountainSweepsPerRun) * FountainParticleCount));
     }
@@ -92,25 +66,19 @@ TRunSummary MeasureFireworksSteps(int runs, const TSceneSettings& settings,
                                   std::int32_t clientWidth, std::int32_t clientHeight)
 {
     UseBuiltInGenerator();
-    const TFireworksSimulation simulation{
-        static_cast<float>(clientWidth / 2.0 - settings.LaunchPoint.X),
-        static_cast<float>(clientHeight / 2.0 - settings.LaunchPoint.Y),
-        clientWidth,
-        clientHeight,
-        settings.FlightRange,
-        settings.FlightSpeed,
-    };
+    TSceneSettings allSparks = settings;
+    allSparks.SparkCount = SparkCapacity;
     for (TSpark& spark : Sparks)
         spark.Alive = false;
     // Into the steady state where sparks die and are launched again every frame.
     for (int i = 0; i < WarmUpRounds; ++i)
-        simulation.Frame();
+        StepFireworks(allSparks, clientWidth, clientHeight);
 
     std::vector<double> perParticle;
     for (int run = 0; run < runs; ++run) {
         const auto start = TBenchClock::now();
         for (int frame = 0; frame < FireworksFramesPerRun; ++frame)
-            simulation.Frame();
+            StepFireworks(allSparks, clientWidth, clientHeight);
         perParticle.push_back(NanosecondsSince(start) /
                               (static_cast<double>(FireworksFramesPerRun) * SparkCapacity));
     }

@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include "app/ColourSchemes.h"
+
 namespace {
 
 constexpr int MaxDecimalDigitsForInt = 9;  // below 2^31 whatever the digits
@@ -55,9 +57,16 @@ const QStringList ProjectionNames = {QStringLiteral("perspective"), QStringLiter
 const QStringList ViewpointNames = {QStringLiteral("front"), QStringLiteral("front-right"),
                                     QStringLiteral("front-top"), QStringLiteral("front-right-top")};
 const QStringList SwitchNames = {QStringLiteral("off"), QStringLiteral("on")};
-const QStringList ColourSchemeNames = {QStringLiteral("fire"),  QStringLiteral("light-smoke"),
-                                       QStringLiteral("heavy-smoke"), QStringLiteral("smoke"),
-                                       QStringLiteral("white"), QStringLiteral("blue")};
+
+// The schemes' names and the panel's captions for them, both in the panel's order, so that a
+// scheme's index is its button's row.
+QStringList ColourSchemeColumn(const char* TColourSchemeChoice::*column)
+{
+    QStringList texts;
+    for (const TColourSchemeChoice& choice : ColourSchemeChoices)
+        texts.append(QString::fromUtf8(choice.*column));
+    return texts;
+}
 
 // An option whose value is one of a few words, stored as the word's index.
 TOptionEntry ChoiceOption(const QString& name, const QString& valueName, const QStringList& choices,
@@ -238,9 +247,11 @@ const std::vector<TOptionEntry>& OptionTable()
                      &TSnapshotInputs::FlightRange),
         NumberOption(QStringLiteral("flight-speed"), QStringLiteral("Fluggeschwindigkeit (default 15)."),
                      &TSnapshotInputs::FlightSpeed),
-        ChoiceOption(QStringLiteral("colours"), QStringLiteral("SCHEME"), ColourSchemeNames,
-                     QStringLiteral("Farbwahl: Feuer-Effekt, schwacher Rauch, starker Rauch, nur "
-                                    "Rauch, weiße Farbe, blauer Effekt (default fire)."),
+        ChoiceOption(QStringLiteral("colours"), QStringLiteral("SCHEME"),
+                     ColourSchemeColumn(&TColourSchemeChoice::OptionName),
+                     QStringLiteral("Farbwahl: %1 (default fire).")
+                         .arg(ColourSchemeColumn(&TColourSchemeChoice::Caption)
+                                  .join(QStringLiteral(", "))),
                      [](TSnapshotOptions& o, int i) { o.Inputs.ColourScheme = i; }),
         {{QStringLiteral("press")}, QStringLiteral("X,Y[@TICKS]"),
          QStringLiteral("A left mouse press on scene pixel X,Y (from the top left) once TICKS "

@@ -40,7 +40,7 @@ struct TSnapshotInputs {
     std::optional<std::int32_t> SparkSize;
     std::optional<std::int32_t> FlightRange;
     std::optional<std::int32_t> FlightSpeed;
-    std::optional<int> ColourScheme;  // Farbwahl, in the panel's order
+    std::optional<int> ColourScheme;  // Farbwahl: a row of ColourSchemeChoices
 };
 
 struct TSnapshotOptions {

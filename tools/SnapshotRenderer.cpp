@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "app/Application.h"
+#include "app/ColourSchemes.h"
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SceneWindow.h"
@@ -120,11 +121,8 @@ void GivePanelInputs(TForm1& form, const TSnapshotInputs& inputs)
     Type(*form.SpinEdit3, inputs.SparkSize);
     Type(*form.SpinEdit4, inputs.FlightRange);
     Type(*form.SpinEdit5, inputs.FlightSpeed);
-    if (inputs.ColourScheme) {
-        QRadioButton* const schemes[] = {form.RadioButton1, form.RadioButton2, form.RadioButton3,
-                                         form.RadioButton5, form.RadioButton7, form.RadioButton6};
-        schemes[*inputs.ColourScheme]->setChecked(true);
-    }
+    if (inputs.ColourScheme)
+        (form.*ColourSchemeChoices.at(*inputs.ColourScheme).Button)->setChecked(true);
 }
 
 // The menu clears Value1 and Value2, so a user types them again after every menu command.

@@ -6,7 +6,9 @@ funk_add_test(test_fountain
   LIBS ${FUNK_EXAMPLE_TEST_LIBS})
 funk_add_test(test_fire
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fire.cpp ${PROJECT_SOURCE_DIR}/app/Fire.cpp
+          ${PROJECT_SOURCE_DIR}/app/SceneFrame.cpp
   LIBS ${FUNK_EXAMPLE_TEST_LIBS})
 funk_add_test(test_fireworks
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fireworks.cpp ${PROJECT_SOURCE_DIR}/app/Fireworks.cpp
+          ${PROJECT_SOURCE_DIR}/app/SceneFrame.cpp
   LIBS ${FUNK_EXAMPLE_TEST_LIBS})

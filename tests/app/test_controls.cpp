@@ -23,6 +23,7 @@
 
 using TSettingsChange = std::function<void(TSceneSettings&)>;
 Q_DECLARE_METATYPE(TSettingsChange)
+Q_DECLARE_METATYPE(TColourScheme)
 
 namespace {
 
@@ -71,6 +72,8 @@ private slots:
     void hintsOnlyWhereGiven();
     void initialStates();
     void colourButtonsAreOneExclusiveGroup();
+    void colourButtonChoosesItsScheme_data();
+    void colourButtonChoosesItsScheme();
     void tabOrder();
 
     void radioGroupClick_data();
@@ -284,6 +287,35 @@ void TControlsTest::colourButtonsAreOneExclusiveGroup()
     // Clicking the chosen one again leaves it chosen.
     ClickButton(Form->RadioButton6);
     QVERIFY(Form->RadioButton6->isChecked());
+}
+
+void TControlsTest::colourButtonChoosesItsScheme_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<TColourScheme>("scheme");
+
+    // Each button by its caption, in the panel's order from the top.
+    QTest::newRow("Feuer-Effekt") << "RadioButton1" << TColourScheme::FireEffect;
+    QTest::newRow("schwacher Rauch") << "RadioButton2" << TColourScheme::LightSmoke;
+    QTest::newRow("starker Rauch") << "RadioButton3" << TColourScheme::HeavySmoke;
+    QTest::newRow("nur Rauch") << "RadioButton5" << TColourScheme::SmokeOnly;
+    QTest::newRow("weiße Farbe") << "RadioButton7" << TColourScheme::WhiteColour;
+    QTest::newRow("blauer Effekt") << "RadioButton6" << TColourScheme::BlueEffect;
+}
+
+void TControlsTest::colourButtonChoosesItsScheme()
+{
+    QFETCH(QString, button);
+    QFETCH(TColourScheme, scheme);
+
+    ShowFireworksPanel();
+    auto* chosen = qobject_cast<QRadioButton*>(Control(button));
+    QVERIFY(chosen);
+    QCOMPARE(chosen->text(), QString::fromUtf8(QTest::currentDataTag()));
+    // Away from the start's choice first, so that the click is what makes the choice.
+    ClickButton(chosen == Form->RadioButton2 ? Form->RadioButton3 : Form->RadioButton2);
+    ClickButton(chosen);
+    QCOMPARE(Form->ChosenColourScheme(), scheme);
 }
 
 void TControlsTest::tabOrder()

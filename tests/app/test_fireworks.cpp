@@ -114,7 +114,7 @@ void ResetSparks()
 TSceneSettings FireworksSettings()
 {
     TSceneSettings settings;
-    settings.ActiveExample = FireworksExample;
+    settings.ActiveExample = TExample::Fireworks;
     settings.SparkCount = 100;
     settings.SparkSize = 3;
     settings.FlightRange = 40;
@@ -166,6 +166,8 @@ private slots:
 
     void countsBeyondTheRecords_data();
     void countsBeyondTheRecords();
+    void stepLeavesTheSparksAsFramesDo_data();
+    void stepLeavesTheSparksAsFramesDo();
     void negativeFlightRangeGivesNoOffset();
     void emptyClientAreaKeepsSparksFinite_data();
     void emptyClientAreaKeepsSparksFinite();
@@ -627,6 +629,51 @@ void TestFireworks::countsBeyondTheRecords()
             QVERIFY(SameSpark(Sparks[k], TSpark{}));
         }
     }
+}
+
+void TestFireworks::stepLeavesTheSparksAsFramesDo_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("cw");
+    QTest::addColumn<int>("ch");
+
+    QTest::newRow("some sparks") << 100 << ClientWidth << ClientHeight;
+    QTest::newRow("beyond the records") << 12000 << ClientWidth << ClientHeight;
+    QTest::newRow("empty client area") << 100 << 0 << ClientHeight;
+}
+
+// The simulation benchmark steps the sparks without drawing them: it must leave them as the
+// same number of frames would, having taken the same draws.
+void TestFireworks::stepLeavesTheSparksAsFramesDo()
+{
+    QFETCH(int, count);
+    QFETCH(int, cw);
+    QFETCH(int, ch);
+
+    TSceneSettings settings = FireworksSettings();
+    settings.SparkCount = count;
+    // Enough frames for every spark to die and be launched again at least once.
+    constexpr int Frames = 30;
+    constexpr std::uint64_t Seed = 21u;
+
+    std::vector<TSpark> afterFrames;
+    std::size_t drawsOfFrames = 0;
+    {
+        TInjectedRandom random(Seed);
+        for (int i = 0; i < Frames; ++i)
+            DrawFireworks(settings, TColourScheme::FireEffect, cw, ch, LargeFont, SmallFont, 1.0);
+        drawsOfFrames = random.Draws();
+        afterFrames.assign(std::begin(Sparks), std::end(Sparks));
+    }
+    QCOMPARE(drawsOfFrames == 0, cw <= 0);
+
+    ResetSparks();
+    TInjectedRandom random(Seed);
+    for (int i = 0; i < Frames; ++i)
+        StepFireworks(settings, cw, ch);
+    QCOMPARE(random.Draws(), drawsOfFrames);
+    for (int k = 0; k < SparkCapacity; ++k)
+        QVERIFY2(SameSpark(Sparks[k], afterFrames[k]), qPrintable(QString("spark %1").arg(k)));
 }
 
 void TestFireworks::negativeFlightRangeGivesNoOffset()

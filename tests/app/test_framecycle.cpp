@@ -179,7 +179,7 @@ void TestFrameCycle::startUpLeavesTheSceneState()
     QVERIFY(form.LargeFont >= form.SmallFont + 256);
 
     const TSceneSettings& s = form.SceneSettings;
-    QCOMPARE(s.ActiveExample, 0);
+    QCOMPARE(s.ActiveExample, TExample::None);
     QCOMPARE(s.RotationAngle, 0.0f);
     QCOMPARE(s.Eye.z, 30.0f);
     QCOMPARE(s.Eye.x + s.Eye.y, 0.0f);

@@ -159,7 +159,7 @@ void TWindowTest::startingState()
     const TSceneSettings& settings = Form->SceneSettings;
     QCOMPARE(settings.LaunchPoint.X, 500);
     QCOMPARE(settings.LaunchPoint.Y, 350);
-    QCOMPARE(settings.ActiveExample, NoExample);
+    QCOMPARE(settings.ActiveExample, TExample::None);
     // The fireworks values come from their spin edits, although the panel is hidden.
     QCOMPARE(settings.SparkCount, 100);
     QCOMPARE(settings.SparkSize, 3);
@@ -210,11 +210,11 @@ void TWindowTest::menuChoosesExampleAndResetsValueFields_data()
     QTest::addColumn<int>("example");
     QTest::addColumn<int>("activeBefore");
 
-    QTest::newRow("fountain") << 0 << int(FountainExample) << int(NoExample);
-    QTest::newRow("fire") << 1 << int(FireExample) << int(FountainExample);
-    QTest::newRow("fireworks") << 2 << int(FireworksExample) << int(FireExample);
-    QTest::newRow("fountain again") << 0 << int(FountainExample) << int(FountainExample);
-    QTest::newRow("fireworks again") << 2 << int(FireworksExample) << int(FireworksExample);
+    QTest::newRow("fountain") << 0 << int(TExample::Fountain) << int(TExample::None);
+    QTest::newRow("fire") << 1 << int(TExample::Fire) << int(TExample::Fountain);
+    QTest::newRow("fireworks") << 2 << int(TExample::Fireworks) << int(TExample::Fire);
+    QTest::newRow("fountain again") << 0 << int(TExample::Fountain) << int(TExample::Fountain);
+    QTest::newRow("fireworks again") << 2 << int(TExample::Fireworks) << int(TExample::Fireworks);
 }
 
 void TWindowTest::menuChoosesExampleAndResetsValueFields()
@@ -225,7 +225,7 @@ void TWindowTest::menuChoosesExampleAndResetsValueFields()
 
     Form->Timer1->stop();
     ShowForm();
-    Form->SceneSettings.ActiveExample = static_cast<std::uint8_t>(activeBefore);
+    Form->SceneSettings.ActiveExample = static_cast<TExample>(activeBefore);
     Type(Form->Wert1, QStringLiteral("7"));
     Type(Form->Wert2, QStringLiteral("abc"));
     Type(Form->Wert3, QStringLiteral("-3"));
@@ -260,13 +260,13 @@ void TWindowTest::pressOnSceneMovesLaunchPoint_data()
     QTest::addColumn<QPoint>("position");
 
     QTest::newRow("left, no example") << int(Qt::LeftButton) << int(Qt::NoModifier)
-                                      << int(NoExample) << QPoint(123, 45);
+                                      << int(TExample::None) << QPoint(123, 45);
     QTest::newRow("right with shift, fountain") << int(Qt::RightButton) << int(Qt::ShiftModifier)
-                                                << int(FountainExample) << QPoint(700, 300);
+                                                << int(TExample::Fountain) << QPoint(700, 300);
     QTest::newRow("middle with control, fire") << int(Qt::MiddleButton) << int(Qt::ControlModifier)
-                                               << int(FireExample) << QPoint(1, 2);
+                                               << int(TExample::Fire) << QPoint(1, 2);
     QTest::newRow("left with alt, fireworks") << int(Qt::LeftButton) << int(Qt::AltModifier)
-                                              << int(FireworksExample) << QPoint(960, 100);
+                                              << int(TExample::Fireworks) << QPoint(960, 100);
 }
 
 void TWindowTest::pressOnSceneMovesLaunchPoint()
@@ -278,7 +278,7 @@ void TWindowTest::pressOnSceneMovesLaunchPoint()
 
     Form->Timer1->stop();
     ShowForm();
-    Form->SceneSettings.ActiveExample = static_cast<std::uint8_t>(example);
+    Form->SceneSettings.ActiveExample = static_cast<TExample>(example);
     const TSceneSettings before = Form->SceneSettings;
 
     QTest::mouseClick(Form->WindowDC, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),

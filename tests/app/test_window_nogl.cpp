@@ -56,7 +56,7 @@ void TWindowNoGLTest::failedStartIsReportedAndTheWindowStaysUsable()
     QMenuBar* menuBar = form->menuBar();
     form->Wert1->SetValue(5);
     QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(form->Feuerwerk).center());
-    QCOMPARE(form->SceneSettings.ActiveExample, FireworksExample);
+    QCOMPARE(form->SceneSettings.ActiveExample, TExample::Fireworks);
     QCOMPARE(form->Wert1->Value(), 0);
     QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(6, 8));
     QVERIFY(form->SceneSettings.ShowAxes);

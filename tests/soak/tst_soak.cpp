@@ -117,16 +117,11 @@ QString SparkFault(std::int32_t k, const TSparkPoint& drawnAt, std::int32_t flig
 // point the frame would draw it and one step on. The first fault found, or an empty string.
 QString FireworksTick(const TSceneSettings& settings)
 {
-    const auto a = static_cast<float>(ClientWidth / 2.0 - settings.LaunchPoint.X);
-    const auto b = static_cast<float>(ClientHeight / 2.0 - settings.LaunchPoint.Y);
-    for (std::int32_t k = 0; k < settings.SparkCount; ++k) {
-        if (!Sparks[k].Alive)
-            LaunchSpark(Sparks[k], a, b, ClientWidth, ClientHeight, settings.FlightRange,
-                        settings.FlightSpeed);
-    }
+    LaunchDeadSparks(settings, ClientWidth, ClientHeight);
 
     QString fault;
-    for (std::int32_t k = 0; k < settings.SparkCount; ++k) {
+    const std::int32_t count = SparksInPlay(settings);
+    for (std::int32_t k = 0; k < count; ++k) {
         const TSparkPoint drawnAt = SparkPosition(Sparks[k]);
         AdvanceSpark(Sparks[k]);
         if (fault.isEmpty())
@@ -222,8 +217,7 @@ void TSoakTest::dayOfTicksStaysFiniteWithoutGrowth()
                                     static_cast<std::int32_t>(Presses() % ClientHeight)};
 
         Fire->Update(FireStep);
-        for (std::int32_t i = 0; i < FountainParticleCount; ++i)
-            StepFountainParticle(i);
+        StepFountain();
         QString fault = FireworksTick(Settings);
 
         if (fault.isEmpty())

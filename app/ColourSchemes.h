@@ -1,0 +1,25 @@
+#pragma once
+
+// The fireworks' colour schemes as the user chooses them: one row each, in the order of their
+// radio buttons on the fireworks panel from the top (the keyboard's order too). The panel makes
+// its buttons from it, the frame reads the chosen scheme through it, and the picture tool takes
+// its names for the schemes from it.
+
+#include <array>
+
+#include "app/Fireworks.h"
+
+class QRadioButton;
+class TForm1;
+
+struct TColourSchemeChoice {
+    TColourScheme Scheme;
+    QRadioButton* TForm1::*Button;  // the form's field that holds the scheme's button
+    const char* ButtonName;         // the button's name in the form
+    const char* Caption;            // UTF-8
+    const char* Hint;
+    int ButtonWidth;                // the panel's pixels, as the form has them
+    const char* OptionName;         // the picture tool's value of --colours
+};
+
+extern const std::array<TColourSchemeChoice, 6> ColourSchemeChoices;
