@@ -52,6 +52,12 @@ void StepFountainParticle(std::int32_t i)
     velocity.y = static_cast<float>(velocity.y - Pull);
 }
 
+TFountainScale FountainScale(const TSceneSettings& settings)
+{
+    return {static_cast<float>(2.0 + 0.1 * static_cast<double>(settings.Value1)),
+            static_cast<float>(4.0 + 0.1 * static_cast<double>(settings.Value2))};
+}
+
 void DrawFountain(const TSceneSettings& settings, GLuint smallFont)
 {
     PrintText(smallFont, "Beispiel 4.29: Erzeugung einer Font\xE4ne", -4.0, -8.0);
@@ -61,8 +67,8 @@ void DrawFountain(const TSceneSettings& settings, GLuint smallFont)
     glDisable(GL_LIGHTING);
     glColor4f(0.8f, 0.8f, 1.0f, 1.0f);
     glTranslatef(0.0f, FountainOffsetY, 0.0f);
-    glScalef(static_cast<float>(2.0 + 0.1 * static_cast<double>(settings.Value1)),
-             static_cast<float>(4.0 + 0.1 * static_cast<double>(settings.Value2)), 1.0f);
+    const TFountainScale scale = FountainScale(settings);
+    glScalef(scale.x, scale.y, 1.0f);
     // Last transform before the vertices: each particle is turned about the fountain's own
     // origin, before the non-uniform scale.
     const TVector3f& axis = settings.RotationAxis;
