@@ -15,9 +15,6 @@ constexpr float FireViewDrop = 1.0f;
 constexpr float FireViewScaleXY = 0.3f;
 constexpr float FireViewScaleZ = 0.5f;
 
-constexpr float WarmUpStep = 0.1f;
-constexpr int WarmUpUpdates = 501;
-
 // Each value gets a cell of its own that the system keeps alive: the registry only points at
 // it, and the particles read it at every birth and draw.
 template <class T>
@@ -29,6 +26,13 @@ void Register(TParticleSystem& system, const char* key, const T& value)
 } // namespace
 
 std::unique_ptr<TParticleSystem> CreateFireSystem()
+{
+    auto system = CreateColdFireSystem();
+    WarmUpFire(*system);
+    return system;
+}
+
+std::unique_ptr<TParticleSystem> CreateColdFireSystem()
 {
     auto system = std::make_unique<TParticleSystem>();
     // The particles are born before any parameter exists, so their first lives use the
@@ -42,11 +46,14 @@ std::unique_ptr<TParticleSystem> CreateFireSystem()
     Register(*system, "MinSpeeds", MakeVector(-3.0f, 0.5f, -3.0f));
     Register(*system, "MaxSpeeds", MakeVector(3.0f, 7.0f, 3.0f));
     Register(*system, "ParticleRes", std::int32_t{9});
-
-    // The first frame should show a burning flame, not 500 particles rising together.
-    for (int i = 0; i < WarmUpUpdates; ++i)
-        system->Update(WarmUpStep);
     return system;
+}
+
+void WarmUpFire(TParticleSystem& system)
+{
+    // The first frame should show a burning flame, not 500 particles rising together.
+    for (int i = 0; i < FireWarmUpUpdates; ++i)
+        system.Update(FireWarmUpStep);
 }
 
 void LoadFireView()

@@ -7,10 +7,20 @@
 #include "particles/FireParticles.h"
 
 inline constexpr std::int32_t FireParticleCount = 500;
+// The time each timer tick advances the flame by, shown or not.
+inline constexpr float FireTickStep = 0.05f;
+// Before its first frame the flame burns for this many updates of this step.
+inline constexpr int FireWarmUpUpdates = 501;
+inline constexpr float FireWarmUpStep = 0.1f;
 
 // The flame: 500 flame particles, the flame's parameters registered in cells that the system
-// keeps alive, and the warm-up of 501 updates of 0.1. Makes no OpenGL call.
+// keeps alive, and the warm-up. Makes no OpenGL call.
 std::unique_ptr<TParticleSystem> CreateFireSystem();
+
+// The flame as it is before its warm-up: its particles born, its parameters registered.
+std::unique_ptr<TParticleSystem> CreateColdFireSystem();
+// The warm-up: FireWarmUpUpdates updates of FireWarmUpStep.
+void WarmUpFire(TParticleSystem& system);
 
 // The flame's own view, in place of the camera: neither the viewpoint nor the scene rotation
 // moves it. Loads the model-view matrix, which must be current.

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float FireTimeStep = 0.05f;
 // Beyond this the angle is started again from 0; it is never reduced modulo 360.
 constexpr double RotationAngleLimit = 1e10;
 constexpr GLsizei FontListCount = 256;
@@ -203,7 +202,7 @@ void TForm1::Timer1Timer()
     // The fire keeps burning while another example is shown. It is missing only when start-up
     // failed before it was made.
     if (FireSystem)
-        FireSystem->Update(FireTimeStep);
+        FireSystem->Update(FireTickStep);
 
     FormPaint();
 }

@@ -16,7 +16,6 @@ constexpr int FountainSweepsPerRun = 1000;
 constexpr int FireUpdatesPerRun = 2000;
 constexpr int FireworksFramesPerRun = 100;
 constexpr int WarmUpRounds = 50;
-constexpr float FireTimeStep = 0.05f;
 
 void UseBuiltInGenerator()
 {
@@ -50,13 +49,13 @@ TRunSummary MeasureFireUpdates(int runs)
     const auto fireSystem = CreateFireSystem();
     const auto particles = static_cast<double>(fireSystem->Particles.size());
     for (int i = 0; i < WarmUpRounds; ++i)
-        fireSystem->Update(FireTimeStep);
+        fireSystem->Update(FireTickStep);
 
     std::vector<double> perParticle;
     for (int run = 0; run < runs; ++run) {
         const auto start = TBenchClock::now();
         for (int update = 0; update < FireUpdatesPerRun; ++update)
-            fireSystem->Update(FireTimeStep);
+            fireSystem->Update(FireTickStep);
         perParticle.push_back(NanosecondsSince(start) / (FireUpdatesPerRun * particles));
     }
     return Summarise(perParticle);

@@ -213,6 +213,20 @@ void TFireParticle::Update(float dt)
     }
 }
 
+TDiscColours FireDiscColours(float life, float totalLife)
+{
+    // A particle whose birth gave it no life at all (life variation as large as the life)
+    // would make the life fraction 0 / 0: it is drawn as every newborn is, with fraction 1.
+    const bool hasLifeSpan = totalLife != 0.0f;
+    const double q = hasLifeSpan ? static_cast<double>(life) / totalLife : 1.0;
+    const double centreBlue =
+        hasLifeSpan ? 0.75 * (static_cast<double>(totalLife) - life) / totalLife : 0.0;
+    const double centreAlpha = hasLifeSpan ? 0.5 * life / totalLife : 0.5;
+    const double rimFade = 1.0 - q * q;
+    return {{1.0f, 0.5f, static_cast<float>(centreBlue), static_cast<float>(centreAlpha)},
+            {static_cast<float>(rimFade), static_cast<float>(0.5 * rimFade), 0.0f, 0.0f}};
+}
+
 void TFireParticle::Render()
 {
     TParticleSystem& system = *Owner;
@@ -225,14 +239,7 @@ void TFireParticle::Render()
     }
     const auto* rotation = Lookup<TVector4>(system, "Rotation");
 
-    // A particle whose birth gave it no life at all (life variation as large as the life)
-    // would make the life fraction 0 / 0: it is drawn as every newborn is, with fraction 1.
-    const bool hasLifeSpan = TotalLife != 0.0f;
-    const double q = hasLifeSpan ? static_cast<double>(Life) / TotalLife : 1.0;
-    const double centreBlue =
-        hasLifeSpan ? 0.75 * (static_cast<double>(TotalLife) - Life) / TotalLife : 0.0;
-    const double centreAlpha = hasLifeSpan ? 0.5 * Life / TotalLife : 0.5;
-    const double rimFade = 1.0 - q * q;
+    const TDiscColours colours = FireDiscColours(Life, TotalLife);
 
     const double centreX = static_cast<double>(Origin.x) + Position.x;
     const double centreY = static_cast<double>(Origin.y) + Position.y;
@@ -251,11 +258,13 @@ void TFireParticle::Render()
     glDepthMask(GL_FALSE);
     glBegin(GL_TRIANGLE_FAN);
 
-    glColor4f(1.0f, 0.5f, static_cast<float>(centreBlue), static_cast<float>(centreAlpha));
+    const TRgba& centre = colours.Centre;
+    glColor4f(centre.r, centre.g, centre.b, centre.a);
     glVertex3f(static_cast<float>(centreX), static_cast<float>(centreY),
                static_cast<float>(centreZ));
 
-    glColor4f(static_cast<float>(rimFade), static_cast<float>(0.5 * rimFade), 0.0f, 0.0f);
+    const TRgba& rim = colours.Rim;
+    glColor4f(rim.r, rim.g, rim.b, rim.a);
     const std::int64_t segments = *resolution;
     // 64-bit counter: the loop runs to segments inclusive, which must not overflow at the
     // largest int32. No segments means one rim vertex at angle 0, not 0 / 0.

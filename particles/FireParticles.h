@@ -86,6 +86,25 @@ private:
     std::vector<std::shared_ptr<void>> KeptBlocks;
 };
 
+// The colours a flame disc is drawn with: the centre's, and the rim's that the fan fades to.
+struct TRgba {
+    float r;
+    float g;
+    float b;
+    float a;
+};
+
+struct TDiscColours {
+    TRgba Centre;
+    TRgba Rim;
+};
+
+// A disc's colours at the given remaining life of its total, for the drawing and for anyone
+// who wants to show them: the centre is orange and half opaque when new, gains blue and loses
+// opacity with age; the rim is black when new and turns orange with age, always transparent.
+// A particle born with no life span has a newborn's colours.
+TDiscColours FireDiscColours(float life, float totalLife);
+
 // A glowing disc of the flame.
 class TFireParticle : public TParticle {
 public:

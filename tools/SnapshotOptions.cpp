@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "app/ColourSchemes.h"
+#include "app/Fire.h"
 
 namespace {
 
@@ -172,6 +173,17 @@ std::optional<QString> ReadScale(const QString& value, TSnapshotOptions& options
     return std::nullopt;
 }
 
+std::optional<QString> ReadFireDiscs(const QString& value, TSnapshotOptions& options)
+{
+    const auto discs = ParseBoundedInt(value, 1, FireParticleCount);
+    if (!discs)
+        return QStringLiteral("--fire-discs '%1' is not a whole number from 1 to %2")
+            .arg(value)
+            .arg(FireParticleCount);
+    options.FireDiscs = discs;
+    return std::nullopt;
+}
+
 std::optional<QString> ReadSeed(const QString& value, TSnapshotOptions& options)
 {
     static const QRegularExpression seedPattern(QStringLiteral("^[0-9]{1,20}$"));
@@ -258,6 +270,11 @@ const std::vector<TOptionEntry>& OptionTable()
                         "ticks have run in all (default 0: before the first), after the menu "
                         "command due then. May be given again."),
          true, ReadPress},
+        {{QStringLiteral("fire-discs")}, QStringLiteral("N"),
+         QStringLiteral("Keeps only the first N of the flame's %1 discs, 1 to %1 (a picture of "
+                        "how their light adds up; no user can do this).")
+             .arg(FireParticleCount),
+         false, ReadFireDiscs},
         {{QStringLiteral("overwrite")}, QString(),
          QStringLiteral("Replace OUT.png if it exists; without it an existing file is refused and "
                         "left as it is."),

@@ -56,6 +56,9 @@ struct TSnapshotOptions {
     // Every frame of the run, not only the last, each to its FramePath: the frames of a moving
     // picture.
     bool AllFrames = false;
+    // The flame with only its first FireDiscs discs, the rest taken away once the window has
+    // made it: pictures of how the discs' light adds up. Not something a user can do.
+    std::optional<int> FireDiscs;
     QString OutputPath;
 
     int TotalTicks() const;

@@ -22,6 +22,7 @@
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
 #include "math/FireUtils.h"
+#include "particles/FireParticles.h"
 
 namespace {
 
@@ -242,6 +243,10 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
     reports.FailIfAny(QStringLiteral("at start-up"));
     if (!form.RenderContext)
         Fail(QStringLiteral("no OpenGL context"));
+    if (options.FireDiscs && form.FireSystem) {
+        // The last ones go: each disc keeps the life the warm-up gave it.
+        form.FireSystem->Particles.resize(static_cast<std::size_t>(*options.FireDiscs));
+    }
 
     // Only the ticks draw: a frame drawn for an expose would also advance the fountain or the
     // fireworks, and how many exposes arrive depends on the display.

@@ -26,6 +26,14 @@ constexpr int RunLimitMs = 300000;
 
 const QString ReferenceDirectory = QStringLiteral(REFERENCE_DIR);
 const QString DifferenceDirectory = QStringLiteral(DIFFERENCE_DIR);
+// The same comparison serves other committed pictures (the guide's): they name the renderer
+// file that holds for them and what to do about a difference.
+#ifndef RENDERER_FILE
+#define RENDERER_FILE REFERENCE_DIR "/renderer.txt"
+#endif
+#ifndef WHEN_DIFFERENT
+#define WHEN_DIFFERENT "What users see has changed: find out why before anything else."
+#endif
 
 // What identifies the rasteriser: llvmpipe's pixels follow its version and the vector width it
 // was built for, both named in these strings.
@@ -111,7 +119,7 @@ private slots:
         QVERIFY2(QFile::exists(QStringLiteral(SNAPSHOT_TOOL)), SNAPSHOT_TOOL);
         Cases = ReadCases();
         QVERIFY2(!Cases.isEmpty(), "no cases in cases.txt");
-        const QString recorded = ReadText(ReferenceDirectory + QStringLiteral("/renderer.txt"));
+        const QString recorded = ReadText(QStringLiteral(RENDERER_FILE));
         QVERIFY2(!recorded.isEmpty(), "renderer.txt is missing: the references name no renderer");
         const QString current = CurrentRenderer();
         if (recorded != current)
@@ -178,7 +186,8 @@ private slots:
         difference.Picture.save(kept + QStringLiteral(".difference.png"), "PNG");
         const QPoint at = difference.First;
         QFAIL(qPrintable(QStringLiteral("case '%1': %2 of %3 pixels differ; the first at (%4, %5) is %6, "
-                                        "the reference has %7. Actual and difference pictures: %8.*.png")
+                                        "the reference has %7. Actual and difference pictures: %8.*.png. "
+                                        WHEN_DIFFERENT)
                              .arg(name)
                              .arg(difference.Count)
                              .arg(qint64(reference.width()) * reference.height())

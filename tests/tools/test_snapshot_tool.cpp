@@ -269,6 +269,10 @@ private slots:
         QTest::newRow("spark count below int32")
             << with({QStringLiteral("--spark-count"), QStringLiteral("-2147483649"), out})
             << "--spark-count '-2147483649'";
+        QTest::newRow("no fire discs")
+            << with({QStringLiteral("--fire-discs"), QStringLiteral("0"), out}) << "--fire-discs '0'";
+        QTest::newRow("more fire discs than the flame has")
+            << with({QStringLiteral("--fire-discs"), QStringLiteral("501"), out}) << "--fire-discs '501'";
         QTest::newRow("press without y")
             << with({QStringLiteral("--press"), QStringLiteral("10"), out}) << "--press '10'";
         QTest::newRow("press outside the scene")
@@ -325,7 +329,7 @@ private slots:
                                        "--viewpoint", "--axes", "--motion", "--motion-axis", "--speed",
                                        "--value1", "--value2", "--spark-count", "--spark-size",
                                        "--flight-range", "--flight-speed", "--colours", "--press",
-                                       "--overwrite"};
+                                       "--overwrite", "--fire-discs"};
         for (const char* option : options)
             QVERIFY2(help.contains(QLatin1String(option) + QLatin1Char(' ')), option);
     }

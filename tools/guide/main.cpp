@@ -1,0 +1,29 @@
+// funkenreigen-guide-data FOLDER: writes the data files and the small Markdown tables that the
+// guide's plots and pages are made from, by running the program's own simulation.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "tools/guide/GuideOutput.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: funkenreigen-guide-data FOLDER\n"
+                   "Writes the guide's data (*.tsv) and generated tables (*.md) into FOLDER.\n",
+                   stderr);
+        return 2;
+    }
+    try {
+        const std::filesystem::path folder = argv[1];
+        std::filesystem::create_directories(folder);
+        WriteFountainData(folder);
+        WriteFireData(folder);
+        WriteFireworksData(folder);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "funkenreigen-guide-data: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
