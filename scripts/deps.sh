@@ -14,6 +14,7 @@ packages=(
   dpkg-dev lintian man-db
   webp
   clang-tidy cppcheck
+  python3-matplotlib
   "$@"
 )
 

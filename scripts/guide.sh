@@ -15,7 +15,7 @@ guide=docs/guide
 python=/usr/bin/python3
 
 if [[ "${FUNK_GUIDE_DISPLAY:-}" != 1 ]]; then
-  scripts/deps.sh python3-matplotlib
+  scripts/deps.sh
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" -j"$(nproc)" --target funkenreigen-guide-data funkenreigen-snapshot
   exec env FUNK_GUIDE_DISPLAY=1 QT_QPA_PLATFORM=xcb \
