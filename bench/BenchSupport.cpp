@@ -1,5 +1,7 @@
 #include "bench/BenchSupport.h"
 
+#include <ctime>
+
 #include "math/FireUtils.h"
 
 void InjectSeededRandomSource(std::uint64_t seed)
@@ -10,4 +12,11 @@ void InjectSeededRandomSource(std::uint64_t seed)
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<double>(state >> 11) / 9007199254740992.0;
     });
+}
+
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }

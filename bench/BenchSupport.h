@@ -46,6 +46,9 @@ inline double NanosecondsSince(TBenchClock::time_point start)
     return std::chrono::duration<double, std::nano>(TBenchClock::now() - start).count();
 }
 
+// Processor time of the whole process so far, its threads included, in milliseconds.
+double ProcessCpuMilliseconds();
+
 // The seed of every random sequence of the benchmark, so that two runs simulate and draw the
 // same particles.
 inline constexpr std::uint64_t BenchSeed = 0x5EED'F1AE'2025ULL;

@@ -13,7 +13,7 @@ packages=(
   desktop-file-utils appstream
   dpkg-dev lintian man-db
   webp
-  clang-tidy cppcheck
+  clang-tidy cppcheck clang-format
   python3-matplotlib
   "$@"
 )

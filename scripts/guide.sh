@@ -9,17 +9,18 @@
 # Afterwards, look at `git diff docs/guide` and read the pages whose numbers changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/headless.sh
 build=${1:-build}
 guide=docs/guide
 # Debian's matplotlib is a module of the system's Python, not of whatever python3 is on PATH.
 python=/usr/bin/python3
 
-if [[ "${FUNK_GUIDE_DISPLAY:-}" != 1 ]]; then
+if [[ "${FUNK_HEADLESS:-}" != "$0" ]]; then
   scripts/deps.sh
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" -j"$(nproc)" --target funkenreigen-guide-data funkenreigen-snapshot
-  exec env FUNK_GUIDE_DISPLAY=1 QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$build"
+  headless --own-display "$0" "$build"
+  exit
 fi
 
 # Whatever the generator no longer writes must not linger as if it still held.

@@ -116,6 +116,19 @@ if [[ "$cppcheck_status" -ne 0 && "$cppcheck_count" -eq 0 ]]; then
 fi
 findings=$((findings + cppcheck_count))
 
+# Layout: every C++ file of the project (tracked or new) that clang-format, with the settings
+# in .clang-format, would change.
+start=$SECONDS
+format_count=0
+while IFS= read -r file; do
+  if ! clang-format --dry-run --Werror "$file" >/dev/null 2>&1; then
+    echo "$file: not formatted (clang-format -i $file)"
+    format_count=$((format_count + 1))
+  fi
+done < <(git ls-files --cached --others --exclude-standard -- "${paths[@]}" | grep -E '\.(cpp|h)$')
+echo "clang-format: $format_count files not formatted in $((SECONDS - start)) s"
+findings=$((findings + format_count))
+
 if [[ "$findings" -ne 0 ]]; then
   echo "lint: $findings findings; mend each, or silence it at its line with the reason"
   exit 1

@@ -13,14 +13,15 @@
 # larger for the other two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/headless.sh
 build=${1:-build}
 
-if [[ "${FUNK_PICTURES_DISPLAY:-}" != 1 ]]; then
+if [[ "${FUNK_HEADLESS:-}" != "$0" ]]; then
   scripts/deps.sh
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" -j"$(nproc)" --target funkenreigen-snapshot
-  exec env FUNK_PICTURES_DISPLAY=1 QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$build"
+  headless --own-display "$0" "$build"
+  exit
 fi
 
 frames=$(mktemp -d)

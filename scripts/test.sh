@@ -42,9 +42,5 @@ if [[ "$sanitize" == ON ]]; then
   export LP_NUM_THREADS=0
 fi
 
-run_ctest=(ctest --test-dir "$build" --output-on-failure --timeout "$timeout")
-if [[ -z "${DISPLAY:-}" ]]; then
-  xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "${run_ctest[@]}"
-else
-  "${run_ctest[@]}"
-fi
+source scripts/headless.sh
+headless ctest --test-dir "$build" --output-on-failure --timeout "$timeout"

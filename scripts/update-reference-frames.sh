@@ -7,15 +7,16 @@
 # software OpenGL, as the tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/headless.sh
 build=${1:-build}
 references=tests/reference
 
-if [[ "${FUNK_REFERENCE_DISPLAY:-}" != 1 ]]; then
+if [[ "${FUNK_HEADLESS:-}" != "$0" ]]; then
   scripts/deps.sh
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" -j"$(nproc)" --target funkenreigen-snapshot test_reference_frames
-  exec env FUNK_REFERENCE_DISPLAY=1 QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$build"
+  headless --own-display "$0" "$build"
+  exit
 fi
 
 # Pictures of cases that no longer exist go; git shows what was removed.

@@ -380,6 +380,9 @@ struct TTextOutcome {
     GLboolean Enabled[7] = {};
 };
 
+// State that leaves a bitmap alone but not a textured quad, set up beside a text.
+enum class TSideState { None, TextureMatrix, DepthRange };
+
 TTextOutcome ReadOutcome()
 {
     TTextOutcome outcome;
@@ -408,6 +411,8 @@ TTextOutcome ReadOutcome()
 
 } // namespace
 
+Q_DECLARE_METATYPE(TSideState)
+
 void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw_data()
 {
     QTest::addColumn<bool>("large");
@@ -417,20 +422,25 @@ void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw_data()
     QTest::addColumn<bool>("occluded");
     QTest::addColumn<float>("alpha");
     QTest::addColumn<int>("viewportWidth");
+    QTest::addColumn<TSideState>("sideState");
     QByteArray everyByte;
     for (int code = 1; code < 256; ++code)
         everyByte.append(static_cast<char>(code));
-    QTest::newRow("title on whole pixels") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 1.0f << Width;
-    QTest::newRow("caption between pixels") << false << QByteArray("\xC4ndern der H\xF6he mit Value2") << 20.37 << 100.62 << false << 1.0f << Width;
-    QTest::newRow("on pixel halves") << false << QByteArray("Beispiel 4.29: Erzeugung einer Font\xE4ne") << 7.5 << 3.5 << false << 1.0f << Width;
-    QTest::newRow("behind quads at and before its depth") << true << QByteArray("Projekt FUNKENREIGEN") << 20.25 << 100.75 << true << 1.0f << Width;
-    QTest::newRow("every byte, past the right edge") << false << everyByte << 3.0 << 50.0 << false << 1.0f << Width;
-    QTest::newRow("past the top edge") << true << QByteArray("Projekt") << 300.0 << 235.0 << false << 1.0f << Width;
-    QTest::newRow("translucent colour") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 0.25f << Width;
-    QTest::newRow("invalid position") << true << QByteArray("Projekt") << -1.0 << 100.0 << false << 1.0f << Width;
+    QTest::newRow("title on whole pixels") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 1.0f << Width << TSideState::None;
+    QTest::newRow("caption between pixels") << false << QByteArray("\xC4ndern der H\xF6he mit Value2") << 20.37 << 100.62 << false << 1.0f << Width << TSideState::None;
+    QTest::newRow("on pixel halves") << false << QByteArray("Beispiel 4.29: Erzeugung einer Font\xE4ne") << 7.5 << 3.5 << false << 1.0f << Width << TSideState::None;
+    QTest::newRow("behind quads at and before its depth") << true << QByteArray("Projekt FUNKENREIGEN") << 20.25 << 100.75 << true << 1.0f << Width << TSideState::None;
+    QTest::newRow("every byte, past the right edge") << false << everyByte << 3.0 << 50.0 << false << 1.0f << Width << TSideState::None;
+    QTest::newRow("past the top edge") << true << QByteArray("Projekt") << 300.0 << 235.0 << false << 1.0f << Width << TSideState::None;
+    QTest::newRow("translucent colour") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 0.25f << Width << TSideState::None;
+    QTest::newRow("invalid position") << true << QByteArray("Projekt") << -1.0 << 100.0 << false << 1.0f << Width << TSideState::None;
     // A bitmap is cut only by the window, not by the viewport; here the left half of the
     // window shows the whole width of the view.
-    QTest::newRow("past the viewport's edge") << true << QByteArray("Projekt FUNKENREIGEN") << 560.0 << 100.0 << false << 1.0f << Width / 2;
+    QTest::newRow("past the viewport's edge") << true << QByteArray("Projekt FUNKENREIGEN") << 560.0 << 100.0 << false << 1.0f << Width / 2 << TSideState::None;
+    // Neither the texture matrix nor the depth range touches a bitmap; both would move a quad's
+    // texels or depth.
+    QTest::newRow("texture matrix moved") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 1.0f << Width << TSideState::TextureMatrix;
+    QTest::newRow("narrow depth range") << true << QByteArray("Projekt FUNKENREIGEN") << 20.25 << 100.75 << true << 1.0f << Width << TSideState::DepthRange;
 }
 
 // The fonts' lists are what every text was first drawn with: PrintText, however it draws, must
@@ -445,6 +455,7 @@ void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw()
     QFETCH(float, alpha);
     const GLuint font = large ? LargeFont : SmallFont;
     QFETCH(int, viewportWidth);
+    QFETCH(TSideState, sideState);
     glViewport(0, 0, viewportWidth, Height);
 
     // The program's own drawing state: depth test and culling on, text at depth 0.5. Beside
@@ -458,6 +469,10 @@ void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw()
     glAlphaFunc(GL_LEQUAL, 0.3f);
     glTexCoord4f(0.1f, 0.2f, 0.3f, 0.4f);
     glMatrixMode(GL_TEXTURE);
+    if (sideState == TSideState::TextureMatrix)
+        glTranslatef(0.25f, 0.125f, 0.0f);
+    if (sideState == TSideState::DepthRange)
+        glDepthRange(0.2, 0.6);
     const auto draw = [&](bool throughLists) {
         glClearColor(1.0f, 1.0f, 0.9f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -487,6 +502,8 @@ void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw()
     const TTextOutcome actual = draw(false);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    glLoadIdentity();
+    glDepthRange(0.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glTexCoord4f(0.0f, 0.0f, 0.0f, 1.0f);
     glAlphaFunc(GL_ALWAYS, 0.0f);

@@ -1,0 +1,120 @@
+// PrintText's one decision: whether a text may be drawn as one batch of glyph quads or must go
+// through the font's display lists. The quads are only taken where they give the very pixels,
+// depths, colour and raster position the lists would.
+
+#include "render/GLTools.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <QOpenGLContext>
+
+#include "render/GlyphBatch.h"
+
+namespace {
+
+// Where glBitmap would put each inked glyph of text, in window pixels, following the raster
+// position as Mesa moves it: in single floats, one advance at a time. Returns false when a
+// glyph would leave the viewport, where a quad is clipped but a bitmap is not.
+bool FitsViewport(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,
+                  GLfloat rasterX, GLfloat rasterY, const GLint (&viewport)[4])
+{
+    GLfloat x = rasterX;
+    for (GLsizei i = 0; i < length; ++i) {
+        const TAtlasGlyph& glyph = atlas.Glyphs[text[i]];
+        if (glyph.Width > 0) {
+            const GLint left = static_cast<GLint>(std::floor(x - glyph.XOrigin));
+            const GLint bottom = static_cast<GLint>(std::floor(rasterY - glyph.YOrigin));
+            if (left < viewport[0] || bottom < viewport[1] ||
+                left + glyph.Width > viewport[0] + viewport[2] ||
+                bottom + glyph.Height > viewport[1] + viewport[3])
+                return false;
+        }
+        x += glyph.Advance;
+    }
+    return true;
+}
+
+// False under any state in which a bitmap and a textured quad could differ.
+bool QuadsMatchBitmaps()
+{
+    // Feedback and selection report a bitmap as such, not as polygons.
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    if (renderMode != GL_RENDER)
+        return false;
+    static constexpr GLenum bitmapOnly[] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D,
+                                            GL_TEXTURE_CUBE_MAP, GL_ALPHA_TEST, GL_FOG,
+                                            GL_POLYGON_STIPPLE, GL_POLYGON_OFFSET_FILL,
+                                            GL_POLYGON_SMOOTH};
+    for (const GLenum capability : bitmapOnly)
+        if (glIsEnabled(capability))
+            return false;
+    GLint polygonMode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    if (polygonMode[0] != GL_FILL || polygonMode[1] != GL_FILL)
+        return false;
+    // The quads' texture coordinates pass through the texture matrix; they address the atlas
+    // only when it leaves them as they are.
+    GLfloat textureMatrix[16] = {};
+    glGetFloatv(GL_TEXTURE_MATRIX, textureMatrix);
+    for (int i = 0; i < 16; ++i)
+        if (textureMatrix[i] != (i % 5 == 0 ? 1.0f : 0.0f))
+            return false;
+    // A bitmap's depth is the raster position's, already in window depth; a quad's depth is
+    // mapped once more through the depth range, which keeps it only at [0, 1].
+    GLfloat depthRange[2] = {};
+    glGetFloatv(GL_DEPTH_RANGE, depthRange);
+    if (depthRange[0] != 0.0f || depthRange[1] != 1.0f)
+        return false;
+    GLfloat colour[4] = {};
+    // The quads write the texture's alpha of 1 where a bitmap writes the raster colour's.
+    glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
+    return colour[3] == 1.0f;
+}
+
+}  // namespace
+
+void PrintText(GLuint listBase, const char* text, double x, double y)
+{
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    const GLboolean lighting = glIsEnabled(GL_LIGHTING);
+    if (blending)
+        glDisable(GL_BLEND);
+    if (lighting)
+        glDisable(GL_LIGHTING);
+
+    glListBase(listBase);
+    // The raster colour is taken from the current colour here, unlit since lighting is off.
+    glRasterPos2f(static_cast<GLfloat>(x), static_cast<GLfloat>(y));
+    const GLsizei length = text ? static_cast<GLsizei>(std::strlen(text)) : 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+
+    const TGlyphAtlas* atlas =
+        length > 0 ? FindGlyphAtlas(QOpenGLContext::currentContext(), listBase) : nullptr;
+    GLboolean valid = GL_FALSE;
+    if (atlas)
+        glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    GLfloat raster[4] = {};
+    GLint viewport[4] = {};
+    if (valid) {
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    if (valid && QuadsMatchBitmaps() &&
+        FitsViewport(*atlas, bytes, length, raster[0], raster[1], viewport)) {
+        DrawGlyphQuads(*atlas, bytes, length, raster, viewport);
+        AdvanceRasterPosition(*atlas, bytes, length, raster[0]);
+    } else if (!atlas || valid) {
+        // Without a texture (no font, or no room left for one) the lists draw; the raster
+        // position was not even asked about, since the lists judge it themselves. With one,
+        // an invalid position is the one case left out: there the lists would draw nothing and
+        // leave the position where it is, which is exactly what skipping them does.
+        glCallLists(length, GL_UNSIGNED_BYTE, text);
+    }
+
+    if (blending)
+        glEnable(GL_BLEND);
+    if (lighting)
+        glEnable(GL_LIGHTING);
+}
