@@ -133,4 +133,7 @@ private:
     void ShowFireworksPanel(bool shown);                  // FrameCycle.cpp
     bool ExampleErasesFrame() const;                      // FrameCycle.cpp
     void ResetValueFields();
+
+    // Whether a present has made the window's buffers take its shown size (FormPaint).
+    bool BuffersFollowWindow = false;
 };
