@@ -107,6 +107,15 @@ void TForm1::FormPaint()
         return;
     if (QOpenGLContext::currentContext() != RenderContext.get())
         RenderContext->makeCurrent(WindowDC);
+    // Mesa's software driver sized the window's buffers when start-up made the context current,
+    // before the window was shown and laid out, and reads the window's size again only after a
+    // present: the first frame would be drawn at that earlier size, cut off or shifted. One
+    // present before it settles the buffers; the frame follows at once and covers it. (Later
+    // resizes need nothing: every frame ends with a present.)
+    if (!BuffersFollowWindow) {
+        RenderContext->swapBuffers(WindowDC);
+        BuffersFollowWindow = true;
+    }
     // The scene window reports a new screen's ratio itself; this catches a screen whose own
     // ratio changes, which Qt 6.4 does not report to the window.
     FollowScenePixelRatio();

@@ -132,4 +132,7 @@ private:
     void DrawExample();                                   // FrameCycle.cpp
     void ShowFireworksPanel(bool shown);                  // FrameCycle.cpp
     void ResetValueFields();
+
+    // Whether a present has made the window's buffers take its shown size (FormPaint).
+    bool BuffersFollowWindow = false;
 };

@@ -7,7 +7,14 @@
 # Uses the compile commands of build/ (FUNK_BUILD_DIR=<dir> for another), configuring it first.
 #   scripts/lint.sh              every source
 #   scripts/lint.sh PATH...      only the sources in these files or folders (quicker, while working)
+#   scripts/lint.sh --cppcheck [PATH...]   cppcheck alone (needs no build, only the configured
+#                                          compile commands)
 set -euo pipefail
+tidy=true
+if [[ "${1:-}" == --cppcheck ]]; then
+  tidy=false
+  shift
+fi
 for path in "$@"; do
   [[ -e "$path" ]] || { echo "$0: no such file or folder: $path" >&2; exit 2; }
 done
@@ -24,7 +31,9 @@ scripts/deps.sh
 cmake -S . -B "$build" >/dev/null
 # The tests include their moc output, so clang-tidy needs it generated. (CMake builds the
 # libraries a target links before running its moc; after a build there is nothing left to do.)
-cmake --build "$build" --target autogen -j"$jobs" >/dev/null
+if "$tidy"; then
+  cmake --build "$build" --target autogen -j"$jobs" >/dev/null
+fi
 
 # Two compilation databases holding the project's own sources only, not the moc files in the
 # build folder: one as built, for clang-tidy; one without Qt's and the system's include paths
@@ -68,6 +77,12 @@ for entry in own:
     # QtTest's hook in the app tests' main() (it tells QFINDTESTDATA where the sources are) is
     # unknown to cppcheck's Qt configuration, which would make it give up on the whole file.
     arguments = arguments[:1] + ["-DQTEST_SET_MAIN_SOURCE_PATH="] + arguments[1:]
+    # cppcheck joins the arguments into one command line and parses that again, which takes the
+    # quotes off a string defined on the command line (the build's paths given to the tests and
+    # benchmarks). The path's words would then be read as code, and a folder named with a dot
+    # before a digit ("tmp.3abc", as mktemp -d makes one time in six) is no token at all: the
+    # file would fail to parse. Escaped, the quotes survive and the path stays a string.
+    arguments = [a.replace('"', '\\"') if a.startswith("-D") else a for a in arguments]
     reduced.append({"directory": entry["directory"], "file": entry["file"],
                     "arguments": without_outside_includes(arguments)})
 
@@ -80,22 +95,24 @@ EOF
 
 findings=0
 
-start=$SECONDS
-# run-clang-tidy colours its output and prints each command; keep only the diagnostics.
-tidy_status=0
-run-clang-tidy -p "$work/tidy" -j "$jobs" -quiet >"$work/tidy.out" 2>"$work/tidy.err" || tidy_status=$?
-sed -e 's/\x1b\[[0-9;]*m//g' "$work/tidy.out" "$work/tidy.err" \
-  | grep -v -e '^clang-tidy' -e '^[0-9]* warnings\? generated\.$' -e '^$' >"$work/tidy.txt" || true
-cat "$work/tidy.txt"
-# A finding in a header shows once for every file that includes it; it counts once.
-tidy_count=$({ grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$work/tidy.txt" || true; } \
-  | sort -u | wc -l)
-echo "clang-tidy: $tidy_count findings in $((SECONDS - start)) s"
-if [[ "$tidy_status" -ne 0 && "$tidy_count" -eq 0 ]]; then
-  echo "clang-tidy failed (exit status $tidy_status)"
-  tidy_count=1
+if "$tidy"; then
+  start=$SECONDS
+  # run-clang-tidy colours its output and prints each command; keep only the diagnostics.
+  tidy_status=0
+  run-clang-tidy -p "$work/tidy" -j "$jobs" -quiet >"$work/tidy.out" 2>"$work/tidy.err" || tidy_status=$?
+  sed -e 's/\x1b\[[0-9;]*m//g' "$work/tidy.out" "$work/tidy.err" \
+    | grep -v -e '^clang-tidy' -e '^[0-9]* warnings\? generated\.$' -e '^$' >"$work/tidy.txt" || true
+  cat "$work/tidy.txt"
+  # A finding in a header shows once for every file that includes it; it counts once.
+  tidy_count=$({ grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$work/tidy.txt" || true; } \
+    | sort -u | wc -l)
+  echo "clang-tidy: $tidy_count findings in $((SECONDS - start)) s"
+  if [[ "$tidy_status" -ne 0 && "$tidy_count" -eq 0 ]]; then
+    echo "clang-tidy failed (exit status $tidy_status)"
+    tidy_count=1
+  fi
+  findings=$((findings + tidy_count))
 fi
-findings=$((findings + tidy_count))
 
 start=$SECONDS
 # warning, performance and portability are the groups that find faults; style is mostly

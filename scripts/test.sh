@@ -33,12 +33,19 @@ export QT_QPA_PLATFORM=xcb
 if [[ "$sanitize" == ON ]]; then
   # The first finding ends the test with exit code 1 (no abort: an abort would start Qt Test's
   # debugger-driven stack dump, which takes minutes under the sanitizer).
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
+  # intercept_tls_get_addr=0: GCC 12's runtime, to learn where a thread's dynamically allocated
+  # TLS block lies, guesses from the block's address whether it carries the header of glibc
+  # 2.24 and older, and takes the two words before it for start and size when the address
+  # ends in 0x010 (one heap address in 256). LeakSanitizer's thread tracer then scans that
+  # made-up range at exit and crashes ("Tracer caught signal 11") before checking anything.
+  # Without the guess nothing is left unchecked: the blocks are ordinary heap blocks, reached
+  # through glibc's table of each thread's TLS blocks like any other pointer.
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # llvmpipe's rasteriser threads, still winding down when a program exits, now and then make
-  # LeakSanitizer's thread tracer crash ("Tracer caught signal 11") before it checks anything;
-  # rasterising on the drawing thread leaves the leak check nothing to race.
+  # Rasterising on the drawing thread: no rasteriser threads for the exit-time leak scan to
+  # stop, and the same threads in every test whatever the number of cores. (Not what made the
+  # leak scan's tracer crash: that still happened without them; see intercept_tls_get_addr.)
   export LP_NUM_THREADS=0
 fi
 

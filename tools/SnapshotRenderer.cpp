@@ -194,17 +194,6 @@ void GiveSceneSize(TForm1& form, int width, int height)
                  .arg(scene.isExposed() ? QString() : QStringLiteral(", not shown")));
 }
 
-// Mesa's software driver fits its buffers to a resized window only when the window is next
-// presented: the first frame after the resize above would be drawn at the old size, and the
-// picture read after it would be black. One present before the first tick settles the buffers;
-// it draws nothing and advances nothing.
-void PresentOnce(TForm1& form)
-{
-    if (!form.RenderContext->makeCurrent(form.WindowDC))
-        Fail(QStringLiteral("the OpenGL context could not be made current"));
-    form.RenderContext->swapBuffers(form.WindowDC);
-}
-
 // The frame code swaps at the end of every frame, so the picture is read after the swap, from
 // the back buffer. Mesa's software rasteriser on an X server without DRI3 (Xvfb, llvmpipe)
 // presents by copying the back buffer to the window and leaves it as drawn; there it is the
@@ -258,7 +247,6 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
         Fail(QStringLiteral("the scene's device pixel ratio is %1, not %2")
                  .arg(form.WindowDC->devicePixelRatio())
                  .arg(options.Scale));
-    PresentOnce(form);
     GivePanelInputs(form, options.Inputs);
 
     int ticksRun = 0;

@@ -28,9 +28,15 @@ namespace {
 struct TShownForm {
     TForm1 Form;
 
-    TShownForm()
+    // Quiet: exposures draw no frame either, so that the first frame after showing or resizing
+    // is the test's own.
+    enum TFrames { TimerAndExposures, TestsOnly };
+
+    explicit TShownForm(TFrames frames = TimerAndExposures)
     {
         Form.Timer1->stop();
+        if (frames == TestsOnly)
+            QObject::disconnect(Form.WindowDC, &TSceneWindow::PaintRequested, &Form, &TForm1::FormPaint);
         Form.show();
         QVERIFY_THROWS_NO_EXCEPTION(WaitExposed());
     }
@@ -44,6 +50,7 @@ struct TShownForm {
     void MakeCurrent() { Form.RenderContext->makeCurrent(Form.WindowDC); }
 
     // Makes the scene's client area exactly width x height (device pixels equal logical ones here).
+    bool ResizeClient(QSize size) { return ResizeClient(size.width(), size.height()); }
     bool ResizeClient(int width, int height)
     {
         Form.resize(width, height + Form.menuBar()->height());
@@ -139,6 +146,8 @@ private slots:
     void onlyFireworksFramesReseedTheRandomSource_data();
     void onlyFireworksFramesReseedTheRandomSource();
     void emptyClientAreaNeitherTrapsNorCrashes();
+    void firstFrameAtANewSizeShowsTheWholeScene_data();
+    void firstFrameAtANewSizeShowsTheWholeScene();
 };
 
 void TestFrameCycle::startUpLeavesTheSceneState()
@@ -576,6 +585,53 @@ void TestFrameCycle::onlyFireworksFramesReseedTheRandomSource()
     const QList<double> afterFrame = firstDraws();
 
     QCOMPARE(afterFrame != seeded, reseeds);
+}
+
+void TestFrameCycle::firstFrameAtANewSizeShowsTheWholeScene_data()
+{
+    // No size before: the window's first frame, whose size comes from showing it.
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<QSize>("after");
+    QTest::newRow("first showing") << QSize() << QSize();
+    QTest::newRow("grown") << QSize(640, 400) << QSize(1000, 700);
+    QTest::newRow("shrunk") << QSize(1000, 700) << QSize(560, 330);
+    QTest::newRow("wider, lower") << QSize(700, 600) << QSize(1100, 420);
+}
+
+// What a user sees after resizing, restoring or maximising the window: the very first frame at
+// the new size is the whole scene at that size, as the frames after it are. With the title alone
+// and nothing moving, two frames in a row are the same picture; a first frame drawn into buffers
+// of the old size shows the scene cut off or shifted, and the rest of the window stale.
+void TestFrameCycle::firstFrameAtANewSizeShowsTheWholeScene()
+{
+    QFETCH(QSize, before);
+    QFETCH(QSize, after);
+    TShownForm shown(TShownForm::TestsOnly);
+    TForm1& form = shown.Form;
+    if (before.isValid()) {
+        QVERIFY(shown.ResizeClient(before));
+        form.FormPaint();
+        form.FormPaint();
+        QVERIFY(shown.ResizeClient(after));
+    }
+
+    form.FormPaint();
+    const QImage first = shown.Screenshot();
+    form.FormPaint();
+    const QImage second = shown.Screenshot();
+
+    if (after.isValid())
+        QCOMPARE(second.size(), after);
+    QVERIFY(CountPixels(second, IsPaleGround) > second.width() * second.height() / 3);
+    QVERIFY(CountPixels(second, IsBlack) > 100);
+    QCOMPARE(first.size(), second.size());
+    int differing = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            differing += first.pixel(x, y) != second.pixel(x, y) ? 1 : 0;
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 of %2 pixels differ from the next frame")
+                                            .arg(differing)
+                                            .arg(first.width() * first.height())));
 }
 
 QTEST_MAIN(TestFrameCycle)

@@ -156,15 +156,6 @@ private slots:
         const QString actualPath = Scratch->filePath(name + QStringLiteral(".png"));
 
         QProcess tool;
-        // Pixels are what is compared here; the tool's leaks are checked where it is tested
-        // itself. LeakSanitizer's exit-time scan of a process that used Mesa and Qt's X
-        // connection now and then crashes on a loaded machine ("Tracer caught signal 11"),
-        // which would fail a case whose picture is right.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-            environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-        tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral(SNAPSHOT_TOOL), arguments + QStringList{QStringLiteral("--overwrite"), actualPath});
         QVERIFY2(tool.waitForFinished(RunLimitMs), "the picture tool did not finish");
         QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
