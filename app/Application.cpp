@@ -13,7 +13,7 @@ std::function<void(const QString&)>& Reporter()
     return reporter;
 }
 
-} // namespace
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)

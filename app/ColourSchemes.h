@@ -18,8 +18,8 @@ struct TColourSchemeChoice {
     const char* ButtonName;         // the button's name in the form
     const char* Caption;            // UTF-8
     const char* Hint;
-    int ButtonWidth;                // the panel's pixels, as the form has them
-    const char* OptionName;         // the picture tool's value of --colours
+    int ButtonWidth;         // the panel's pixels, as the form has them
+    const char* OptionName;  // the picture tool's value of --colours
 };
 
 extern const std::array<TColourSchemeChoice, 6> ColourSchemeChoices;

@@ -23,7 +23,7 @@ void Register(TParticleSystem& system, const char* key, const T& value)
     system.SetParameter(key, system.KeepBlock(std::make_unique<T>(value)));
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TParticleSystem> CreateFireSystem()
 {

@@ -30,6 +30,8 @@ struct TColourStop {
 };
 
 // Each table in the order its tests run; the last test that holds gives the colour.
+// One stop a line, as the tables are read:
+// clang-format off
 constexpr TColourStop FireEffectStops[] = {
     {1.0, {1.0f, 0.0f, 0.0f}},
     {0.75, {1.0f, 0.5f, 0.0f}},
@@ -88,6 +90,7 @@ constexpr TColourStop BlueEffectStops[] = {
 constexpr TColourStop WhiteColourStops[] = {
     {1.0, {1.0f, 1.0f, 1.0f}},
 };
+// clang-format on
 
 std::span<const TColourStop> StopsOf(TColourScheme scheme)
 {
@@ -122,10 +125,7 @@ double RandomOffset(std::int32_t flightRange)
 
 // An empty client area shows nothing and has no scale to launch by: the sparks wait, as they do
 // while another example is shown.
-bool SparksCanFly(std::int32_t cw, std::int32_t ch)
-{
-    return cw > 0 && ch > 0;
-}
+bool SparksCanFly(std::int32_t cw, std::int32_t ch) { return cw > 0 && ch > 0; }
 
 void DrawSpark(TSpark& spark, TColourScheme scheme, std::optional<float> devicePointSize)
 {
@@ -142,7 +142,7 @@ void DrawSpark(TSpark& spark, TColourScheme scheme, std::optional<float> deviceP
     AdvanceSpark(spark);
 }
 
-} // namespace
+}  // namespace
 
 TSparkPoint SparkPosition(const TSpark& spark)
 {
@@ -236,8 +236,8 @@ void LaunchSpark(TSpark& spark, float a, float b, std::int32_t cw, std::int32_t 
     if (RandomInt(4) == RareDraw)
         stepOffset -= StepLowering;
     // 64-bit: a flight speed near the integer limit must not overflow.
-    const std::int64_t stepCount =
-        std::max(static_cast<std::int64_t>(flightSpeed) + stepOffset, LeastStepCount);
+    const std::int64_t stepCount = std::max(static_cast<std::int64_t>(flightSpeed) + stepOffset,
+                                            LeastStepCount);
     spark.StepCount = static_cast<float>(stepCount);
     spark.Step = 1.0f;
 }

@@ -9,9 +9,9 @@
 
 struct TSpark {
     bool Alive;
-    float StartX;     // launch point in scene units, mirrored: the drawing negates x
+    float StartX;  // launch point in scene units, mirrored: the drawing negates x
     float StartY;
-    float TargetX;    // mirrored, like StartX
+    float TargetX;  // mirrored, like StartX
     float TargetY;
     float Step;       // the step the next frame draws; 1 after a launch
     float StepCount;  // steps of this flight, at least 10

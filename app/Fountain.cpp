@@ -30,7 +30,7 @@ void GiveBirth(std::int32_t i)
                                        static_cast<float>((r3 - 0.5) / SidewaysSpread));
 }
 
-} // namespace
+}  // namespace
 
 void SeedFountain()
 {

@@ -29,7 +29,7 @@ constexpr int LargeFontSize = 20;
 constexpr float AxisLength = 5.0f;
 constexpr float AxisLineWidth = 2.0f;
 
-} // namespace
+}  // namespace
 
 void TForm1::InitialiseScene()
 {
@@ -88,12 +88,14 @@ void TForm1::FollowScenePixelRatio()
     const qreal ratio = WindowDC->devicePixelRatio();
     if (!RenderContext || ratio == ScenePixelRatio)
         return;
-    if (QOpenGLContext::currentContext() != RenderContext.get() && !RenderContext->makeCurrent(WindowDC))
+    if (QOpenGLContext::currentContext() != RenderContext.get() &&
+        !RenderContext->makeCurrent(WindowDC))
         return;
     // The launch point is kept in device pixels; it stays at the same place of the client area,
     // as the sparks launched from it stay at theirs in the scene.
     TPixelPoint& launch = SceneSettings.LaunchPoint;
-    launch = {qRound(launch.X * ratio / ScenePixelRatio), qRound(launch.Y * ratio / ScenePixelRatio)};
+    launch = {qRound(launch.X * ratio / ScenePixelRatio),
+              qRound(launch.Y * ratio / ScenePixelRatio)};
     ScenePixelRatio = ratio;
     BuildSceneFonts();
     glPointSize(ToDevicePixels(LogicalPointSize, ScenePixelRatio));
@@ -146,7 +148,8 @@ void TForm1::FormPaint()
     gluLookAt(eye.x, eye.y, eye.z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 
     if (SceneSettings.ShowAxes)
-        DrawAxes(AxisLength, AxisLength, AxisLength, ToDevicePixels(AxisLineWidth, ScenePixelRatio));
+        DrawAxes(AxisLength, AxisLength, AxisLength,
+                 ToDevicePixels(AxisLineWidth, ScenePixelRatio));
 
     glEnable(GL_AUTO_NORMAL);
     glEnable(GL_NORMALIZE);
@@ -171,12 +174,8 @@ void TForm1::DrawExample()
         PrintProjectTitle(frame, LargeFont);
 
     switch (example) {
-    case TExample::Fountain:
-        DrawFountain(SceneSettings, SmallFont);
-        break;
-    case TExample::Fire:
-        DrawFire(*FireSystem, LargeFont, SmallFont);
-        break;
+    case TExample::Fountain: DrawFountain(SceneSettings, SmallFont); break;
+    case TExample::Fire: DrawFire(*FireSystem, LargeFont, SmallFont); break;
     case TExample::Fireworks:
         ShowFireworksPanel(true);
         DrawFireworks(SceneSettings, ChosenColourScheme(), ClientWidth(), ClientHeight(), LargeFont,
@@ -185,8 +184,7 @@ void TForm1::DrawExample()
         if (const auto sparkSize = SparkPointSize(SceneSettings))
             LogicalPointSize = *sparkSize;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -26,20 +26,20 @@ TPanelLayout ComputePanelLayout(int outerWidth, int outerHeight)
     constexpr int Gap = 10;
     constexpr int Side = 25;
 
-    layout.Panel1.Top = H - (layout.RadioGroup2.Height + BottomMargin + Gap
-                             + layout.RadioGroup1.Height + Gap + layout.Panel1.Height);
+    layout.Panel1.Top = H - (layout.RadioGroup2.Height + BottomMargin + Gap +
+                             layout.RadioGroup1.Height + Gap + layout.Panel1.Height);
     layout.Panel1.Left = Side;
     layout.Panel2.Top = H - (layout.Panel2.Height + BottomMargin);
     layout.Panel2.Left = W - (layout.Panel2.Width + Side);
     layout.Panel5.Top = H - (layout.Panel5.Height + BottomMargin);
     layout.Panel5.Left = layout.RadioGroup2.Width + Side + Side;
-    layout.RadioGroup1.Top
-        = H - (layout.RadioGroup2.Height + BottomMargin + Gap + layout.RadioGroup1.Height);
+    layout.RadioGroup1.Top = H - (layout.RadioGroup2.Height + BottomMargin + Gap +
+                                  layout.RadioGroup1.Height);
     layout.RadioGroup1.Left = Side;
     layout.RadioGroup2.Top = H - (layout.RadioGroup2.Height + BottomMargin);
     layout.RadioGroup2.Left = Side;
-    layout.RadioGroup3.Top
-        = H - (layout.Panel2.Height + BottomMargin + Gap + layout.RadioGroup3.Height);
+    layout.RadioGroup3.Top = H - (layout.Panel2.Height + BottomMargin + Gap +
+                                  layout.RadioGroup3.Height);
     layout.RadioGroup3.Left = W - (layout.RadioGroup3.Width + Side);
     return layout;
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int TimerInterval = 100;  // ms
-constexpr int WindowFontSize = 19;  // px
+constexpr int TimerInterval = 100;                 // ms
+constexpr int WindowFontSize = 19;                 // px
 constexpr TPixelPoint StartLaunchPoint{500, 350};  // logical px
 
 QString ExceptionMessage(const std::exception_ptr& error)
@@ -34,7 +34,7 @@ QString ExceptionMessage(const std::exception_ptr& error)
     }
 }
 
-} // namespace
+}  // namespace
 
 TForm1::TForm1()
 {
@@ -136,10 +136,7 @@ void TForm1::FormCreate()
                                  qRound(StartLaunchPoint.Y * ScenePixelRatio)};
 }
 
-void TForm1::FormDestroy()
-{
-    DeleteGLContext(RenderContext);
-}
+void TForm1::FormDestroy() { DeleteGLContext(RenderContext); }
 
 void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
@@ -164,10 +161,7 @@ void TForm1::FeuerwerkClick()
     ResetValueFields();
 }
 
-void TForm1::Ende1Click()
-{
-    close();
-}
+void TForm1::Ende1Click() { close(); }
 
 void TForm1::ResetValueFields()
 {

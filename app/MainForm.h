@@ -123,14 +123,14 @@ public:
     QRadioButton* RadioButton7 = nullptr;
 
 private:
-    void CreateControls();                                // Panels.cpp
-    void LayoutControls(int outerWidth, int outerHeight); // Panels.cpp
-    void InitialiseScene();                               // FrameCycle.cpp: OpenGL start-up
-    void BuildSceneFonts();                               // FrameCycle.cpp
+    void CreateControls();                                 // Panels.cpp
+    void LayoutControls(int outerWidth, int outerHeight);  // Panels.cpp
+    void InitialiseScene();                                // FrameCycle.cpp: OpenGL start-up
+    void BuildSceneFonts();                                // FrameCycle.cpp
     // Rebuilds the fonts and resets the point size when the scene's ratio has changed.
-    void FollowScenePixelRatio();                         // FrameCycle.cpp
-    void DrawExample();                                   // FrameCycle.cpp
-    void ShowFireworksPanel(bool shown);                  // FrameCycle.cpp
+    void FollowScenePixelRatio();         // FrameCycle.cpp
+    void DrawExample();                   // FrameCycle.cpp
+    void ShowFireworksPanel(bool shown);  // FrameCycle.cpp
     void ResetValueFields();
 
     // Whether a present has made the window's buffers take its shown size (FormPaint).

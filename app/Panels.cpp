@@ -93,7 +93,7 @@ void Apply(QWidget* group, const TGroupGeometry& geometry)
     group->setGeometry(geometry.Left, geometry.Top, geometry.Width, geometry.Height);
 }
 
-} // namespace
+}  // namespace
 
 void TForm1::CreateControls()
 {
@@ -102,12 +102,12 @@ void TForm1::CreateControls()
     // so QWidget::setTabOrder could not place them.
     QWidget* client = ClientArea;
 
-    RadioGroup1 = OverScene(new TRadioGroup(
-        QStringLiteral("Bewegungen"),
-        {QStringLiteral("keine Bewegung"), QStringLiteral("Bewegung, x-Achse"),
-         QStringLiteral("Bewegung, y-Achse"), QStringLiteral("Bewegung, z-Achse"),
-         QStringLiteral("Bewegung, alle Achsen")},
-        client));
+    RadioGroup1 = OverScene(
+        new TRadioGroup(QStringLiteral("Bewegungen"),
+                        {QStringLiteral("keine Bewegung"), QStringLiteral("Bewegung, x-Achse"),
+                         QStringLiteral("Bewegung, y-Achse"), QStringLiteral("Bewegung, z-Achse"),
+                         QStringLiteral("Bewegung, alle Achsen")},
+                        client));
     RadioGroup1->SetItemIndex(0);
 
     RadioGroup2 = OverScene(new TRadioGroup(
@@ -119,8 +119,7 @@ void TForm1::CreateControls()
     SpinEdit1 = Place(NewSpinEdit(1, Panel1), 8, 31, 65, 26);
     CheckBox1 = Place(new QCheckBox(QStringLiteral("Koordinatenachsen ein / aus"), Panel1), 8, 8,
                       185, 17);
-    CheckBox2
-        = Place(new QCheckBox(QStringLiteral("Bewegung aus / ein"), Panel1), 8, 64, 169, 17);
+    CheckBox2 = Place(new QCheckBox(QStringLiteral("Bewegung aus / ein"), Panel1), 8, 64, 169, 17);
     CheckBox2->setChecked(true);
     Label1 = Place(NewLabel(QStringLiteral("Geschwindigkeit"), Panel1), 80, 33, 95, 16);
 
@@ -165,9 +164,9 @@ void TForm1::CreateControls()
         buttonTop += ColourButtonPitch;
     }
     RadioButton1->setChecked(true);
-    Edit2 = Place(NewEdit(QString(26, QLatin1Char(' ')) + QStringLiteral("Daten für das Feuerwerk"),
-                          Panel5),
-                  8, 16, 345, 24);
+    Edit2 = Place(
+        NewEdit(QString(26, QLatin1Char(' ')) + QStringLiteral("Daten für das Feuerwerk"), Panel5),
+        8, 16, 345, 24);
 
     // The form's names, so that each control can be found by the name it has in the form.
     const std::pair<QWidget*, const char*> named[] = {
@@ -252,22 +251,16 @@ void TForm1::RadioGroup1Click()
         settings.MotionAxisChosen = true;
         settings.RotationAxis = {1.0f, 1.0f, 1.0f};
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void TForm1::RadioGroup2Click()
 {
     switch (RadioGroup2->ItemIndex()) {
-    case 0:
-        SceneSettings.Perspective = true;
-        break;
-    case 1:
-        SceneSettings.Perspective = false;
-        break;
-    default:
-        break;
+    case 0: SceneSettings.Perspective = true; break;
+    case 1: SceneSettings.Perspective = false; break;
+    default: break;
     }
 }
 
@@ -275,20 +268,11 @@ void TForm1::RadioGroup3Click()
 {
     TVector3f& eye = SceneSettings.Eye;
     switch (RadioGroup3->ItemIndex()) {
-    case 0:
-        eye = {0.0f, 0.0f, 30.0f};
-        break;
-    case 1:
-        eye = {10.0f, 0.0f, 30.0f};
-        break;
-    case 2:
-        eye = {0.0f, 10.0f, 30.0f};
-        break;
-    case 3:
-        eye = {10.0f, 10.0f, 30.0f};
-        break;
-    default:
-        break;
+    case 0: eye = {0.0f, 0.0f, 30.0f}; break;
+    case 1: eye = {10.0f, 0.0f, 30.0f}; break;
+    case 2: eye = {0.0f, 10.0f, 30.0f}; break;
+    case 3: eye = {10.0f, 10.0f, 30.0f}; break;
+    default: break;
     }
 }
 
@@ -300,10 +284,7 @@ void TForm1::CheckBox1Click()
     CheckBox1->setChecked(SceneSettings.ShowAxes);
 }
 
-void TForm1::CheckBox2Click()
-{
-    SceneSettings.MotionEnabled = !SceneSettings.MotionEnabled;
-}
+void TForm1::CheckBox2Click() { SceneSettings.MotionEnabled = !SceneSettings.MotionEnabled; }
 
 void TForm1::SpinEdit2Change() { SceneSettings.SparkCount = SpinEdit2->Value(); }
 

@@ -8,7 +8,7 @@ namespace {
 constexpr double TitleX = -5.0;
 constexpr double TitleY = 10.0;
 
-} // namespace
+}  // namespace
 
 void ClearToGround(const TExampleFrame& frame)
 {

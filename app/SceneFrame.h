@@ -59,14 +59,16 @@ constexpr const TExampleFrame& ExampleFrameOf(TExample example)
     return row < std::size(ExampleFrames) ? ExampleFrames[row] : ExampleFrames[0];
 }
 
-static_assert([] {
-    int row = 0;
-    for (const TExampleFrame& frame : ExampleFrames) {
-        if (static_cast<int>(frame.Example) != row++)
-            return false;
-    }
-    return true;
-}(), "ExampleFrames has one row per example, in the order of TExample");
+static_assert(
+    [] {
+        int row = 0;
+        for (const TExampleFrame& frame : ExampleFrames) {
+            if (static_cast<int>(frame.Example) != row++)
+                return false;
+        }
+        return true;
+    }(),
+    "ExampleFrames has one row per example, in the order of TExample");
 
 // Colour and depth cleared, the colour to the frame's ground.
 void ClearToGround(const TExampleFrame& frame);

@@ -30,15 +30,15 @@ struct TSceneSettings {
     bool ShowAxes = false;
     bool MotionEnabled = true;
     bool MotionAxisChosen = false;
-    float RotationAngle = 0.0f;      // degrees
+    float RotationAngle = 0.0f;  // degrees
     TVector3f RotationAxis{0.0f, 0.0f, 0.0f};
     TVector3f Eye{0.0f, 0.0f, 0.0f};
-    std::int32_t Speed = 0;          // degrees per timer tick
-    std::int32_t Value1 = 0;         // fountain width
-    std::int32_t Value2 = 0;         // fountain height
+    std::int32_t Speed = 0;   // degrees per timer tick
+    std::int32_t Value1 = 0;  // fountain width
+    std::int32_t Value2 = 0;  // fountain height
     std::int32_t SparkCount = 0;
     std::int32_t SparkSize = 0;
     std::int32_t FlightRange = 0;
     std::int32_t FlightSpeed = 0;
-    TPixelPoint LaunchPoint{0, 0};   // scene pixels, origin top left, y downwards
+    TPixelPoint LaunchPoint{0, 0};  // scene pixels, origin top left, y downwards
 };

@@ -6,10 +6,7 @@
 #include <QExposeEvent>
 #include <QMouseEvent>
 
-TSceneWindow::TSceneWindow()
-{
-    setSurfaceType(QSurface::OpenGLSurface);
-}
+TSceneWindow::TSceneWindow() { setSurfaceType(QSurface::OpenGLSurface); }
 
 int TSceneWindow::PixelWidth() const { return qRound(width() * devicePixelRatio()); }
 

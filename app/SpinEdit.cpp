@@ -12,7 +12,7 @@ constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
 bool IsAsciiSpace(QChar c) { return c == QLatin1Char(' '); }
 
-} // namespace
+}  // namespace
 
 std::int32_t SpinTextValue(QStringView text)
 {
@@ -61,10 +61,7 @@ std::int32_t TSpinEdit::Value() const
     return SpinTextValue(lineEdit()->text());
 }
 
-void TSpinEdit::SetValue(std::int32_t value)
-{
-    lineEdit()->setText(QString::number(value));
-}
+void TSpinEdit::SetValue(std::int32_t value) { lineEdit()->setText(QString::number(value)); }
 
 void TSpinEdit::stepBy(int steps)
 {

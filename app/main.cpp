@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     // Qt chooses its platform when the application object is made.
     PreferX11InWaylandSession();
     if (X11WithoutDisplay()) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(NoDesktopSessionMessage(QStringLiteral("funkenreigen"))));
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(NoDesktopSessionMessage(QStringLiteral("funkenreigen"))));
         return 1;
     }
 

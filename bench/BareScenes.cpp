@@ -95,10 +95,7 @@ public:
         : View(view)
     {
     }
-    void SetUp() override
-    {
-        SetCommonState(false, 1.0f, TExample::None);
-    }
+    void SetUp() override { SetCommonState(false, 1.0f, TExample::None); }
     void DrawFrame() override
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -178,9 +175,9 @@ TFan CaptureFan(const TFireParticle& particle, std::int64_t segments, const TVec
 
     constexpr double degrees = std::numbers::pi / 180.0;
     for (std::int64_t i = 0; i <= segments; ++i) {
-        const double angle = segments > 0
-            ? 2.0 * static_cast<double>(i) * std::numbers::pi / static_cast<double>(segments)
-            : 0.0;
+        const double angle = segments > 0 ? 2.0 * static_cast<double>(i) * std::numbers::pi /
+                                                static_cast<double>(segments)
+                                          : 0.0;
         TVector4 v = MakeVector(static_cast<float>(std::cos(angle) * particle.Size),
                                 static_cast<float>(std::sin(angle) * particle.Size), 0.0f);
         if (rotation) {
@@ -198,8 +195,8 @@ public:
     TFireScene(const TBareView& view, const TParticleSystem& fireSystem)
         : View(view)
     {
-        const auto* resolution =
-            static_cast<const std::int32_t*>(fireSystem.GetParameter("ParticleRes"));
+        const auto* resolution = static_cast<const std::int32_t*>(
+            fireSystem.GetParameter("ParticleRes"));
         const std::int64_t segments = resolution ? *resolution : 10;
         const auto* rotation = static_cast<const TVector4*>(fireSystem.GetParameter("Rotation"));
         for (const auto& particle : fireSystem.Particles) {
@@ -207,10 +204,7 @@ public:
                 Fans.push_back(CaptureFan(*flame, segments, rotation));
         }
     }
-    void SetUp() override
-    {
-        SetCommonState(true, 1.0f, TExample::Fire);
-    }
+    void SetUp() override { SetCommonState(true, 1.0f, TExample::Fire); }
     void DrawFrame() override
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -266,10 +260,7 @@ public:
             Dots.push_back({point.x, point.y, SparkColour(scheme, flown)});
         }
     }
-    void SetUp() override
-    {
-        SetCommonState(false, PointSize, TExample::Fireworks);
-    }
+    void SetUp() override { SetCommonState(false, PointSize, TExample::Fireworks); }
     void DrawFrame() override
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -289,15 +280,14 @@ private:
     std::vector<TSparkDot> Dots;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TBareScene> MakeEmptyScene(const TBareView& view)
 {
     return std::make_unique<TEmptyScene>(view);
 }
 
-std::unique_ptr<TBareScene> MakeFountainScene(const TBareView& view,
-                                              const TSceneSettings& settings)
+std::unique_ptr<TBareScene> MakeFountainScene(const TBareView& view, const TSceneSettings& settings)
 {
     return std::make_unique<TFountainScene>(view, settings);
 }
@@ -308,8 +298,8 @@ std::unique_ptr<TBareScene> MakeFireScene(const TBareView& view, const TParticle
 }
 
 std::unique_ptr<TBareScene> MakeFireworksScene(const TBareView& view,
-                                               const TSceneSettings& settings,
-                                               TColourScheme scheme, std::int32_t sparkCount)
+                                               const TSceneSettings& settings, TColourScheme scheme,
+                                               std::int32_t sparkCount)
 {
     return std::make_unique<TFireworksScene>(view, settings, scheme, sparkCount);
 }

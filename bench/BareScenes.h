@@ -67,5 +67,5 @@ std::unique_ptr<TBareScene> MakeFireScene(const TBareView& view, const TParticle
 // dead, coloured by scheme), each its own glBegin/glEnd point with a colour and a size call.
 // Consumes random draws for the launches it foresees, but leaves the sparks themselves alone.
 std::unique_ptr<TBareScene> MakeFireworksScene(const TBareView& view,
-                                               const TSceneSettings& settings,
-                                               TColourScheme scheme, std::int32_t sparkCount);
+                                               const TSceneSettings& settings, TColourScheme scheme,
+                                               std::int32_t sparkCount);

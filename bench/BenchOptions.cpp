@@ -13,9 +13,9 @@ namespace {
 
 constexpr int MostRuns = 100000;
 
-const QStringList SectionNames = {QStringLiteral("title"),     QStringLiteral("fountain"),
-                                  QStringLiteral("fire"),      QStringLiteral("fireworks"),
-                                  QStringLiteral("empty"),     QStringLiteral("simulation")};
+const QStringList SectionNames = {QStringLiteral("title"), QStringLiteral("fountain"),
+                                  QStringLiteral("fire"),  QStringLiteral("fireworks"),
+                                  QStringLiteral("empty"), QStringLiteral("simulation")};
 
 // Reads one option's value into the options, or says what is wrong with it. A flag is read
 // once, with an empty value, when it is given.
@@ -33,8 +33,11 @@ struct TOptionEntry {
 TOptionEntry CountOption(const QString& name, const QString& description, int least,
                          int TBenchOptions::*field)
 {
-    return {{name}, QStringLiteral("N"), description,
-            [name, least, field](const QString& value, TBenchOptions& options) -> std::optional<QString> {
+    return {{name},
+            QStringLiteral("N"),
+            description,
+            [name, least, field](const QString& value,
+                                 TBenchOptions& options) -> std::optional<QString> {
                 static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
                 const int number = digits.match(value).hasMatch() ? value.toInt() : -1;
                 if (number < least || number > MostRuns)
@@ -60,13 +63,15 @@ const std::vector<TOptionEntry>& OptionTable()
         CountOption(QStringLiteral("frames"),
                     QStringLiteral("Most frames per batch; slow frames get fewer (50)."), 1,
                     &TBenchOptions::Frames),
-        CountOption(QStringLiteral("sim-runs"), QStringLiteral("Timed runs per simulation figure (7)."),
-                    1, &TBenchOptions::SimulationRuns),
+        CountOption(QStringLiteral("sim-runs"),
+                    QStringLiteral("Timed runs per simulation figure (7)."), 1,
+                    &TBenchOptions::SimulationRuns),
         CountOption(QStringLiteral("tick-runs"),
                     QStringLiteral("Periods of a few seconds at the 10 Hz tick per processor-time "
                                    "figure, 0 for none (3)."),
                     0, &TBenchOptions::TickRuns),
-        {{QStringLiteral("only")}, QStringLiteral("SECTION"),
+        {{QStringLiteral("only")},
+         QStringLiteral("SECTION"),
          QStringLiteral("Measure one section alone, to profile it: %1.")
              .arg(SectionNames.join(QStringLiteral(", "))),
          [](const QString& value, TBenchOptions& options) -> std::optional<QString> {
@@ -76,7 +81,8 @@ const std::vector<TOptionEntry>& OptionTable()
              options.Only = value.toStdString();
              return std::nullopt;
          }},
-        {{QStringLiteral("instructions")}, QString(),
+        {{QStringLiteral("instructions")},
+         QString(),
          QStringLiteral("Run under callgrind (--collect-atstart=no): dump the instructions of "
                         "every timed batch of %1 frames, name the renderer and print nothing "
                         "else. Without tick periods and simulation; scripts/bench.sh "
@@ -86,7 +92,8 @@ const std::vector<TOptionEntry>& OptionTable()
              options.CountInstructions = true;
              return std::nullopt;
          }},
-        {{QStringLiteral("instruction-table")}, QStringLiteral("DIR"),
+        {{QStringLiteral("instruction-table")},
+         QStringLiteral("DIR"),
          QStringLiteral("Measure nothing: print the instructions per frame, program against "
                         "bare, from the callgrind dumps a run with --instructions left in DIR."),
          [](const QString& value, TBenchOptions& options) -> std::optional<QString> {
@@ -95,7 +102,10 @@ const std::vector<TOptionEntry>& OptionTable()
              options.InstructionDumps = value;
              return std::nullopt;
          }},
-        {{QStringLiteral("h"), QStringLiteral("help")}, QString(), QStringLiteral("Show this text."), {}},
+        {{QStringLiteral("h"), QStringLiteral("help")},
+         QString(),
+         QStringLiteral("Show this text."),
+         {}},
     };
     return entries;
 }
@@ -106,7 +116,7 @@ void DeclareOptions(QCommandLineParser& parser)
         parser.addOption(QCommandLineOption(option.Names, option.Description, option.ValueName));
 }
 
-} // namespace
+}  // namespace
 
 QString BenchUsage()
 {
@@ -125,30 +135,32 @@ QString BenchUsage()
         .arg(options);
 }
 
-std::variant<TBenchOptions, TBenchHelpRequest, TBenchUsageError> ParseBenchArguments(
-    const QStringList& arguments)
+std::variant<TBenchOptions, TBenchHelpRequest, TBenchUsageError>
+ParseBenchArguments(const QStringList& arguments)
 {
     QCommandLineParser parser;
     DeclareOptions(parser);
     if (!parser.parse(QStringList{QStringLiteral("funkenreigen_bench")} + arguments)) {
-        if (!parser.unknownOptionNames().isEmpty())
-        {
+        if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().front();
-            return TBenchUsageError{QStringLiteral("unknown option '%1%2'")
-                                        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name)};
+            return TBenchUsageError{
+                QStringLiteral("unknown option '%1%2'")
+                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name)};
         }
         return TBenchUsageError{parser.errorText()};
     }
     if (parser.isSet(QStringLiteral("help")))
         return TBenchHelpRequest{};
     if (!parser.positionalArguments().isEmpty())
-        return TBenchUsageError{QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front())};
+        return TBenchUsageError{
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front())};
 
     TBenchOptions options;
     for (const TOptionEntry& option : OptionTable()) {
         if (!option.Read || !parser.isSet(option.Names.back()))
             continue;
-        const QString value = option.ValueName.isEmpty() ? QString() : parser.value(option.Names.back());
+        const QString value = option.ValueName.isEmpty() ? QString()
+                                                         : parser.value(option.Names.back());
         if (const auto error = option.Read(value, options))
             return TBenchUsageError{*error};
     }

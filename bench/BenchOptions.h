@@ -37,7 +37,7 @@ struct TBenchUsageError {
 };
 
 // Reads the arguments after the program's name; needs no application object.
-std::variant<TBenchOptions, TBenchHelpRequest, TBenchUsageError> ParseBenchArguments(
-    const QStringList& arguments);
+std::variant<TBenchOptions, TBenchHelpRequest, TBenchUsageError>
+ParseBenchArguments(const QStringList& arguments);
 
 QString BenchUsage();

@@ -12,7 +12,8 @@ const char* Verdict(double ratio, bool hasTarget)
     return ratio <= RatioTarget ? "ok" : "ABOVE";
 }
 
-void PrintFrameTable(int runs, const std::vector<TFrameRow>& rows, const std::optional<TFrameRow>& empty)
+void PrintFrameTable(int runs, const std::vector<TFrameRow>& rows,
+                     const std::optional<TFrameRow>& empty)
 {
     std::printf("frames: median of %d batches, each ended by glFinish, program and bare batches "
                 "alternating; target: ratio <= %.2f\n"

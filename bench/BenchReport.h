@@ -41,7 +41,8 @@ struct TSimulationRow {
 // "ok" or "ABOVE" for a row that has a target, "-" for one that has none.
 const char* Verdict(double ratio, bool hasTarget);
 
-void PrintFrameTable(int runs, const std::vector<TFrameRow>& rows, const std::optional<TFrameRow>& empty);
+void PrintFrameTable(int runs, const std::vector<TFrameRow>& rows,
+                     const std::optional<TFrameRow>& empty);
 void PrintTickTable(const std::vector<TTickRow>& rows);
 void PrintSimulationTable(int runs, const std::vector<TSimulationRow>& rows);
 

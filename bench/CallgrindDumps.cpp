@@ -56,8 +56,8 @@ std::optional<TBatchDump> ReadDump(const std::filesystem::path& path)
     }
     const std::vector<std::string> parts = Split(name);
     if (parts.size() != 4 || totals.empty() ||
-        totals.find_first_not_of("0123456789") != std::string::npos ||
-        parts[2].empty() || parts[2].find_first_not_of("0123456789") != std::string::npos)
+        totals.find_first_not_of("0123456789") != std::string::npos || parts[2].empty() ||
+        parts[2].find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     TBatchDump batch;
     batch.Side = parts[0];
@@ -70,7 +70,7 @@ std::optional<TBatchDump> ReadDump(const std::filesystem::path& path)
     return batch;
 }
 
-} // namespace
+}  // namespace
 
 std::string BatchDumpName(const TBatchDump& batch)
 {

@@ -29,7 +29,7 @@ constexpr double BatchBudgetMs = 400.0;
 constexpr int LeastFramesPerBatch = 5;
 constexpr int WarmUpFrames = 3;
 
-} // namespace
+}  // namespace
 
 TFrameBench::TFrameBench(TSideBySide& windows, int runs, int mostFramesPerBatch)
     : Windows(windows)
@@ -38,7 +38,8 @@ TFrameBench::TFrameBench(TSideBySide& windows, int runs, int mostFramesPerBatch)
 {
 }
 
-TFrameRow TFrameBench::Measure(std::string name, bool withProgram, TBareScene& scene, bool hasTarget)
+TFrameRow TFrameBench::Measure(std::string name, bool withProgram, TBareScene& scene,
+                               bool hasTarget)
 {
     TFrameRow row;
     row.Name = std::move(name);
@@ -57,8 +58,8 @@ TFrameRow TFrameBench::Measure(std::string name, bool withProgram, TBareScene& s
     BareBatch(scene, WarmUpFrames);
     slowest = std::max(slowest, BareBatch(scene, WarmUpFrames).WallMs);
     const int fitting = static_cast<int>(BatchBudgetMs / std::max(slowest, 0.01));
-    row.FramesPerRun =
-        std::clamp(fitting, std::min(LeastFramesPerBatch, MostFramesPerBatch), MostFramesPerBatch);
+    row.FramesPerRun = std::clamp(fitting, std::min(LeastFramesPerBatch, MostFramesPerBatch),
+                                  MostFramesPerBatch);
 
     std::vector<TBatchTime> program;
     std::vector<TBatchTime> bare;

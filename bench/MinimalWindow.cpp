@@ -45,14 +45,15 @@ private:
     QOpenGLContext Context;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QMainWindow window;
-    window.menuBar()->addMenu(QStringLiteral("Datei"))->addAction(QStringLiteral("Ende"), &window,
-                                                                  &QMainWindow::close);
+    window.menuBar()
+        ->addMenu(QStringLiteral("Datei"))
+        ->addAction(QStringLiteral("Ende"), &window, &QMainWindow::close);
     auto* scene = new TClearingWindow;
     window.setCentralWidget(QWidget::createWindowContainer(scene, &window));
     QTimer tick;

@@ -23,7 +23,7 @@ void UseBuiltInGenerator()
     SeedRandomWith(BenchSeed);
 }
 
-} // namespace
+}  // namespace
 
 TRunSummary MeasureFountainSteps(int runs)
 {

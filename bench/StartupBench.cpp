@@ -117,17 +117,19 @@ void PrintRow(const char* what, const TRunSummary& program, const TRunSummary& m
                 SpreadPercent(program), SpreadPercent(minimal));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     int runs = 7;
     int frames = 50;
     for (int i = 1; i < argc; ++i) {
-        const bool known = (std::strcmp(argv[i], "--runs") == 0 || std::strcmp(argv[i], "--frames") == 0);
+        const bool known = (std::strcmp(argv[i], "--runs") == 0 ||
+                            std::strcmp(argv[i], "--frames") == 0);
         const long value = known && i + 1 < argc ? std::strtol(argv[i + 1], nullptr, 10) : 0;
         if (value < 1 || value > 1000) {
-            std::fputs("usage: funkenreigen_startup_bench [--runs N (7)] [--frames N (50)]\n", stderr);
+            std::fputs("usage: funkenreigen_startup_bench [--runs N (7)] [--frames N (50)]\n",
+                       stderr);
             return 2;
         }
         (std::strcmp(argv[i], "--runs") == 0 ? runs : frames) = static_cast<int>(value);
@@ -142,8 +144,8 @@ int main(int argc, char** argv)
         // Alternating which goes first spreads any drift of the machine over both.
         for (int side = 0; side < 2; ++side) {
             const bool program = (side == 0) == (run % 2 == 0);
-            const TStart start =
-                StartOnce(program ? FUNKENREIGEN_PROGRAM : FUNKENREIGEN_MINIMAL, swapProbe.c_str(), frames);
+            const TStart start = StartOnce(program ? FUNKENREIGEN_PROGRAM : FUNKENREIGEN_MINIMAL,
+                                           swapProbe.c_str(), frames);
             (program ? programMs : minimalMs).push_back(start.FirstSwapMs);
             (program ? programMb : minimalMb).push_back(start.PeakMegabytes);
         }
@@ -156,7 +158,8 @@ int main(int argc, char** argv)
                 runs, frames);
     std::printf("%-24s %9s %9s %4s %6s %6s %6s  %s\n", "", "program", "minimal", "", "ratio",
                 "target", "", "spread program / minimal");
-    PrintRow("start-up to first frame", Summarise(programMs), Summarise(minimalMs), StartupTarget, "ms");
+    PrintRow("start-up to first frame", Summarise(programMs), Summarise(minimalMs), StartupTarget,
+             "ms");
     PrintRow("peak memory", Summarise(programMb), Summarise(minimalMb), MemoryTarget, "MB");
     return 0;
 }

@@ -47,7 +47,7 @@ long long EnvironmentNumber(const char* name, long long fallback)
     return text ? std::strtoll(text, nullptr, 10) : fallback;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
 {

@@ -29,7 +29,7 @@ double CpuPerSecondWhileTicking(QTimer& ticker)
     return (ProcessCpuMilliseconds() - cpuStart) / (MillisecondsSince(start) / 1000.0);
 }
 
-} // namespace
+}  // namespace
 
 TTickRow MeasureTicks(TSideBySide& windows, int runs, std::string name, TBareScene& scene)
 {

@@ -73,7 +73,8 @@ struct TFrameSections {
 TFrameSections MeasureFrames(TForm1& form, TSideBySide& windows, const TBenchOptions& options)
 {
     TFrameBench bench(windows, options.Runs, options.Frames);
-    const TBareView view{windows.Bare.PixelWidth(), windows.Bare.PixelHeight(), form.SceneSettings.Eye};
+    const TBareView view{windows.Bare.PixelWidth(), windows.Bare.PixelHeight(),
+                         form.SceneSettings.Eye};
     TFrameSections measured;
     const auto measure = [&](const std::string& name, TBareScene& scene, bool hasTarget) {
         measured.Rows.push_back(bench.Measure(name, true, scene, hasTarget));
@@ -115,8 +116,8 @@ TFrameSections MeasureFrames(TForm1& form, TSideBySide& windows, const TBenchOpt
         for (const std::int32_t sparkCount : {100, 9999}) {
             form.SpinEdit2->SetValue(sparkCount);
             bench.RunProgramFrames(FireworksSteadyFrames);
-            const auto scene =
-                MakeFireworksScene(view, form.SceneSettings, form.ChosenColourScheme(), sparkCount);
+            const auto scene = MakeFireworksScene(view, form.SceneSettings,
+                                                  form.ChosenColourScheme(), sparkCount);
             measure("fireworks, " + std::to_string(sparkCount) + " sparks", *scene, true);
         }
     }
@@ -140,7 +141,7 @@ std::vector<TSimulationRow> MeasureSimulation(const TForm1& form, int runs, int 
     };
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -45,7 +45,7 @@ std::uint64_t MixSeed(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-} // namespace
+}  // namespace
 
 double UniformRandom()
 {
@@ -65,25 +65,13 @@ void SeedRandom()
     Generator().seed(MixSeed(wall) ^ fine);
 }
 
-void SeedRandomWith(std::uint64_t seed)
-{
-    Generator().seed(seed);
-}
+void SeedRandomWith(std::uint64_t seed) { Generator().seed(seed); }
 
-void SetRandomSource(std::function<double()> source)
-{
-    InjectedSource() = std::move(source);
-}
+void SetRandomSource(std::function<double()> source) { InjectedSource() = std::move(source); }
 
-float RandomSymmetric(float x)
-{
-    return static_cast<float>(SymmetricWide(x));
-}
+float RandomSymmetric(float x) { return static_cast<float>(SymmetricWide(x)); }
 
-float RandomAbsolute(float x)
-{
-    return static_cast<float>(std::fabs(SymmetricWide(x)));
-}
+float RandomAbsolute(float x) { return static_cast<float>(std::fabs(SymmetricWide(x))); }
 
 float RandomBetween(float a, float b)
 {

@@ -19,12 +19,9 @@ TSinCos SinCos(float angle)
     return {std::sin(a), std::cos(a)};
 }
 
-} // namespace
+}  // namespace
 
-TVector4 OriginVector()
-{
-    return Origin;
-}
+TVector4 OriginVector() { return Origin; }
 
 void AddVectors(const TVector4& a, const TVector4& b, TVector4& destination)
 {

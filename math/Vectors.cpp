@@ -1,6 +1,3 @@
 #include "math/Vectors.h"
 
-TVector4 MakeVector(float x, float y, float z)
-{
-    return {x, y, z, 1.0f};
-}
+TVector4 MakeVector(float x, float y, float z) { return {x, y, z, 1.0f}; }

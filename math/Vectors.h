@@ -16,7 +16,8 @@ struct TVector4 {
 static_assert(std::is_standard_layout_v<TVector4> && std::is_trivially_copyable_v<TVector4>);
 static_assert(sizeof(TVector4) == 4 * sizeof(float));
 static_assert(offsetof(TVector4, x) == 0 && offsetof(TVector4, y) == sizeof(float) &&
-              offsetof(TVector4, z) == 2 * sizeof(float) && offsetof(TVector4, w) == 3 * sizeof(float));
+              offsetof(TVector4, z) == 2 * sizeof(float) &&
+              offsetof(TVector4, w) == 3 * sizeof(float));
 
 // (x, y, z, 1)
 TVector4 MakeVector(float x, float y, float z);

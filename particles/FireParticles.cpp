@@ -43,12 +43,9 @@ bool SameParameterName(std::string_view stored, std::string_view wanted)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-TParticleSystem::TParticleSystem()
-{
-    SetParameter("Rotation", &Rotation);
-}
+TParticleSystem::TParticleSystem() { SetParameter("Rotation", &Rotation); }
 
 TParticleSystem::~TParticleSystem()
 {
@@ -148,7 +145,7 @@ double DampingFactor(double dt, double life, double totalLife)
     return k > 0.0 ? k : 0.0;
 }
 
-} // namespace
+}  // namespace
 
 void TFireParticle::Reset()
 {
@@ -219,8 +216,9 @@ TDiscColours FireDiscColours(float life, float totalLife)
     // would make the life fraction 0 / 0: it is drawn as every newborn is, with fraction 1.
     const bool hasLifeSpan = totalLife != 0.0f;
     const double q = hasLifeSpan ? static_cast<double>(life) / totalLife : 1.0;
-    const double centreBlue =
-        hasLifeSpan ? 0.75 * (static_cast<double>(totalLife) - life) / totalLife : 0.0;
+    const double centreBlue = hasLifeSpan
+                                  ? 0.75 * (static_cast<double>(totalLife) - life) / totalLife
+                                  : 0.0;
     const double centreAlpha = hasLifeSpan ? 0.5 * life / totalLife : 0.5;
     const double rimFade = 1.0 - q * q;
     return {{1.0f, 0.5f, static_cast<float>(centreBlue), static_cast<float>(centreAlpha)},
@@ -269,9 +267,9 @@ void TFireParticle::Render()
     // 64-bit counter: the loop runs to segments inclusive, which must not overflow at the
     // largest int32. No segments means one rim vertex at angle 0, not 0 / 0.
     for (std::int64_t i = 0; i <= segments; ++i) {
-        const double angle = segments > 0
-            ? 2.0 * static_cast<double>(i) * std::numbers::pi / static_cast<double>(segments)
-            : 0.0;
+        const double angle = segments > 0 ? 2.0 * static_cast<double>(i) * std::numbers::pi /
+                                                static_cast<double>(segments)
+                                          : 0.0;
         TVector4 v = MakeVector(static_cast<float>(std::cos(angle) * Size),
                                 static_cast<float>(std::sin(angle) * Size), 0.0f);
         // A turn by zero gives back the same finite coordinates; only its sine and cosine

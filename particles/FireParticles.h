@@ -17,9 +17,9 @@ public:
     TParticle(const TParticle&) = delete;
     TParticle& operator=(const TParticle&) = delete;
 
-    virtual void Reset() = 0;          // (re)birth
-    virtual void Update(float dt) = 0; // advance by dt time units
-    virtual void Render() = 0;         // draw with OpenGL
+    virtual void Reset() = 0;           // (re)birth
+    virtual void Update(float dt) = 0;  // advance by dt time units
+    virtual void Render() = 0;          // draw with OpenGL
 
     TVector4 Position{};
     TParticleSystem* Owner = nullptr;

@@ -147,7 +147,8 @@ void BuildBitmapFont(GLuint listBase, const char* faceName, int size, double pix
         const QList<QPointF> advances = layoutFont.advancesForGlyphIndexes(QList<quint32>{glyph});
         const GLfloat advance = advances.isEmpty()
                                     ? 0.0f
-                                    : static_cast<GLfloat>(std::round(advances.first().x()) * pixelRatio);
+                                    : static_cast<GLfloat>(std::round(advances.first().x()) *
+                                                           pixelRatio);
 
         if (!IsControl(character))
             bitmaps[code] = RasteriseGlyph(pixelFont, glyph);

@@ -163,7 +163,8 @@ void BuildGlyphAtlas(GLuint listBase, const TGlyphBitmap (&bitmaps)[256],
             for (int column = 0; column < glyph.Width; ++column)
                 if (glyph.Bits[static_cast<std::size_t>(row) * rowBytes + column / 8] &
                     (0x80u >> (column % 8)))
-                    pixels[static_cast<std::size_t>(bottom + row) * AtlasWidth + left + column] = 255;
+                    pixels[static_cast<std::size_t>(bottom + row) * AtlasWidth + left + column] =
+                        255;
     }
 
     GLint boundTexture = 0;
@@ -200,9 +201,11 @@ void DrawGlyphQuads(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei
             const GLint left = static_cast<GLint>(std::floor(x - glyph.XOrigin));
             const GLint bottom = static_cast<GLint>(std::floor(raster[1] - glyph.YOrigin));
             const GLfloat x0 = static_cast<GLfloat>(left - viewport[0]) * toClipX - 1.0f;
-            const GLfloat x1 = static_cast<GLfloat>(left + glyph.Width - viewport[0]) * toClipX - 1.0f;
+            const GLfloat x1 = static_cast<GLfloat>(left + glyph.Width - viewport[0]) * toClipX -
+                               1.0f;
             const GLfloat y0 = static_cast<GLfloat>(bottom - viewport[1]) * toClipY - 1.0f;
-            const GLfloat y1 = static_cast<GLfloat>(bottom + glyph.Height - viewport[1]) * toClipY - 1.0f;
+            const GLfloat y1 = static_cast<GLfloat>(bottom + glyph.Height - viewport[1]) * toClipY -
+                               1.0f;
             glTexCoord2f(glyph.S0, glyph.T0);
             glVertex3f(x0, y0, z);
             glTexCoord2f(glyph.S1, glyph.T0);

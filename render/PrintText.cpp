@@ -43,10 +43,10 @@ bool QuadsMatchBitmaps()
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
     if (renderMode != GL_RENDER)
         return false;
-    static constexpr GLenum bitmapOnly[] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D,
-                                            GL_TEXTURE_CUBE_MAP, GL_ALPHA_TEST, GL_FOG,
-                                            GL_POLYGON_STIPPLE, GL_POLYGON_OFFSET_FILL,
-                                            GL_POLYGON_SMOOTH};
+    static constexpr GLenum bitmapOnly[] = {
+        GL_TEXTURE_1D,       GL_TEXTURE_2D,          GL_TEXTURE_3D,
+        GL_TEXTURE_CUBE_MAP, GL_ALPHA_TEST,          GL_FOG,
+        GL_POLYGON_STIPPLE,  GL_POLYGON_OFFSET_FILL, GL_POLYGON_SMOOTH};
     for (const GLenum capability : bitmapOnly)
         if (glIsEnabled(capability))
             return false;
@@ -90,8 +90,9 @@ void PrintText(GLuint listBase, const char* text, double x, double y)
     const GLsizei length = text ? static_cast<GLsizei>(std::strlen(text)) : 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
 
-    const TGlyphAtlas* atlas =
-        length > 0 ? FindGlyphAtlas(QOpenGLContext::currentContext(), listBase) : nullptr;
+    const TGlyphAtlas* atlas = length > 0
+                                   ? FindGlyphAtlas(QOpenGLContext::currentContext(), listBase)
+                                   : nullptr;
     GLboolean valid = GL_FALSE;
     if (atlas)
         glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);

@@ -15,15 +15,9 @@
 
 namespace {
 
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-QString DirectoryOf(const QString& path)
-{
-    return QFileInfo(path).absolutePath();
-}
+QString DirectoryOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 // QFileInfo follows links, so a dangling link would look like no file at all; lstat sees the
 // link itself, which is what a rename would replace.
@@ -55,7 +49,7 @@ int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QString> CheckOutputTarget(const QString& path, bool overwrite)
 {
@@ -84,8 +78,9 @@ std::optional<QString> CheckOutputTarget(const QString& path, bool overwrite)
 std::optional<QString> WritePngFile(const QImage& image, const QString& path, bool overwrite)
 {
     // In the target's own directory: a rename within one file system is atomic.
-    QTemporaryFile temporary(QDir(DirectoryOf(path))
-                                 .filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(path).fileName())));
+    QTemporaryFile temporary(
+        QDir(DirectoryOf(path))
+            .filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(path).fileName())));
     if (!temporary.open())
         return QStringLiteral("cannot create a temporary file beside '%1': %2")
             .arg(path, temporary.errorString());

@@ -15,7 +15,8 @@ constexpr int MaxDecimalDigitsForInt = 9;  // below 2^31 whatever the digits
 
 // Reads one option's value into the options, or says what is wrong with it. A flag is read
 // once, with an empty value, when it is given.
-using TOptionReader = std::function<std::optional<QString>(const QString& value, TSnapshotOptions&)>;
+using TOptionReader =
+    std::function<std::optional<QString>(const QString& value, TSnapshotOptions&)>;
 
 struct TOptionEntry {
     QStringList Names;
@@ -27,7 +28,8 @@ struct TOptionEntry {
 
 std::optional<int> ParseBoundedInt(const QString& text, int least, int most)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,%1}$").arg(MaxDecimalDigitsForInt));
+    static const QRegularExpression digits(
+        QStringLiteral("^[0-9]{1,%1}$").arg(MaxDecimalDigitsForInt));
     if (!digits.match(text).hasMatch())
         return std::nullopt;
     const int value = text.toInt();
@@ -44,16 +46,17 @@ std::optional<std::int32_t> ParseInt32(const QString& text)
         return std::nullopt;
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
-    if (!ok || value < std::numeric_limits<std::int32_t>::min()
-        || value > std::numeric_limits<std::int32_t>::max())
+    if (!ok || value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
 
 const QStringList ExampleNames = {QStringLiteral("none"), QStringLiteral("fountain"),
                                   QStringLiteral("fire"), QStringLiteral("fireworks")};
-const QStringList MotionAxisNames = {QStringLiteral("none"), QStringLiteral("x"), QStringLiteral("y"),
-                                     QStringLiteral("z"), QStringLiteral("all")};
+const QStringList MotionAxisNames = {QStringLiteral("none"), QStringLiteral("x"),
+                                     QStringLiteral("y"), QStringLiteral("z"),
+                                     QStringLiteral("all")};
 const QStringList ProjectionNames = {QStringLiteral("perspective"), QStringLiteral("parallel")};
 const QStringList ViewpointNames = {QStringLiteral("front"), QStringLiteral("front-right"),
                                     QStringLiteral("front-top"), QStringLiteral("front-right-top")};
@@ -71,10 +74,15 @@ QStringList ColourSchemeColumn(const char* TColourSchemeChoice::*column)
 
 // An option whose value is one of a few words, stored as the word's index.
 TOptionEntry ChoiceOption(const QString& name, const QString& valueName, const QStringList& choices,
-                         const QString& description, const std::function<void(TSnapshotOptions&, int)>& store)
+                          const QString& description,
+                          const std::function<void(TSnapshotOptions&, int)>& store)
 {
-    return {{name}, valueName, QStringLiteral("%1 One of: %2.").arg(description, choices.join(QStringLiteral(", "))), false,
-            [name, choices, store](const QString& value, TSnapshotOptions& options) -> std::optional<QString> {
+    return {{name},
+            valueName,
+            QStringLiteral("%1 One of: %2.").arg(description, choices.join(QStringLiteral(", "))),
+            false,
+            [name, choices, store](const QString& value,
+                                   TSnapshotOptions& options) -> std::optional<QString> {
                 const int index = static_cast<int>(choices.indexOf(value));
                 if (index < 0)
                     return QStringLiteral("--%1 '%2' is not one of %3")
@@ -85,27 +93,32 @@ TOptionEntry ChoiceOption(const QString& name, const QString& valueName, const Q
 }
 
 TOptionEntry SwitchOption(const QString& name, const QString& description,
-                         std::optional<bool> TSnapshotInputs::*field)
+                          std::optional<bool> TSnapshotInputs::*field)
 {
-    return ChoiceOption(name, QStringLiteral("on|off"), SwitchNames, description,
-                        [field](TSnapshotOptions& options, int index) { options.Inputs.*field = index == 1; });
+    return ChoiceOption(
+        name, QStringLiteral("on|off"), SwitchNames, description,
+        [field](TSnapshotOptions& options, int index) { options.Inputs.*field = index == 1; });
 }
 
 // A spin edit's value.
 TOptionEntry NumberOption(const QString& name, const QString& description,
-                         std::optional<std::int32_t> TSnapshotInputs::*field)
+                          std::optional<std::int32_t> TSnapshotInputs::*field)
 {
-    return {{name}, QStringLiteral("N"), description, false,
-            [name, field](const QString& value, TSnapshotOptions& options) -> std::optional<QString> {
-                const auto number = ParseInt32(value);
-                if (!number)
-                    return QStringLiteral("--%1 '%2' is not a whole number from %3 to %4")
-                        .arg(name, value)
-                        .arg(std::numeric_limits<std::int32_t>::min())
-                        .arg(std::numeric_limits<std::int32_t>::max());
-                options.Inputs.*field = *number;
-                return std::nullopt;
-            }};
+    return {
+        {name},
+        QStringLiteral("N"),
+        description,
+        false,
+        [name, field](const QString& value, TSnapshotOptions& options) -> std::optional<QString> {
+            const auto number = ParseInt32(value);
+            if (!number)
+                return QStringLiteral("--%1 '%2' is not a whole number from %3 to %4")
+                    .arg(name, value)
+                    .arg(std::numeric_limits<std::int32_t>::min())
+                    .arg(std::numeric_limits<std::int32_t>::max());
+            options.Inputs.*field = *number;
+            return std::nullopt;
+        }};
 }
 
 std::optional<QString> ReadStep(const QString& value, TSnapshotOptions& options)
@@ -114,7 +127,8 @@ std::optional<QString> ReadStep(const QString& value, TSnapshotOptions& options)
     const QString name = colon < 0 ? value : value.left(colon);
     const int index = static_cast<int>(ExampleNames.indexOf(name));
     if (index < 0)
-        return QStringLiteral("unknown example '%1': choose %2").arg(name, ExampleNames.join(QStringLiteral(", ")));
+        return QStringLiteral("unknown example '%1': choose %2")
+            .arg(name, ExampleNames.join(QStringLiteral(", ")));
     TSnapshotStep step{static_cast<TSnapshotExample>(index), 0};
     if (colon >= 0) {
         const auto ticks = ParseBoundedInt(value.mid(colon + 1), 1, MaxFrames);
@@ -126,17 +140,20 @@ std::optional<QString> ReadStep(const QString& value, TSnapshotOptions& options)
     }
     // The menu has no command that goes back to the bare scene.
     if (step.Example == TSnapshotExample::None && !options.Steps.empty())
-        return QStringLiteral("--example none can only come first: no menu command leads back to it");
+        return QStringLiteral(
+            "--example none can only come first: no menu command leads back to it");
     options.Steps.push_back(step);
     return std::nullopt;
 }
 
 std::optional<QString> ReadPress(const QString& value, TSnapshotOptions& options)
 {
-    static const QRegularExpression pressPattern(QStringLiteral("^([0-9]{1,9}),([0-9]{1,9})(?:@([0-9]{1,9}))?$"));
+    static const QRegularExpression pressPattern(
+        QStringLiteral("^([0-9]{1,9}),([0-9]{1,9})(?:@([0-9]{1,9}))?$"));
     const auto match = pressPattern.match(value);
     if (!match.hasMatch())
-        return QStringLiteral("--press '%1' is not X,Y or X,Y@TICKS (for example 120,80@5)").arg(value);
+        return QStringLiteral("--press '%1' is not X,Y or X,Y@TICKS (for example 120,80@5)")
+            .arg(value);
     options.Presses.push_back({match.captured(1).toInt(), match.captured(2).toInt(),
                                match.hasCaptured(3) ? match.captured(3).toInt() : 0});
     return std::nullopt;
@@ -146,10 +163,13 @@ std::optional<QString> ReadSize(const QString& value, TSnapshotOptions& options)
 {
     static const QRegularExpression sizePattern(QStringLiteral("^([0-9]+)x([0-9]+)$"));
     const auto match = sizePattern.match(value);
-    const auto width = match.hasMatch() ? ParseBoundedInt(match.captured(1), MinSide, MaxSide) : std::nullopt;
-    const auto height = match.hasMatch() ? ParseBoundedInt(match.captured(2), MinSide, MaxSide) : std::nullopt;
+    const auto width = match.hasMatch() ? ParseBoundedInt(match.captured(1), MinSide, MaxSide)
+                                        : std::nullopt;
+    const auto height = match.hasMatch() ? ParseBoundedInt(match.captured(2), MinSide, MaxSide)
+                                         : std::nullopt;
     if (!width || !height)
-        return QStringLiteral("--size '%1' is not WxH with each side from %2 to %3 pixels (for example 960x540)")
+        return QStringLiteral("--size '%1' is not WxH with each side from %2 to %3 pixels (for "
+                              "example 960x540)")
             .arg(value)
             .arg(MinSide)
             .arg(MaxSide);
@@ -202,33 +222,44 @@ std::optional<QString> ReadSeed(const QString& value, TSnapshotOptions& options)
 const std::vector<TOptionEntry>& OptionTable()
 {
     static const std::vector<TOptionEntry> entries = {
-        {{QStringLiteral("example")}, QStringLiteral("NAME[:TICKS]"),
+        {{QStringLiteral("example")},
+         QStringLiteral("NAME[:TICKS]"),
          QStringLiteral("Chooses an example from the menu (%1) and runs it for TICKS timer "
                         "ticks (default: --frames). Given again, the menu switches to the next "
                         "example, as a user switches; none, the scene before any menu command, "
                         "can only come first. Required.")
              .arg(ExampleNames.join(QStringLiteral(", "))),
-         true, ReadStep},
-        {{QStringLiteral("frames")}, QStringLiteral("N"),
+         true,
+         ReadStep},
+        {{QStringLiteral("frames")},
+         QStringLiteral("N"),
          QStringLiteral("Ticks of an example given without TICKS, 1 to %1 (default %2).")
              .arg(MaxFrames)
              .arg(DefaultFrames),
-         false, {}},
-        {{QStringLiteral("size")}, QStringLiteral("WxH"),
+         false,
+         {}},
+        {{QStringLiteral("size")},
+         QStringLiteral("WxH"),
          QStringLiteral("Scene size in device pixels, each side %1 to %2 (default 960x540).")
              .arg(MinSide)
              .arg(MaxSide),
-         false, ReadSize},
-        {{QStringLiteral("scale")}, QStringLiteral("F"),
+         false,
+         ReadSize},
+        {{QStringLiteral("scale")},
+         QStringLiteral("F"),
          QStringLiteral("Device pixel ratio, %1 to %2: the scene as on a screen scaled by F, so "
                         "--size 1920x1080 --scale 2 is the 960x540 scene enlarged (default 1, "
                         "whatever the desktop's own scale). At a fractional F not every size can "
                         "be had; the tool then says so.")
              .arg(MinScale)
              .arg(MaxScale),
-         false, ReadScale},
-        {{QStringLiteral("seed")}, QStringLiteral("S"),
-         QStringLiteral("Unsigned 64-bit seed of the program's random source (default 1)."), false, ReadSeed},
+         false,
+         ReadScale},
+        {{QStringLiteral("seed")},
+         QStringLiteral("S"),
+         QStringLiteral("Unsigned 64-bit seed of the program's random source (default 1)."),
+         false,
+         ReadSeed},
         ChoiceOption(QStringLiteral("projection"), QStringLiteral("KIND"), ProjectionNames,
                      QStringLiteral("Projektionsart (default perspective)."),
                      [](TSnapshotOptions& o, int i) { o.Inputs.Projection = i; }),
@@ -243,13 +274,16 @@ const std::vector<TOptionEntry>& OptionTable()
         ChoiceOption(QStringLiteral("motion-axis"), QStringLiteral("AXIS"), MotionAxisNames,
                      QStringLiteral("Bewegungen: the axis the scene turns about (default none)."),
                      [](TSnapshotOptions& o, int i) { o.Inputs.MotionAxis = i; }),
-        NumberOption(QStringLiteral("speed"), QStringLiteral("Geschwindigkeit, degrees a tick (default 1)."),
+        NumberOption(QStringLiteral("speed"),
+                     QStringLiteral("Geschwindigkeit, degrees a tick (default 1)."),
                      &TSnapshotInputs::Speed),
         NumberOption(QStringLiteral("value1"),
-                     QStringLiteral("Value1, typed in after each menu command, which clears it (default 0)."),
+                     QStringLiteral(
+                         "Value1, typed in after each menu command, which clears it (default 0)."),
                      &TSnapshotInputs::Value1),
         NumberOption(QStringLiteral("value2"),
-                     QStringLiteral("Value2, typed in after each menu command, which clears it (default 0)."),
+                     QStringLiteral(
+                         "Value2, typed in after each menu command, which clears it (default 0)."),
                      &TSnapshotInputs::Value2),
         NumberOption(QStringLiteral("spark-count"), QStringLiteral("Partikelzahl (default 100)."),
                      &TSnapshotInputs::SparkCount),
@@ -257,38 +291,51 @@ const std::vector<TOptionEntry>& OptionTable()
                      &TSnapshotInputs::SparkSize),
         NumberOption(QStringLiteral("flight-range"), QStringLiteral("Flugbereich (default 40)."),
                      &TSnapshotInputs::FlightRange),
-        NumberOption(QStringLiteral("flight-speed"), QStringLiteral("Fluggeschwindigkeit (default 15)."),
+        NumberOption(QStringLiteral("flight-speed"),
+                     QStringLiteral("Fluggeschwindigkeit (default 15)."),
                      &TSnapshotInputs::FlightSpeed),
-        ChoiceOption(QStringLiteral("colours"), QStringLiteral("SCHEME"),
-                     ColourSchemeColumn(&TColourSchemeChoice::OptionName),
-                     QStringLiteral("Farbwahl: %1 (default fire).")
-                         .arg(ColourSchemeColumn(&TColourSchemeChoice::Caption)
-                                  .join(QStringLiteral(", "))),
-                     [](TSnapshotOptions& o, int i) { o.Inputs.ColourScheme = i; }),
-        {{QStringLiteral("press")}, QStringLiteral("X,Y[@TICKS]"),
+        ChoiceOption(
+            QStringLiteral("colours"), QStringLiteral("SCHEME"),
+            ColourSchemeColumn(&TColourSchemeChoice::OptionName),
+            QStringLiteral("Farbwahl: %1 (default fire).")
+                .arg(ColourSchemeColumn(&TColourSchemeChoice::Caption).join(QStringLiteral(", "))),
+            [](TSnapshotOptions& o, int i) { o.Inputs.ColourScheme = i; }),
+        {{QStringLiteral("press")},
+         QStringLiteral("X,Y[@TICKS]"),
          QStringLiteral("A left mouse press on scene pixel X,Y (from the top left) once TICKS "
                         "ticks have run in all (default 0: before the first), after the menu "
                         "command due then. May be given again."),
-         true, ReadPress},
-        {{QStringLiteral("fire-discs")}, QStringLiteral("N"),
+         true,
+         ReadPress},
+        {{QStringLiteral("fire-discs")},
+         QStringLiteral("N"),
          QStringLiteral("Keeps only the first N of the flame's %1 discs, 1 to %1 (a picture of "
                         "how their light adds up; no user can do this).")
              .arg(FireParticleCount),
-         false, ReadFireDiscs},
-        {{QStringLiteral("overwrite")}, QString(),
+         false,
+         ReadFireDiscs},
+        {{QStringLiteral("overwrite")},
+         QString(),
          QStringLiteral("Replace OUT.png if it exists; without it an existing file is refused and "
                         "left as it is."),
-         false, [](const QString&, TSnapshotOptions& o) -> std::optional<QString> {
+         false,
+         [](const QString&, TSnapshotOptions& o) -> std::optional<QString> {
              o.Overwrite = true;
              return std::nullopt;
          }},
-        {{QStringLiteral("all-frames")}, QString(),
+        {{QStringLiteral("all-frames")},
+         QString(),
          QStringLiteral("Write every frame, numbered: OUT-00001.png, OUT-00002.png, ..."),
-         false, [](const QString&, TSnapshotOptions& o) -> std::optional<QString> {
+         false,
+         [](const QString&, TSnapshotOptions& o) -> std::optional<QString> {
              o.AllFrames = true;
              return std::nullopt;
          }},
-        {{QStringLiteral("h"), QStringLiteral("help")}, QString(), QStringLiteral("Show this text."), false, {}},
+        {{QStringLiteral("h"), QStringLiteral("help")},
+         QString(),
+         QStringLiteral("Show this text."),
+         false,
+         {}},
     };
     return entries;
 }
@@ -297,7 +344,8 @@ void DeclareOptions(QCommandLineParser& parser)
 {
     for (const TOptionEntry& option : OptionTable())
         parser.addOption(QCommandLineOption(option.Names, option.Description, option.ValueName));
-    parser.addPositionalArgument(QStringLiteral("OUT.png"), QStringLiteral("The picture to write."));
+    parser.addPositionalArgument(QStringLiteral("OUT.png"),
+                                 QStringLiteral("The picture to write."));
 }
 
 QString Dashed(const QString& name)
@@ -327,7 +375,7 @@ std::optional<QString> CheckPresses(const TSnapshotOptions& options)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 int TSnapshotOptions::TotalTicks() const
 {
@@ -366,14 +414,15 @@ QString SnapshotUsage()
         .arg(options);
 }
 
-std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments(
-    const QStringList& arguments)
+std::variant<TSnapshotOptions, THelpRequest, TUsageError>
+ParseSnapshotArguments(const QStringList& arguments)
 {
     QCommandLineParser parser;
     DeclareOptions(parser);
     if (!parser.parse(QStringList{QStringLiteral("funkenreigen-snapshot")} + arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
-            return TUsageError{QStringLiteral("unknown option '%1'").arg(Dashed(parser.unknownOptionNames().front()))};
+            return TUsageError{QStringLiteral("unknown option '%1'")
+                                   .arg(Dashed(parser.unknownOptionNames().front()))};
         return TUsageError{parser.errorText()};
     }
     if (parser.isSet(QStringLiteral("help")))
@@ -383,7 +432,8 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
     const QStringList given = parser.optionNames();
     for (const TOptionEntry& option : OptionTable()) {
         if (!option.Repeatable && given.count(option.Names.back()) > 1)
-            return TUsageError{QStringLiteral("--%1 is given more than once").arg(option.Names.back())};
+            return TUsageError{
+                QStringLiteral("--%1 is given more than once").arg(option.Names.back())};
     }
 
     TSnapshotOptions options;
@@ -392,7 +442,9 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
         const QString value = parser.value(QStringLiteral("frames"));
         const auto frames = ParseBoundedInt(value, 1, MaxFrames);
         if (!frames)
-            return TUsageError{QStringLiteral("--frames '%1' is not a whole number from 1 to %2").arg(value).arg(MaxFrames)};
+            return TUsageError{QStringLiteral("--frames '%1' is not a whole number from 1 to %2")
+                                   .arg(value)
+                                   .arg(MaxFrames)};
         defaultTicks = *frames;
     }
     for (const TOptionEntry& option : OptionTable()) {
@@ -406,13 +458,16 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
         }
     }
     if (options.Steps.empty())
-        return TUsageError{QStringLiteral("--example is missing: choose %1").arg(ExampleNames.join(QStringLiteral(", ")))};
+        return TUsageError{QStringLiteral("--example is missing: choose %1")
+                               .arg(ExampleNames.join(QStringLiteral(", ")))};
     for (TSnapshotStep& step : options.Steps) {
         if (step.Ticks == 0)
             step.Ticks = defaultTicks;
     }
     if (options.TotalTicks() > MaxFrames)
-        return TUsageError{QStringLiteral("%1 ticks in all; at most %2 are run").arg(options.TotalTicks()).arg(MaxFrames)};
+        return TUsageError{QStringLiteral("%1 ticks in all; at most %2 are run")
+                               .arg(options.TotalTicks())
+                               .arg(MaxFrames)};
     if (const auto error = CheckPresses(options))
         return TUsageError{*error};
 
@@ -428,7 +483,8 @@ std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments
         return TUsageError{QStringLiteral("the output file name is empty")};
     // The picture is always PNG; another suffix would give a file whose name lies about it.
     if (!options.OutputPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return TUsageError{QStringLiteral("the output file '%1' must end in .png").arg(options.OutputPath)};
+        return TUsageError{
+            QStringLiteral("the output file '%1' must end in .png").arg(options.OutputPath)};
     return options;
 }
 

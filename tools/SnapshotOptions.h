@@ -28,11 +28,11 @@ struct TSnapshotPress {
 // The control panels' inputs. Each is left as the program starts it unless given; the indices
 // are the items of the panels' radio groups, in their order.
 struct TSnapshotInputs {
-    std::optional<int> MotionAxis;    // Bewegungen: none, x, y, z, all
-    std::optional<int> Projection;    // Projektionsart: perspective, parallel
-    std::optional<int> Viewpoint;     // Blickpunkt: the four
-    std::optional<bool> Axes;         // Koordinatenachsen ein / aus
-    std::optional<bool> Motion;       // Bewegung aus / ein
+    std::optional<int> MotionAxis;  // Bewegungen: none, x, y, z, all
+    std::optional<int> Projection;  // Projektionsart: perspective, parallel
+    std::optional<int> Viewpoint;   // Blickpunkt: the four
+    std::optional<bool> Axes;       // Koordinatenachsen ein / aus
+    std::optional<bool> Motion;     // Bewegung aus / ein
     std::optional<std::int32_t> Speed;
     std::optional<std::int32_t> Value1;
     std::optional<std::int32_t> Value2;
@@ -84,8 +84,8 @@ struct TUsageError {
 // Reads the arguments after the program's name. The output path is only checked for its form
 // here; whether it may be written is a question for the file system (see OutputFile.h). Needs
 // no application object, so that whatever must be settled before one exists can be.
-std::variant<TSnapshotOptions, THelpRequest, TUsageError> ParseSnapshotArguments(
-    const QStringList& arguments);
+std::variant<TSnapshotOptions, THelpRequest, TUsageError>
+ParseSnapshotArguments(const QStringList& arguments);
 
 QString SnapshotUsage();
 

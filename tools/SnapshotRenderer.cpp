@@ -30,10 +30,7 @@ namespace {
 constexpr int WindowSettleMs = 60000;
 constexpr int SizeAttempts = 5;
 
-[[noreturn]] void Fail(const QString& message)
-{
-    throw std::runtime_error(message.toStdString());
-}
+[[noreturn]] void Fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
 // The program's random source, from a seed instead of the clock, for as long as it lives. The
 // program reseeds its own generator from the clock at start-up and in every fireworks frame;
@@ -174,8 +171,10 @@ void GiveSceneSize(TForm1& form, int width, int height)
     AwaitEvents([&] { return scene.isExposed(); });
     for (int attempt = 0; attempt < SizeAttempts && !fits(); ++attempt) {
         const qreal ratio = scene.devicePixelRatio();
-        const int missingWidth = static_cast<int>(std::lround((width - scene.PixelWidth()) / ratio));
-        const int missingHeight = static_cast<int>(std::lround((height - scene.PixelHeight()) / ratio));
+        const int missingWidth = static_cast<int>(
+            std::lround((width - scene.PixelWidth()) / ratio));
+        const int missingHeight = static_cast<int>(
+            std::lround((height - scene.PixelHeight()) / ratio));
         // Qt would silently clamp to these; asking for the clamped size lets the wait below end.
         const QSize asked = QSize(form.width() + missingWidth, form.height() + missingHeight)
                                 .expandedTo(form.minimumSize())
@@ -217,7 +216,7 @@ QImage CaptureLastFrame(TForm1& form, int width, int height)
     return pixels.mirrored().convertToFormat(QImage::Format_RGB888);
 }
 
-} // namespace
+}  // namespace
 
 QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFrame)
 {
@@ -262,7 +261,8 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
                     PressOnScene(*form.WindowDC, press.X, press.Y);
             }
             if (!form.WindowDC->isExposed())
-                Fail(QStringLiteral("the window was hidden at tick %1; nothing would be drawn").arg(ticksRun + 1));
+                Fail(QStringLiteral("the window was hidden at tick %1; nothing would be drawn")
+                         .arg(ticksRun + 1));
             form.Timer1Timer();
             ++ticksRun;
             reports.FailIfAny(QStringLiteral("in tick %1").arg(ticksRun));
@@ -271,7 +271,8 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
                 eachFrame(ticksRun, CaptureLastFrame(form, options.Width, options.Height));
         }
     }
-    if (form.WindowDC->PixelWidth() != options.Width || form.WindowDC->PixelHeight() != options.Height)
+    if (form.WindowDC->PixelWidth() != options.Width ||
+        form.WindowDC->PixelHeight() != options.Height)
         Fail(QStringLiteral("the window changed its size while running"));
 
     return CaptureLastFrame(form, options.Width, options.Height);

@@ -41,7 +41,8 @@ std::optional<QString> WriteEveryFrame(const TSnapshotOptions& options)
     std::optional<QString> failure;
     try {
         RenderSnapshot(options, [&](int frame, const QImage& picture) {
-            failure = WritePngFile(picture, FramePath(options.OutputPath, frame), options.Overwrite);
+            failure = WritePngFile(picture, FramePath(options.OutputPath, frame),
+                                   options.Overwrite);
             if (failure)
                 throw std::runtime_error(failure->toStdString());
         });
@@ -61,7 +62,7 @@ void SetDevicePixelRatio(double scale)
     qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 17));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,7 +82,8 @@ int main(int argc, char** argv)
     }
     // The only alternative left; std::get would bring in a throw that cannot happen here.
     const auto& options = *std::get_if<TSnapshotOptions>(&parsed);
-    const QString firstOutput = options.AllFrames ? FramePath(options.OutputPath, 1) : options.OutputPath;
+    const QString firstOutput = options.AllFrames ? FramePath(options.OutputPath, 1)
+                                                  : options.OutputPath;
     if (const auto refusal = CheckOutputTarget(firstOutput, options.Overwrite)) {
         Complain(*refusal);
         return ExitRefused;

@@ -19,13 +19,13 @@ inline void InjectTestRandomSource()
     });
 }
 
-#define FUNK_APP_TEST_MAIN(TestClass)                                                             \
-    int main(int argc, char** argv)                                                               \
-    {                                                                                             \
-        MaskFloatingPointExceptions();                                                            \
-        InjectTestRandomSource();                                                                 \
-        TApplication application(argc, argv);                                                     \
-        TestClass test;                                                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                \
-        return QTest::qExec(&test, argc, argv);                                                   \
+#define FUNK_APP_TEST_MAIN(TestClass)                                                              \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        MaskFloatingPointExceptions();                                                             \
+        InjectTestRandomSource();                                                                  \
+        TApplication application(argc, argv);                                                      \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

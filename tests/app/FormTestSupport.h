@@ -30,7 +30,6 @@ inline QStringList SettingsDifferences(const TSceneSettings& a, const TSceneSett
     check(a.SparkSize == b.SparkSize, "SparkSize");
     check(a.FlightRange == b.FlightRange, "FlightRange");
     check(a.FlightSpeed == b.FlightSpeed, "FlightSpeed");
-    check(a.LaunchPoint.X == b.LaunchPoint.X && a.LaunchPoint.Y == b.LaunchPoint.Y,
-          "LaunchPoint");
+    check(a.LaunchPoint.X == b.LaunchPoint.X && a.LaunchPoint.Y == b.LaunchPoint.Y, "LaunchPoint");
     return names;
 }

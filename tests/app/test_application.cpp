@@ -35,7 +35,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 class TApplicationTest : public QObject {
     Q_OBJECT

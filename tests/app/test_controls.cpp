@@ -57,7 +57,7 @@ void ClickButton(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-} // namespace
+}  // namespace
 
 class TControlsTest : public QObject {
     Q_OBJECT
@@ -253,7 +253,8 @@ void TControlsTest::initialStates()
 {
     QCOMPARE(Form->RadioGroup1->ItemIndex(), 0);
     QCOMPARE(Form->RadioGroup1->Buttons()->buttons().size(), 5);
-    QCOMPARE(Form->RadioGroup1->Buttons()->button(4)->text(), QStringLiteral("Bewegung, alle Achsen"));
+    QCOMPARE(Form->RadioGroup1->Buttons()->button(4)->text(),
+             QStringLiteral("Bewegung, alle Achsen"));
     QCOMPARE(Form->RadioGroup2->ItemIndex(), 0);
     QCOMPARE(Form->RadioGroup2->Buttons()->buttons().size(), 2);
     QCOMPARE(Form->RadioGroup3->ItemIndex(), 0);
@@ -394,14 +395,10 @@ void TControlsTest::radioGroupClick_data()
     QTest::newRow("z-Achse") << "RadioGroup1" << 3 << axis(0, 0, 1);
     QTest::newRow("alle Achsen, unnormalised") << "RadioGroup1" << 4 << axis(1, 1, 1);
 
-    QTest::newRow("Perspektivprojektion") << "RadioGroup2" << 0
-                                          << TSettingsChange([](TSceneSettings& s) {
-                                                 s.Perspective = true;
-                                             });
-    QTest::newRow("Parallelprojektion") << "RadioGroup2" << 1
-                                        << TSettingsChange([](TSceneSettings& s) {
-                                               s.Perspective = false;
-                                           });
+    QTest::newRow("Perspektivprojektion")
+        << "RadioGroup2" << 0 << TSettingsChange([](TSceneSettings& s) { s.Perspective = true; });
+    QTest::newRow("Parallelprojektion")
+        << "RadioGroup2" << 1 << TSettingsChange([](TSceneSettings& s) { s.Perspective = false; });
 
     const auto eye = [](float x, float y, float z) {
         return TSettingsChange([=](TSceneSettings& s) { s.Eye = {x, y, z}; });
@@ -519,13 +516,27 @@ void TControlsTest::spinEditChangeCopiesValue_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("value");
 
-    QTest::newRow("count") << "SpinEdit2" << "5000" << "SparkCount" << 5000;
-    QTest::newRow("count above capacity") << "SpinEdit2" << "20000" << "SparkCount" << 20000;
-    QTest::newRow("emptied count") << "SpinEdit2" << "" << "SparkCount" << 0;
-    QTest::newRow("negative size") << "SpinEdit3" << "-4" << "SparkSize" << -4;
-    QTest::newRow("range, largest") << "SpinEdit4" << "2147483647" << "FlightRange" << 2147483647;
-    QTest::newRow("speed, not a number") << "SpinEdit5" << "12abc" << "FlightSpeed" << 0;
-    QTest::newRow("speed, lone minus") << "SpinEdit5" << "-" << "FlightSpeed" << 0;
+    QTest::newRow("count") << "SpinEdit2"
+                           << "5000"
+                           << "SparkCount" << 5000;
+    QTest::newRow("count above capacity") << "SpinEdit2"
+                                          << "20000"
+                                          << "SparkCount" << 20000;
+    QTest::newRow("emptied count") << "SpinEdit2"
+                                   << ""
+                                   << "SparkCount" << 0;
+    QTest::newRow("negative size") << "SpinEdit3"
+                                   << "-4"
+                                   << "SparkSize" << -4;
+    QTest::newRow("range, largest") << "SpinEdit4"
+                                    << "2147483647"
+                                    << "FlightRange" << 2147483647;
+    QTest::newRow("speed, not a number") << "SpinEdit5"
+                                         << "12abc"
+                                         << "FlightSpeed" << 0;
+    QTest::newRow("speed, lone minus") << "SpinEdit5"
+                                       << "-"
+                                       << "FlightSpeed" << 0;
 }
 
 void TControlsTest::spinEditChangeCopiesValue()

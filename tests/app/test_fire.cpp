@@ -30,7 +30,7 @@ const T& Cell(const TParticleSystem& system, int entry)
     return *static_cast<const T*>(system.Parameters.at(static_cast<std::size_t>(entry)).Value);
 }
 
-} // namespace
+}  // namespace
 
 class TestFire : public QObject {
     Q_OBJECT
@@ -59,10 +59,7 @@ void TestFire::initTestCase()
     LargeFont = BuildProbeFont(TProbeFont::Large);
 }
 
-void TestFire::cleanup()
-{
-    SetRandomSource({});
-}
+void TestFire::cleanup() { SetRandomSource({}); }
 
 void TestFire::createdSystemHoldsFlameAndParameters()
 {
@@ -221,9 +218,9 @@ void TestFire::drawnFrame()
     const auto particles = FlameParticles(*system);
     for (std::size_t p = 0; p < particles.size(); ++p) {
         const TFireParticle& particle = *particles[p];
-        const TWindowPoint centre =
-            Project(flameView, particle.Origin.x + particle.Position.x,
-                    particle.Origin.y + particle.Position.y, particle.Origin.z + particle.Position.z);
+        const TWindowPoint centre = Project(flameView, particle.Origin.x + particle.Position.x,
+                                            particle.Origin.y + particle.Position.y,
+                                            particle.Origin.z + particle.Position.z);
         for (std::size_t t = 9 * p; t < 9 * p + 9; ++t) {
             const auto& vertices = triangles[t]->Vertices;
             QCOMPARE(vertices.size(), std::size_t{3});
@@ -234,7 +231,11 @@ void TestFire::drawnFrame()
                                           [](const TFeedbackVertex& v) { return v.a > 0.0f; });
             QVERIFY2(IsAt(*hub, centre, 0.05),
                      qPrintable(QString("particle %1: centre at (%2, %3), expected (%4, %5)")
-                                    .arg(p).arg(hub->x).arg(hub->y).arg(centre.x).arg(centre.y)));
+                                    .arg(p)
+                                    .arg(hub->x)
+                                    .arg(hub->y)
+                                    .arg(centre.x)
+                                    .arg(centre.y)));
         }
     }
 
@@ -253,8 +254,9 @@ void TestFire::drawnFrame()
     glFinish();
     GLubyte corner[4] = {1, 1, 1, 1};
     glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
-    QVERIFY2(corner[0] == 0 && corner[1] == 0 && corner[2] == 0,
-             qPrintable(QString("corner (%1, %2, %3)").arg(corner[0]).arg(corner[1]).arg(corner[2])));
+    QVERIFY2(
+        corner[0] == 0 && corner[1] == 0 && corner[2] == 0,
+        qPrintable(QString("corner (%1, %2, %3)").arg(corner[0]).arg(corner[1]).arg(corner[2])));
 }
 
 void TestFire::drawingDoesNotAllocate()

@@ -43,11 +43,11 @@ const std::vector<TStop>& StopsOf(TColourScheme scheme)
         {0.7, {0.4f, 0.4f, 0.4f}}, {0.6, {0.5f, 0.5f, 0.5f}}, {0.5, {0.6f, 0.6f, 0.6f}},
         {0.4, {0.7f, 0.7f, 0.7f}}, {0.3, {0.8f, 0.8f, 0.8f}}, {0.2, {0.9f, 0.9f, 0.9f}},
         {0.1, {1, 1, 1}}};
-    static const std::vector<TStop> blue = {
-        {1.0, {0, 0.1f, 0.1f}},  {0.9, {0, 0.15f, 0.2f}}, {0.8, {0, 0.2f, 0.3f}},
-        {0.7, {0, 0.25f, 0.4f}}, {0.6, {0, 0.3f, 0.5f}},  {0.5, {0, 0.35f, 0.6f}},
-        {0.4, {0, 0.4f, 0.7f}},  {0.3, {0, 0.45f, 0.8f}}, {0.2, {0, 0.5f, 0.9f}},
-        {0.1, {1, 1, 1}}};
+    static const std::vector<TStop> blue = {{1.0, {0, 0.1f, 0.1f}}, {0.9, {0, 0.15f, 0.2f}},
+                                            {0.8, {0, 0.2f, 0.3f}}, {0.7, {0, 0.25f, 0.4f}},
+                                            {0.6, {0, 0.3f, 0.5f}}, {0.5, {0, 0.35f, 0.6f}},
+                                            {0.4, {0, 0.4f, 0.7f}}, {0.3, {0, 0.45f, 0.8f}},
+                                            {0.2, {0, 0.5f, 0.9f}}, {0.1, {1, 1, 1}}};
     static const std::vector<TStop> white = {{1.0, {1, 1, 1}}};
     switch (scheme) {
     case TColourScheme::FireEffect: return fire;
@@ -72,9 +72,9 @@ TColour3f ExpectedColour(TColourScheme scheme, double q)
 }
 
 const std::pair<TColourScheme, const char*> Schemes[] = {
-    {TColourScheme::FireEffect, "Feuer-Effekt"},   {TColourScheme::LightSmoke, "schwacher Rauch"},
-    {TColourScheme::HeavySmoke, "starker Rauch"},  {TColourScheme::SmokeOnly, "nur Rauch"},
-    {TColourScheme::BlueEffect, "blauer Effekt"},  {TColourScheme::WhiteColour, "weisse Farbe"},
+    {TColourScheme::FireEffect, "Feuer-Effekt"},  {TColourScheme::LightSmoke, "schwacher Rauch"},
+    {TColourScheme::HeavySmoke, "starker Rauch"}, {TColourScheme::SmokeOnly, "nur Rauch"},
+    {TColourScheme::BlueEffect, "blauer Effekt"}, {TColourScheme::WhiteColour, "weisse Farbe"},
 };
 
 bool SameColour(const TColour3f& a, const TColour3f& b)
@@ -88,10 +88,7 @@ bool SameColour(const TFeedbackVertex& v, const TColour3f& c)
            std::fabs(v.b - c.b) < 1e-6f;
 }
 
-QString Show(const TColour3f& c)
-{
-    return QString("(%1, %2, %3)").arg(c.r).arg(c.g).arg(c.b);
-}
+QString Show(const TColour3f& c) { return QString("(%1, %2, %3)").arg(c.r).arg(c.g).arg(c.b); }
 
 bool SameSpark(const TSpark& a, const TSpark& b)
 {
@@ -106,10 +103,7 @@ bool IsFinite(const TSpark& s)
            std::isfinite(s.TargetY) && std::isfinite(s.Step) && std::isfinite(s.StepCount);
 }
 
-void ResetSparks()
-{
-    std::fill(std::begin(Sparks), std::end(Sparks), TSpark{});
-}
+void ResetSparks() { std::fill(std::begin(Sparks), std::end(Sparks), TSpark{}); }
 
 TSceneSettings FireworksSettings()
 {
@@ -134,7 +128,7 @@ struct TDrawnFrame {
     std::vector<TFeedbackVertex> Points;
 };
 
-} // namespace
+}  // namespace
 
 class TestFireworks : public QObject {
     Q_OBJECT
@@ -175,8 +169,8 @@ private slots:
     void drawingDoesNotAllocate();
 
 private:
-    TDrawnFrame Frame(const TSceneSettings& settings, TColourScheme scheme,
-                      int cw = ClientWidth, int ch = ClientHeight);
+    TDrawnFrame Frame(const TSceneSettings& settings, TColourScheme scheme, int cw = ClientWidth,
+                      int ch = ClientHeight);
     TWindowPoint Drawn(double x, double y) const { return Project(Camera, x, y, 0.0); }
 
     std::unique_ptr<TGLTestContext> GL;
@@ -201,10 +195,7 @@ void TestFireworks::init()
     Camera = CurrentView();
 }
 
-void TestFireworks::cleanup()
-{
-    SetRandomSource({});
-}
+void TestFireworks::cleanup() { SetRandomSource({}); }
 
 TDrawnFrame TestFireworks::Frame(const TSceneSettings& settings, TColourScheme scheme, int cw,
                                  int ch)
@@ -263,7 +254,7 @@ void TestFireworks::launchTakesItsSixDrawsInOrder()
     QVERIFY(spark.Alive);
     QCOMPARE(spark.StartX, 2.0f);
     QCOMPARE(spark.StartY, static_cast<float>(startY));
-    QCOMPARE(spark.TargetX, 2.0f - 1.0f);                     // 20 / 20, negated
+    QCOMPARE(spark.TargetX, 2.0f - 1.0f);                       // 20 / 20, negated
     QCOMPARE(spark.TargetY, static_cast<float>(startY + 0.5));  // 10 / 20
     QCOMPARE(spark.StepCount, 15.0f + 7.0f - 4.0f);
     QCOMPARE(spark.Step, 1.0f);
@@ -377,13 +368,15 @@ void TestFireworks::colourSchemes_data()
             QTest::addRow("%s, at %g", name, t) << scheme << t << stops[i].Colour;
             if (i > 0) {
                 const double between = (t + stops[i - 1].Threshold) / 2.0;
-                QTest::addRow("%s, at %g", name, between) << scheme << between << stops[i - 1].Colour;
+                QTest::addRow("%s, at %g", name, between)
+                    << scheme << between << stops[i - 1].Colour;
                 QTest::addRow("%s, just above %g", name, t)
                     << scheme << std::nextafter(t, 2.0) << stops[i - 1].Colour;
             }
         }
         const double lowest = stops.back().Threshold;
-        QTest::addRow("%s, below %g", name, lowest) << scheme << lowest / 2.0 << stops.back().Colour;
+        QTest::addRow("%s, below %g", name, lowest)
+            << scheme << lowest / 2.0 << stops.back().Colour;
         // Beyond the table, which no drawn spark reaches: the widest test's colour.
         QTest::addRow("%s, beyond 1", name) << scheme << 1.5 << stops.front().Colour;
     }
@@ -486,12 +479,15 @@ void TestFireworks::sparkLivesThroughItsSteps()
 
         QCOMPARE(frame.Points.size(), std::size_t{1});
         const double part = frameNumber / 10.0;
-        const TWindowPoint expected =
-            Drawn(-(startX + (targetX - startX) * part), startY + (targetY - startY) * part);
+        const TWindowPoint expected = Drawn(-(startX + (targetX - startX) * part),
+                                            startY + (targetY - startY) * part);
         QVERIFY2(IsAt(frame.Points[0], expected),
-                 qPrintable(QString("frame %1 at (%2, %3), expected (%4, %5)").arg(frameNumber)
-                                .arg(frame.Points[0].x).arg(frame.Points[0].y)
-                                .arg(expected.x).arg(expected.y)));
+                 qPrintable(QString("frame %1 at (%2, %3), expected (%4, %5)")
+                                .arg(frameNumber)
+                                .arg(frame.Points[0].x)
+                                .arg(frame.Points[0].y)
+                                .arg(expected.x)
+                                .arg(expected.y)));
         QVERIFY(SameColour(frame.Points[0], ExpectedColour(TColourScheme::FireEffect, part)));
     }
 
@@ -574,16 +570,20 @@ void TestFireworks::frameDrawsEverySparkInTheSchemesColours()
         const double step = DrawnStep(spark);
         const double part = step / spark.StepCount;
         ratios.insert(part);
-        const TWindowPoint expected =
-            Drawn(-(spark.StartX + (spark.TargetX - spark.StartX) * part),
-                  spark.StartY + (spark.TargetY - spark.StartY) * part);
+        const TWindowPoint expected = Drawn(-(spark.StartX + (spark.TargetX - spark.StartX) * part),
+                                            spark.StartY + (spark.TargetY - spark.StartY) * part);
         const TFeedbackVertex& point = frame.Points[k];
         QVERIFY2(IsAt(point, expected), qPrintable(QString("spark %1").arg(k)));
         const TColour3f colour = ExpectedColour(scheme, part);
         QVERIFY2(SameColour(point, colour),
                  qPrintable(QString("spark %1 at step %2 of %3 in (%4, %5, %6), expected %7")
-                                .arg(k).arg(step).arg(spark.StepCount)
-                                .arg(point.r).arg(point.g).arg(point.b).arg(Show(colour))));
+                                .arg(k)
+                                .arg(step)
+                                .arg(spark.StepCount)
+                                .arg(point.r)
+                                .arg(point.g)
+                                .arg(point.b)
+                                .arg(Show(colour))));
     }
     // Sparks all along their flights, at and between the thresholds.
     QVERIFY2(ratios.size() > 50, qPrintable(QString::number(ratios.size())));

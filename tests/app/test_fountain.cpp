@@ -20,7 +20,10 @@ bool SameVector(const TVector4& a, const TVector4& b)
 
 QString Show(const TVector4& v)
 {
-    return QString("(%1, %2, %3, %4)").arg(v.x, 0, 'g', 9).arg(v.y, 0, 'g', 9).arg(v.z, 0, 'g', 9)
+    return QString("(%1, %2, %3, %4)")
+        .arg(v.x, 0, 'g', 9)
+        .arg(v.y, 0, 'g', 9)
+        .arg(v.z, 0, 'g', 9)
         .arg(v.w, 0, 'g', 9);
 }
 
@@ -33,7 +36,7 @@ const TVector4 RebirthVelocity{static_cast<float>(-0.0125), static_cast<float>(0
 
 enum class TTurn { None, QuarterAboutZ, HalfAboutY };
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(TTurn)
 
@@ -66,10 +69,7 @@ void TestFountain::initTestCase()
     SmallFont = BuildProbeFont(TProbeFont::Small);
 }
 
-void TestFountain::cleanup()
-{
-    SetRandomSource({});
-}
+void TestFountain::cleanup() { SetRandomSource({}); }
 
 void TestFountain::seedingDrawsEachParticleInTurn_data()
 {
@@ -86,12 +86,12 @@ void TestFountain::seedingDrawsEachParticleInTurn_data()
     QTest::newRow("highest draws") << BelowOne << BelowOne << BelowOne
                                    << TVector4{sidewaysHigh, upwardHigh, sidewaysHigh, 1.0f};
     // Different values for x, y and z show the order of the draws.
-    QTest::newRow("x low, y middle, z high") << 0.0 << 0.5 << BelowOne
-                                             << TVector4{-0.025f, upwardMiddle, sidewaysHigh, 1.0f};
-    QTest::newRow("x high, y low, z middle") << BelowOne << 0.0 << 0.5
-                                             << TVector4{sidewaysHigh, 0.01f, 0.0f, 1.0f};
-    QTest::newRow("x middle, y high, z low") << 0.5 << BelowOne << 0.0
-                                             << TVector4{0.0f, upwardHigh, -0.025f, 1.0f};
+    QTest::newRow("x low, y middle, z high")
+        << 0.0 << 0.5 << BelowOne << TVector4{-0.025f, upwardMiddle, sidewaysHigh, 1.0f};
+    QTest::newRow("x high, y low, z middle")
+        << BelowOne << 0.0 << 0.5 << TVector4{sidewaysHigh, 0.01f, 0.0f, 1.0f};
+    QTest::newRow("x middle, y high, z low")
+        << 0.5 << BelowOne << 0.0 << TVector4{0.0f, upwardHigh, -0.025f, 1.0f};
 }
 
 void TestFountain::seedingDrawsEachParticleInTurn()
@@ -107,10 +107,12 @@ void TestFountain::seedingDrawsEachParticleInTurn()
     QCOMPARE(random.Draws(), std::size_t{3} * FountainParticleCount);
 
     for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
-        QVERIFY2(SameVector(FountainPositions[i], BirthPoint), qPrintable(Show(FountainPositions[i])));
+        QVERIFY2(SameVector(FountainPositions[i], BirthPoint),
+                 qPrintable(Show(FountainPositions[i])));
         QVERIFY2(SameVector(FountainVelocities[i], velocity),
                  qPrintable(QString("particle %1: %2, expected %3")
-                                .arg(i).arg(Show(FountainVelocities[i]), Show(velocity))));
+                                .arg(i)
+                                .arg(Show(FountainVelocities[i]), Show(velocity))));
     }
 }
 
@@ -149,18 +151,19 @@ void TestFountain::stepMovesPullsAndRebirths_data()
 
     QTest::newRow("rising") << TVector4{0.25f, 0.5f, -0.75f, 1.0f}
                             << TVector4{0.0125f, 0.125f, -0.0125f, 1.0f} << false;
-    QTest::newRow("falling, still above") << TVector4{-0.5f, 0.0f, 0.5f, 1.0f}
-                                          << TVector4{0.02f, -0.25f, 0.02f, 1.0f} << false;
+    QTest::newRow("falling, still above")
+        << TVector4{-0.5f, 0.0f, 0.5f, 1.0f} << TVector4{0.02f, -0.25f, 0.02f, 1.0f} << false;
     // -0.25 + -0.25 is exactly -0.5: not below the threshold.
-    QTest::newRow("exactly at the threshold") << TVector4{0.0f, -0.25f, 0.0f, 1.0f}
-                                              << TVector4{0.0f, -0.25f, 0.0f, 1.0f} << false;
+    QTest::newRow("exactly at the threshold")
+        << TVector4{0.0f, -0.25f, 0.0f, 1.0f} << TVector4{0.0f, -0.25f, 0.0f, 1.0f} << false;
     QTest::newRow("just below the threshold")
         << TVector4{0.0f, 0.0f, 0.0f, 1.0f}
         << TVector4{0.0f, std::nextafter(-0.5f, -1.0f), 0.0f, 1.0f} << true;
     QTest::newRow("far below") << TVector4{1.0f, -0.4f, -1.0f, 1.0f}
                                << TVector4{0.025f, -0.3f, 0.025f, 1.0f} << true;
     // The slowest newborn still rises in its first step.
-    QTest::newRow("slowest newborn") << BirthPoint << TVector4{-0.025f, 0.01f, 0.025f, 1.0f} << false;
+    QTest::newRow("slowest newborn")
+        << BirthPoint << TVector4{-0.025f, 0.01f, 0.025f, 1.0f} << false;
 }
 
 void TestFountain::stepMovesPullsAndRebirths()
@@ -182,7 +185,8 @@ void TestFountain::stepMovesPullsAndRebirths()
 
     if (reborn) {
         QCOMPARE(random.Draws(), std::size_t{3});
-        QVERIFY2(SameVector(FountainPositions[i], BirthPoint), qPrintable(Show(FountainPositions[i])));
+        QVERIFY2(SameVector(FountainPositions[i], BirthPoint),
+                 qPrintable(Show(FountainPositions[i])));
         // No pull in the step of the rebirth.
         QVERIFY2(SameVector(FountainVelocities[i], RebirthVelocity),
                  qPrintable(Show(FountainVelocities[i])));
@@ -193,7 +197,8 @@ void TestFountain::stepMovesPullsAndRebirths()
         const TVector4 pulled{velocity.x, static_cast<float>(velocity.y - 0.005), velocity.z,
                               velocity.w};
         QVERIFY2(SameVector(FountainPositions[i], moved), qPrintable(Show(FountainPositions[i])));
-        QVERIFY2(SameVector(FountainVelocities[i], pulled), qPrintable(Show(FountainVelocities[i])));
+        QVERIFY2(SameVector(FountainVelocities[i], pulled),
+                 qPrintable(Show(FountainVelocities[i])));
     }
     QVERIFY(SameVector(FountainPositions[i - 1], neighbourPosition));
     QVERIFY(SameVector(FountainPositions[i + 1], neighbourPosition));
@@ -303,12 +308,19 @@ void TestFountain::drawnFrame()
         }
         const TWindowPoint expected = Project(camera, scaleX * x, scaleY * y - 2.0, z);
         const TFeedbackVertex& v = points[static_cast<std::size_t>(i)];
-        QVERIFY2(IsAt(v, expected),
-                 qPrintable(QString("point %1 at (%2, %3), expected (%4, %5)")
-                                .arg(i).arg(v.x).arg(v.y).arg(expected.x).arg(expected.y)));
+        QVERIFY2(IsAt(v, expected), qPrintable(QString("point %1 at (%2, %3), expected (%4, %5)")
+                                                   .arg(i)
+                                                   .arg(v.x)
+                                                   .arg(v.y)
+                                                   .arg(expected.x)
+                                                   .arg(expected.y)));
         QVERIFY2(v.r == 0.8f && v.g == 0.8f && v.b == 1.0f && v.a == 1.0f,
-                 qPrintable(QString("point %1 in (%2, %3, %4, %5)").arg(i).arg(v.r).arg(v.g)
-                                .arg(v.b).arg(v.a)));
+                 qPrintable(QString("point %1 in (%2, %3, %4, %5)")
+                                .arg(i)
+                                .arg(v.r)
+                                .arg(v.g)
+                                .arg(v.b)
+                                .arg(v.a)));
     }
 }
 

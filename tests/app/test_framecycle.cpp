@@ -36,7 +36,8 @@ struct TShownForm {
     {
         Form.Timer1->stop();
         if (frames == TestsOnly)
-            QObject::disconnect(Form.WindowDC, &TSceneWindow::PaintRequested, &Form, &TForm1::FormPaint);
+            QObject::disconnect(Form.WindowDC, &TSceneWindow::PaintRequested, &Form,
+                                &TForm1::FormPaint);
         Form.show();
         QVERIFY_THROWS_NO_EXCEPTION(WaitExposed());
     }
@@ -54,9 +55,9 @@ struct TShownForm {
     bool ResizeClient(int width, int height)
     {
         Form.resize(width, height + Form.menuBar()->height());
-        return QTest::qWaitFor([&] {
-            return Form.ClientWidth() == width && Form.ClientHeight() == height;
-        }, EventLimitMs);
+        return QTest::qWaitFor(
+            [&] { return Form.ClientWidth() == width && Form.ClientHeight() == height; },
+            EventLimitMs);
     }
 
     QImage Screenshot()
@@ -96,14 +97,19 @@ bool IsRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; 
 bool IsGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }
 bool IsBlack(QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }
 bool IsMarker(QColor c) { return c.red() == 255 && c.green() == 0 && c.blue() == 255; }
-bool IsPaleGround(QColor c) { return c.red() == 255 && c.green() == 255 && std::abs(c.blue() - 230) <= 1; }
+bool IsPaleGround(QColor c)
+{
+    return c.red() == 255 && c.green() == 255 && std::abs(c.blue() - 230) <= 1;
+}
 
 // A copy of the simulation state of the fountain or of the fireworks, byte for byte.
 QByteArray StateOf(const QString& example)
 {
     if (example == QLatin1String("fountain"))
-        return QByteArray(reinterpret_cast<const char*>(FountainPositions), sizeof FountainPositions)
-               + QByteArray(reinterpret_cast<const char*>(FountainVelocities), sizeof FountainVelocities);
+        return QByteArray(reinterpret_cast<const char*>(FountainPositions),
+                          sizeof FountainPositions) +
+               QByteArray(reinterpret_cast<const char*>(FountainVelocities),
+                          sizeof FountainVelocities);
     return QByteArray(reinterpret_cast<const char*>(Sparks), sizeof Sparks);
 }
 
@@ -116,7 +122,7 @@ QAction* MenuCommand(TForm1& form, const QString& example)
     return form.Feuerwerk;
 }
 
-} // namespace
+}  // namespace
 
 class TestFrameCycle : public QObject {
     Q_OBJECT
@@ -257,8 +263,8 @@ void TestFrameCycle::parallelProjectionKeepsFortyUnitsAcross()
 
     // glOrtho(-20, 20, -10, 10, 1, 100), as OpenGL stores it: in single precision.
     const auto p = Matrix(GL_PROJECTION_MATRIX);
-    const std::array<float, 16> expected{2.0f / 40, 0, 0, 0,  0, 2.0f / 20, 0, 0,
-                                         0, 0, -2.0f / 99, 0, 0, 0, -101.0f / 99, 1};
+    const std::array<float, 16> expected{2.0f / 40, 0,          0, 0, 0, 2.0f / 20,    0, 0, 0,
+                                         0,         -2.0f / 99, 0, 0, 0, -101.0f / 99, 1};
     for (int i = 0; i < 16; ++i)
         QCOMPARE(static_cast<float>(p[i]), expected[i]);
 }
@@ -521,10 +527,14 @@ void TestFrameCycle::anExampleRestsWhileAnotherIsShown_data()
 {
     QTest::addColumn<QString>("example");
     QTest::addColumn<QString>("other");
-    QTest::newRow("fountain, then fire") << "fountain" << "fire";
-    QTest::newRow("fountain, then fireworks") << "fountain" << "fireworks";
-    QTest::newRow("fireworks, then fountain") << "fireworks" << "fountain";
-    QTest::newRow("fireworks, then fire") << "fireworks" << "fire";
+    QTest::newRow("fountain, then fire") << "fountain"
+                                         << "fire";
+    QTest::newRow("fountain, then fireworks") << "fountain"
+                                              << "fireworks";
+    QTest::newRow("fireworks, then fountain") << "fireworks"
+                                              << "fountain";
+    QTest::newRow("fireworks, then fire") << "fireworks"
+                                          << "fire";
 }
 
 void TestFrameCycle::anExampleRestsWhileAnotherIsShown()

@@ -47,7 +47,7 @@ QRect TitleInk(TForm1& form, GLuint font)
     return box;
 }
 
-} // namespace
+}  // namespace
 
 class TestHiDpi : public QObject {
     Q_OBJECT
@@ -95,8 +95,10 @@ void TestHiDpi::startUpMakesTheSizesForTheScreensRatio()
     const QRect unscaled = TitleInk(form, unscaledFont);
     const QRect scaled = TitleInk(form, form.LargeFont);
     const QString boxes = QStringLiteral("%1x%2 against %3x%4")
-                              .arg(scaled.width()).arg(scaled.height())
-                              .arg(unscaled.width()).arg(unscaled.height());
+                              .arg(scaled.width())
+                              .arg(scaled.height())
+                              .arg(unscaled.width())
+                              .arg(unscaled.height());
     QVERIFY2(!unscaled.isEmpty(), qPrintable(boxes));
     QVERIFY2(std::abs(scaled.width() - 2 * unscaled.width()) <= 2 &&
                  std::abs(scaled.height() - 2 * unscaled.height()) <= 2,
@@ -128,8 +130,9 @@ void TestHiDpi::sparksStartUnderThePointer()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(form.WindowDC, EventLimitMs));
     // The press comes first: sparks already in flight would finish from the old point.
-    const QPoint pointer = atCentre ? QPoint(form.WindowDC->width() / 2, form.WindowDC->height() / 2)
-                                    : QPoint(form.WindowDC->width() / 8, form.WindowDC->height() / 6);
+    const QPoint pointer = atCentre
+                               ? QPoint(form.WindowDC->width() / 2, form.WindowDC->height() / 2)
+                               : QPoint(form.WindowDC->width() / 8, form.WindowDC->height() / 6);
     QTest::mouseClick(form.WindowDC, Qt::LeftButton, {}, pointer);
     QCOMPARE(form.SceneSettings.LaunchPoint.X, pointer.x() * 2);
     QCOMPARE(form.SceneSettings.LaunchPoint.Y, pointer.y() * 2);

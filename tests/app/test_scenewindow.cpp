@@ -87,10 +87,10 @@ void TSceneWindowTest::pressReportedInDevicePixels_data()
     QTest::addColumn<QPoint>("device");
 
     // (0, 0) would be taken by QTest for the window's centre.
-    QTest::newRow("left, near the top left corner") << int(Qt::LeftButton) << int(Qt::NoModifier)
-                                                    << QPoint(1, 1) << QPoint(2, 2);
-    QTest::newRow("right with shift") << int(Qt::RightButton) << int(Qt::ShiftModifier)
-                                      << QPoint(10, 20) << QPoint(20, 40);
+    QTest::newRow("left, near the top left corner")
+        << int(Qt::LeftButton) << int(Qt::NoModifier) << QPoint(1, 1) << QPoint(2, 2);
+    QTest::newRow("right with shift")
+        << int(Qt::RightButton) << int(Qt::ShiftModifier) << QPoint(10, 20) << QPoint(20, 40);
     QTest::newRow("middle with control and alt")
         << int(Qt::MiddleButton) << int(Qt::ControlModifier | Qt::AltModifier) << QPoint(299, 199)
         << QPoint(598, 398);

@@ -109,11 +109,13 @@ bool Settled(const TForm1& form)
 // Every particle on one spot, standing still for the next frame's step.
 void GatherFountain()
 {
-    std::fill(std::begin(FountainPositions), std::end(FountainPositions), TVector4{0.0f, 0.5f, 0.0f, 1.0f});
-    std::fill(std::begin(FountainVelocities), std::end(FountainVelocities), TVector4{0.0f, 0.0f, 0.0f, 1.0f});
+    std::fill(std::begin(FountainPositions), std::end(FountainPositions),
+              TVector4{0.0f, 0.5f, 0.0f, 1.0f});
+    std::fill(std::begin(FountainVelocities), std::end(FountainVelocities),
+              TVector4{0.0f, 0.0f, 0.0f, 1.0f});
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(TProbe)
 
@@ -211,7 +213,8 @@ void TestScreenScale::sceneFollowsTheScreensRatio()
     // another logical size, until the X server has resized it.
     QTRY_VERIFY(Settled(form));
     const qreal ratio = form.WindowDC->devicePixelRatio() / StartScreen->devicePixelRatio();
-    QCOMPARE(form.ClientWidth(), qRound(form.WindowDC->width() * form.WindowDC->devicePixelRatio()));
+    QCOMPARE(form.ClientWidth(),
+             qRound(form.WindowDC->width() * form.WindowDC->devicePixelRatio()));
 
     // The first frames at new point sizes and line widths may make llvmpipe compile drawing code
     // for them (LLVM allocates with operator new on the drawing thread); the driver's business.
@@ -234,9 +237,15 @@ void TestScreenScale::sceneFollowsTheScreensRatio()
         const QRect& small = unscaled[i];
         const QRect& large = scaled[i];
         const QString boxes = QStringLiteral("at 1: %1,%2 %3x%4; at %5: %6,%7 %8x%9")
-                                  .arg(small.x()).arg(small.y()).arg(small.width()).arg(small.height())
+                                  .arg(small.x())
+                                  .arg(small.y())
+                                  .arg(small.width())
+                                  .arg(small.height())
                                   .arg(factor)
-                                  .arg(large.x()).arg(large.y()).arg(large.width()).arg(large.height());
+                                  .arg(large.x())
+                                  .arg(large.y())
+                                  .arg(large.width())
+                                  .arg(large.height());
         QVERIFY2(!small.isEmpty() && !large.isEmpty(), qPrintable(boxes));
         if (probe == TProbe::Texts) {
             // A pixel of the unscaled text's placement, enlarged, and one of the glyphs

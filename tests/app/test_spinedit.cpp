@@ -24,7 +24,7 @@
 
 namespace {
 thread_local long Allocations = 0;
-} // namespace
+}  // namespace
 
 #if FUNK_COUNTS_ALLOCATIONS
 extern "C" {
@@ -81,12 +81,10 @@ QPoint ArrowCentre(TSpinEdit& spinEdit, QStyle::SubControl arrow)
     option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
     option.buttonSymbols = spinEdit.buttonSymbols();
     option.frame = spinEdit.hasFrame();
-    return spinEdit.style()
-        ->subControlRect(QStyle::CC_SpinBox, &option, arrow, &spinEdit)
-        .center();
+    return spinEdit.style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, &spinEdit).center();
 }
 
-} // namespace
+}  // namespace
 
 class TSpinEditTest : public QObject {
     Q_OBJECT
@@ -181,7 +179,8 @@ void TSpinEditTest::readingTheValueAllocatesNothing()
     QVERIFY(Allocations > start);
 
     // Read at every frame: a value, an empty field and a rejected text alike.
-    for (const QString& text : {QStringLiteral("-2147483648"), QString(), QStringLiteral("12abc")}) {
+    for (const QString& text :
+         {QStringLiteral("-2147483648"), QString(), QStringLiteral("12abc")}) {
         TypeInto(*SpinEdit, text);
         const long before = Allocations;
         volatile std::int32_t sink = 0;
@@ -239,8 +238,8 @@ void TSpinEditTest::arrowsStepByOne_data()
     QTest::newRow("down from empty") << "" << int(Qt::Key_Down) << "-1";
     QTest::newRow("up from out of range") << "2147483648" << int(Qt::Key_Up) << "1";
     QTest::newRow("up held at the largest") << "2147483647" << int(Qt::Key_Up) << "2147483647";
-    QTest::newRow("down held at the smallest") << "-2147483648" << int(Qt::Key_Down)
-                                               << "-2147483648";
+    QTest::newRow("down held at the smallest")
+        << "-2147483648" << int(Qt::Key_Down) << "-2147483648";
 }
 
 void TSpinEditTest::arrowsStepByOne()
@@ -288,10 +287,8 @@ void TSpinEditTest::arrowButtonsStep()
     SpinEdit->SetValue(7);
     QTest::mouseClick(SpinEdit, Qt::LeftButton, {}, ArrowCentre(*SpinEdit, QStyle::SC_SpinBoxUp));
     QCOMPARE(SpinEdit->Value(), 8);
-    QTest::mouseClick(SpinEdit, Qt::LeftButton, {},
-                      ArrowCentre(*SpinEdit, QStyle::SC_SpinBoxDown));
-    QTest::mouseClick(SpinEdit, Qt::LeftButton, {},
-                      ArrowCentre(*SpinEdit, QStyle::SC_SpinBoxDown));
+    QTest::mouseClick(SpinEdit, Qt::LeftButton, {}, ArrowCentre(*SpinEdit, QStyle::SC_SpinBoxDown));
+    QTest::mouseClick(SpinEdit, Qt::LeftButton, {}, ArrowCentre(*SpinEdit, QStyle::SC_SpinBoxDown));
     QCOMPARE(SpinEdit->Value(), 6);
 
     SpinEdit->SetValue(Max);

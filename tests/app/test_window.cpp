@@ -37,8 +37,8 @@ void Type(TSpinEdit* spinEdit, const QString& text)
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 {
-    const xcb_intern_atom_cookie_t cookie
-        = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(
+        connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr), &free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -65,7 +65,7 @@ bool SendCloseRequest(QWidget& window)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 class TWindowTest : public QObject {
     Q_OBJECT
@@ -259,12 +259,12 @@ void TWindowTest::pressOnSceneMovesLaunchPoint_data()
     QTest::addColumn<int>("example");
     QTest::addColumn<QPoint>("position");
 
-    QTest::newRow("left, no example") << int(Qt::LeftButton) << int(Qt::NoModifier)
-                                      << int(TExample::None) << QPoint(123, 45);
+    QTest::newRow("left, no example")
+        << int(Qt::LeftButton) << int(Qt::NoModifier) << int(TExample::None) << QPoint(123, 45);
     QTest::newRow("right with shift, fountain") << int(Qt::RightButton) << int(Qt::ShiftModifier)
                                                 << int(TExample::Fountain) << QPoint(700, 300);
-    QTest::newRow("middle with control, fire") << int(Qt::MiddleButton) << int(Qt::ControlModifier)
-                                               << int(TExample::Fire) << QPoint(1, 2);
+    QTest::newRow("middle with control, fire")
+        << int(Qt::MiddleButton) << int(Qt::ControlModifier) << int(TExample::Fire) << QPoint(1, 2);
     QTest::newRow("left with alt, fireworks") << int(Qt::LeftButton) << int(Qt::AltModifier)
                                               << int(TExample::Fireworks) << QPoint(960, 100);
 }

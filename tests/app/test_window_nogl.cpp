@@ -55,7 +55,8 @@ void TWindowNoGLTest::failedStartIsReportedAndTheWindowStaysUsable()
     // Menu and controls go on working.
     QMenuBar* menuBar = form->menuBar();
     form->Wert1->SetValue(5);
-    QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(form->Feuerwerk).center());
+    QTest::mouseClick(menuBar, Qt::LeftButton, {},
+                      menuBar->actionGeometry(form->Feuerwerk).center());
     QCOMPARE(form->SceneSettings.ActiveExample, TExample::Fireworks);
     QCOMPARE(form->Wert1->Value(), 0);
     QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(6, 8));

@@ -80,25 +80,23 @@ QString Shown(std::u16string_view text)
 const std::vector<char16_t>& HostileUnits()
 {
     static const std::vector<char16_t> units = {
-        u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9',
-        u'+', u'-', u' ',
-        u'\0',     // embedded NUL: the view has a length, the text no terminator
-        u'\t', u'\n', u'\r', u'\v', u'\f',
-        u'/', u':',  // the neighbours of '0' and '9'
-        u'.', u',', u'e', u'E', u'x', u'X', u'a', u'z', u'A', u'Z',
-        0x00A0,    // no-break space
-        0x3000,    // ideographic space
-        0x2212,    // minus sign
-        0xFF0B,    // fullwidth plus
-        0xFF0D,    // fullwidth hyphen-minus
-        0x00B2,    // superscript two
-        0x0660, 0x0665, 0x0669,  // Arabic-Indic digits
-        0x0966,    // Devanagari zero
-        0xFF10, 0xFF19,  // fullwidth digits
+        u'0',   u'1',   u'2',   u'3',   u'4',   u'5', u'6', u'7', u'8', u'9', u'+', u'-', u' ',
+        u'\0',  // embedded NUL: the view has a length, the text no terminator
+        u'\t',  u'\n',  u'\r',  u'\v',  u'\f',  u'/', u':',  // the neighbours of '0' and '9'
+        u'.',   u',',   u'e',   u'E',   u'x',   u'X', u'a', u'z', u'A', u'Z',
+        0x00A0,                                  // no-break space
+        0x3000,                                  // ideographic space
+        0x2212,                                  // minus sign
+        0xFF0B,                                  // fullwidth plus
+        0xFF0D,                                  // fullwidth hyphen-minus
+        0x00B2,                                  // superscript two
+        0x0660, 0x0665, 0x0669,                  // Arabic-Indic digits
+        0x0966,                                  // Devanagari zero
+        0xFF10, 0xFF19,                          // fullwidth digits
         0x0130, 0x0139, 0x2030, 0xFF30, 0x0F39,  // low byte an ASCII digit
-        0x012B, 0x012D, 0x0120,  // low byte '+', '-', ' '
-        0xD835, 0xDFCE,  // halves of U+1D7CE MATHEMATICAL BOLD DIGIT ZERO
-        0xD800, 0xDBFF, 0xDC00, 0xDFFF,  // lone surrogates
+        0x012B, 0x012D, 0x0120,                  // low byte '+', '-', ' '
+        0xD835, 0xDFCE,                          // halves of U+1D7CE MATHEMATICAL BOLD DIGIT ZERO
+        0xD800, 0xDBFF, 0xDC00, 0xDFFF,          // lone surrogates
         0xFFFE, 0xFFFF,
     };
     return units;
@@ -131,9 +129,7 @@ public:
         for (std::size_t i = 0; i < edits; ++i) {
             const std::size_t at = Below(text.size() + 1);
             switch (Below(3)) {
-            case 0:
-                text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), Hostile());
-                break;
+            case 0: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), Hostile()); break;
             case 1:
                 if (at < text.size())
                     text[at] = Hostile();
@@ -201,7 +197,7 @@ private:
 
 enum class TFamily { WellFormed, NearLimits, Mutated, HostileUnits, AnyUnits };
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(TFamily)
 
@@ -302,7 +298,9 @@ void TSpinTextFuzz::randomTextsAgree()
         const std::int32_t actual = SpinTextValue(view);
         if (actual != expected && disagreements.size() < 10)
             disagreements << QStringLiteral("%1: read %2, reference %3")
-                                 .arg(Shown(text)).arg(actual).arg(expected);
+                                 .arg(Shown(text))
+                                 .arg(actual)
+                                 .arg(expected);
         if (expected != 0)
             ++nonZero;
     }
@@ -312,14 +310,12 @@ void TSpinTextFuzz::randomTextsAgree()
         QFAIL(qPrintable(disagreements.join(QLatin1Char('\n'))));
     // A family that only ever produced 0 would compare nothing but rejections; the families
     // built from numbers must also produce accepted ones.
-    if (family == TFamily::WellFormed || family == TFamily::NearLimits || family == TFamily::Mutated)
+    if (family == TFamily::WellFormed || family == TFamily::NearLimits ||
+        family == TFamily::Mutated)
         QVERIFY2(nonZero > count / 20, qPrintable(QStringLiteral("only %1 accepted").arg(nonZero)));
 }
 
-void TSpinTextFuzz::cleanupTestCase()
-{
-    qInfo("%lld texts read by both", TextsTried);
-}
+void TSpinTextFuzz::cleanupTestCase() { qInfo("%lld texts read by both", TextsTried); }
 
 QTEST_APPLESS_MAIN(TSpinTextFuzz)
 #include "tst_spintext_fuzz.moc"

@@ -14,7 +14,8 @@ namespace {
 constexpr int RunLimitMs = 120000;
 const QString GuideDirectory = QStringLiteral(GUIDE_DIR);
 const QString Python = QStringLiteral("/usr/bin/python3");
-const char* const Remedy = "Run scripts/guide.sh and look at the pages again: what they say may no longer hold.";
+const char* const Remedy =
+    "Run scripts/guide.sh and look at the pages again: what they say may no longer hold.";
 
 QByteArray ReadAll(const QString& path)
 {
@@ -44,7 +45,8 @@ QString FirstDifference(const QByteArray& expected, const QByteArray& actual)
 }
 
 // Compares every file of the patterns in both folders; returns what differs, one line each.
-QStringList CompareFolders(const QString& committed, const QString& fresh, const QStringList& patterns)
+QStringList CompareFolders(const QString& committed, const QString& fresh,
+                           const QStringList& patterns)
 {
     QStringList problems;
     const QStringList old = FilesIn(committed, patterns);
@@ -68,7 +70,8 @@ QStringList CompareFolders(const QString& committed, const QString& fresh, const
 
 QString Failure(const QString& what, const QStringList& problems)
 {
-    return QStringLiteral("%1\n  %2\n%3").arg(what, problems.join(QStringLiteral("\n  ")), QLatin1String(Remedy));
+    return QStringLiteral("%1\n  %2\n%3")
+        .arg(what, problems.join(QStringLiteral("\n  ")), QLatin1String(Remedy));
 }
 
 bool Run(const QString& program, const QStringList& arguments, QString* errors)
@@ -83,7 +86,7 @@ bool Run(const QString& program, const QStringList& arguments, QString* errors)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-} // namespace
+}  // namespace
 
 class TestGuideData : public QObject {
     Q_OBJECT
@@ -103,10 +106,13 @@ private slots:
 
     void dataMatchesTheSimulation()
     {
-        const QStringList problems = CompareFolders(GuideDirectory + QStringLiteral("/data"), FreshData(),
-                                                    {QStringLiteral("*.tsv"), QStringLiteral("*.md")});
+        const QStringList problems = CompareFolders(
+            GuideDirectory + QStringLiteral("/data"), FreshData(),
+            {QStringLiteral("*.tsv"), QStringLiteral("*.md")});
         QVERIFY2(problems.isEmpty(),
-                 qPrintable(Failure(QStringLiteral("The guide's data differ from what the program does now:"), problems)));
+                 qPrintable(Failure(
+                     QStringLiteral("The guide's data differ from what the program does now:"),
+                     problems)));
     }
 
     // Every block a page quotes holds the table as made now, and every table is quoted
@@ -121,17 +127,21 @@ private slots:
         const QStringList pages = FilesIn(GuideDirectory, {QStringLiteral("*.md")});
         QVERIFY2(!pages.isEmpty(), "the guide has no pages");
         for (const QString& page : pages) {
-            const QString text = QString::fromUtf8(ReadAll(GuideDirectory + QLatin1Char('/') + page));
+            const QString text = QString::fromUtf8(
+                ReadAll(GuideDirectory + QLatin1Char('/') + page));
             for (auto match = block.globalMatch(text); match.hasNext();) {
                 const auto found = match.next();
                 const QString name = found.captured(1);
                 quoted.append(name);
-                const QByteArray table = ReadAll(FreshData() + QLatin1Char('/') + name + QStringLiteral(".md"));
+                const QByteArray table = ReadAll(FreshData() + QLatin1Char('/') + name +
+                                                 QStringLiteral(".md"));
                 if (table.isNull())
-                    problems.append(QStringLiteral("%1 quotes '%2', which is no longer made").arg(page, name));
+                    problems.append(
+                        QStringLiteral("%1 quotes '%2', which is no longer made").arg(page, name));
                 else if (found.captured(2).toUtf8() != table)
-                    problems.append(QStringLiteral("%1, block '%2': %3")
-                                        .arg(page, name, FirstDifference(found.captured(2).toUtf8(), table)));
+                    problems.append(
+                        QStringLiteral("%1, block '%2': %3")
+                            .arg(page, name, FirstDifference(found.captured(2).toUtf8(), table)));
             }
         }
         for (const QString& table : FilesIn(FreshData(), {QStringLiteral("*.md")})) {
@@ -140,7 +150,9 @@ private slots:
                 problems.append(QStringLiteral("no page quotes the table '%1'").arg(name));
         }
         QVERIFY2(problems.isEmpty(),
-                 qPrintable(Failure(QStringLiteral("The pages' generated tables are not the tables as made now:"), problems)));
+                 qPrintable(Failure(
+                     QStringLiteral("The pages' generated tables are not the tables as made now:"),
+                     problems)));
     }
 
     // The plots are drawn from the committed data; drawn again they must be the committed SVG
@@ -149,14 +161,20 @@ private slots:
     {
         QString errors;
         if (!Run(Python, {QStringLiteral("-c"), QStringLiteral("import matplotlib")}, &errors))
-            QSKIP("Debian's python3-matplotlib is not installed (scripts/guide.sh installs it); the "
-                  "plots' data are checked above");
+            QSKIP(
+                "Debian's python3-matplotlib is not installed (scripts/guide.sh installs it); the "
+                "plots' data are checked above");
         const QString plots = Fresh.filePath(QStringLiteral("plots"));
-        QVERIFY2(Run(Python, {QStringLiteral(PLOT_SCRIPT), GuideDirectory + QStringLiteral("/data"), plots}, &errors),
+        QVERIFY2(Run(Python,
+                     {QStringLiteral(PLOT_SCRIPT), GuideDirectory + QStringLiteral("/data"), plots},
+                     &errors),
                  qPrintable(errors));
-        const QStringList problems = CompareFolders(GuideDirectory + QStringLiteral("/plots"), plots, {QStringLiteral("*.svg")});
-        QVERIFY2(problems.isEmpty(),
-                 qPrintable(Failure(QStringLiteral("The guide's plots differ from plots of its data:"), problems)));
+        const QStringList problems = CompareFolders(GuideDirectory + QStringLiteral("/plots"),
+                                                    plots, {QStringLiteral("*.svg")});
+        QVERIFY2(
+            problems.isEmpty(),
+            qPrintable(Failure(QStringLiteral("The guide's plots differ from plots of its data:"),
+                               problems)));
     }
 };
 

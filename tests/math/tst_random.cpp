@@ -45,7 +45,7 @@ std::vector<double> Draw(int count)
     return values;
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(Helper)
 
@@ -67,10 +67,7 @@ private slots:
     void injectedSourceSurvivesReseeding();
 };
 
-void TestRandom::cleanup()
-{
-    SetRandomSource({});
-}
+void TestRandom::cleanup() { SetRandomSource({}); }
 
 void TestRandom::injectedValues_data()
 {
@@ -85,8 +82,8 @@ void TestRandom::injectedValues_data()
     QTest::newRow("symmetric u=0.5 gives 0") << Helper::Symmetric << 3.0f << 0.0f << 0.5 << 0.0f;
     QTest::newRow("symmetric u=0.75") << Helper::Symmetric << 4.0f << 0.0f << 0.75 << 2.0f;
     QTest::newRow("symmetric of 0") << Helper::Symmetric << 0.0f << 0.0f << 0.3 << 0.0f;
-    QTest::newRow("symmetric rounds once") << Helper::Symmetric << 0.1f << 0.0f << 0.6
-                                           << float((0.6 * 2 - 1) * double(0.1f));
+    QTest::newRow("symmetric rounds once")
+        << Helper::Symmetric << 0.1f << 0.0f << 0.6 << float((0.6 * 2 - 1) * double(0.1f));
     QTest::newRow("absolute u=0 gives |x|") << Helper::Absolute << 3.0f << 0.0f << 0.0 << 3.0f;
     QTest::newRow("absolute negative x, u=0") << Helper::Absolute << -2.0f << 0.0f << 0.0 << 2.0f;
     QTest::newRow("absolute u=0.5 gives 0") << Helper::Absolute << 3.0f << 0.0f << 0.5 << 0.0f;
@@ -99,8 +96,8 @@ void TestRandom::injectedValues_data()
     QTest::newRow("between 5 3 above a") << Helper::Between << 5.0f << 3.0f << 0.0 << 7.0f;
     QTest::newRow("between 5 3, u=0.75") << Helper::Between << 5.0f << 3.0f << 0.75 << 6.0f;
     // b - a rounds up to 1e8, and a + 1e8 would be 0, above b.
-    QTest::newRow("between far apart stays <= b") << Helper::Between << -1e8f << -1e-5f << 0.0
-                                                  << -1e-5f;
+    QTest::newRow("between far apart stays <= b")
+        << Helper::Between << -1e8f << -1e-5f << 0.0 << -1e-5f;
 }
 
 void TestRandom::injectedValues()

@@ -24,18 +24,15 @@ QByteArray Describe(const TVector4& v)
 
 // Exact comparison, sign of zero included: these operations promise exact results, and
 // QCOMPARE on floats would only compare fuzzily.
-bool SameFloat(float a, float b)
-{
-    return a == b && std::signbit(a) == std::signbit(b);
-}
+bool SameFloat(float a, float b) { return a == b && std::signbit(a) == std::signbit(b); }
 
 bool SameVector(const TVector4& a, const TVector4& b)
 {
     return SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.z, b.z) && SameFloat(a.w, b.w);
 }
 
-#define COMPARE_VECTOR(actual, expected)                                                       \
-    QVERIFY2(SameVector((actual), (expected)),                                                  \
+#define COMPARE_VECTOR(actual, expected)                                                           \
+    QVERIFY2(SameVector((actual), (expected)),                                                     \
              Describe(actual) + " but expected " + Describe(expected))
 
 // Each of x, y, z within one float step of the reference; w exactly.
@@ -71,7 +68,7 @@ std::array<long double, 3> ReferenceRotation(Axis axis, const TVector4& v, float
     return {};
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(Axis)
 
@@ -130,22 +127,20 @@ void TestVectors::addVectors_data()
     QTest::addColumn<TVector4>("destination");
     QTest::addColumn<TVector4>("expected");
 
-    QTest::newRow("w of neither operand")
-        << TVector4{1, 2, 3, 5} << TVector4{4, 5, 6, 7} << TVector4{0, 0, 0, 1}
-        << TVector4{5, 7, 9, 1};
-    QTest::newRow("destination w 0 kept")
-        << TVector4{1, 2, 3, 1} << TVector4{1, 1, 1, 1} << TVector4{8, 8, 8, 0}
-        << TVector4{2, 3, 4, 0};
-    QTest::newRow("cancellation")
-        << TVector4{0.1f, -2.5f, 1e30f, 1} << TVector4{-0.1f, 2.5f, -1e30f, 1}
-        << TVector4{0, 0, 0, 3} << TVector4{0, 0, 0, 3};
+    QTest::newRow("w of neither operand") << TVector4{1, 2, 3, 5} << TVector4{4, 5, 6, 7}
+                                          << TVector4{0, 0, 0, 1} << TVector4{5, 7, 9, 1};
+    QTest::newRow("destination w 0 kept") << TVector4{1, 2, 3, 1} << TVector4{1, 1, 1, 1}
+                                          << TVector4{8, 8, 8, 0} << TVector4{2, 3, 4, 0};
+    QTest::newRow("cancellation") << TVector4{0.1f, -2.5f, 1e30f, 1}
+                                  << TVector4{-0.1f, 2.5f, -1e30f, 1} << TVector4{0, 0, 0, 3}
+                                  << TVector4{0, 0, 0, 3};
     // 2^24 + 1 is not a float: the sum is rounded once, to even.
     QTest::newRow("rounded to single")
         << TVector4{16777216.0f, 1.0f, 0.5f, 1} << TVector4{1.0f, 1e-8f, 0.25f, 1}
         << TVector4{0, 0, 0, 1} << TVector4{16777216.0f, 1.0f, 0.75f, 1};
     QTest::newRow("overflow to infinity")
-        << TVector4{3e38f, -3e38f, 1, 1} << TVector4{3e38f, -3e38f, 1, 1}
-        << TVector4{0, 0, 0, 1} << TVector4{Infinity, -Infinity, 2, 1};
+        << TVector4{3e38f, -3e38f, 1, 1} << TVector4{3e38f, -3e38f, 1, 1} << TVector4{0, 0, 0, 1}
+        << TVector4{Infinity, -Infinity, 2, 1};
 }
 
 void TestVectors::addVectors()
@@ -215,28 +210,28 @@ void TestVectors::rotate_data()
     QTest::addColumn<TVector4>("expected");
     QTest::addColumn<bool>("exact");
 
-    QTest::newRow("X quarter: y to z") << Axis::X << TVector4{0, 1, 0, 1} << Pi / 2
-                                       << TVector4{0, 0, 1, 1} << false;
-    QTest::newRow("Y quarter: z to x") << Axis::Y << TVector4{0, 0, 1, 1} << Pi / 2
-                                       << TVector4{1, 0, 0, 1} << false;
-    QTest::newRow("Z quarter: x to y") << Axis::Z << TVector4{1, 0, 0, 1} << Pi / 2
-                                       << TVector4{0, 1, 0, 1} << false;
-    QTest::newRow("X back quarter: z to y") << Axis::X << TVector4{0, 0, 1, 1} << Pi / 2
-                                            << TVector4{0, -1, 0, 1} << false;
-    QTest::newRow("Y quarter: x to -z") << Axis::Y << TVector4{1, 0, 0, 1} << Pi / 2
-                                        << TVector4{0, 0, -1, 1} << false;
-    QTest::newRow("Z negative quarter") << Axis::Z << TVector4{1, 0, 0, 1} << -Pi / 2
-                                        << TVector4{0, -1, 0, 1} << false;
-    QTest::newRow("Z half turn, axis kept") << Axis::Z << TVector4{2, 3, 4, 1} << Pi
-                                            << TVector4{-2, -3, 4, 1} << false;
+    QTest::newRow("X quarter: y to z")
+        << Axis::X << TVector4{0, 1, 0, 1} << Pi / 2 << TVector4{0, 0, 1, 1} << false;
+    QTest::newRow("Y quarter: z to x")
+        << Axis::Y << TVector4{0, 0, 1, 1} << Pi / 2 << TVector4{1, 0, 0, 1} << false;
+    QTest::newRow("Z quarter: x to y")
+        << Axis::Z << TVector4{1, 0, 0, 1} << Pi / 2 << TVector4{0, 1, 0, 1} << false;
+    QTest::newRow("X back quarter: z to y")
+        << Axis::X << TVector4{0, 0, 1, 1} << Pi / 2 << TVector4{0, -1, 0, 1} << false;
+    QTest::newRow("Y quarter: x to -z")
+        << Axis::Y << TVector4{1, 0, 0, 1} << Pi / 2 << TVector4{0, 0, -1, 1} << false;
+    QTest::newRow("Z negative quarter")
+        << Axis::Z << TVector4{1, 0, 0, 1} << -Pi / 2 << TVector4{0, -1, 0, 1} << false;
+    QTest::newRow("Z half turn, axis kept")
+        << Axis::Z << TVector4{2, 3, 4, 1} << Pi << TVector4{-2, -3, 4, 1} << false;
     QTest::newRow("Z eighth") << Axis::Z << TVector4{1, 1, 5, 1} << Pi / 4
                               << TVector4{0, std::numbers::sqrt2_v<float>, 5, 1} << false;
     QTest::newRow("X by 0 sets w") << Axis::X << TVector4{1.5f, -2.25f, 3.125f, 0} << 0.0f
                                    << TVector4{1.5f, -2.25f, 3.125f, 1} << true;
     QTest::newRow("Y by -0 sets w") << Axis::Y << TVector4{0.1f, 0.2f, 0.3f, 0} << -0.0f
                                     << TVector4{0.1f, 0.2f, 0.3f, 1} << true;
-    QTest::newRow("Z by 0 sets w") << Axis::Z << TVector4{-7, 1e-30f, 8, 42} << 0.0f
-                                   << TVector4{-7, 1e-30f, 8, 1} << true;
+    QTest::newRow("Z by 0 sets w")
+        << Axis::Z << TVector4{-7, 1e-30f, 8, 42} << 0.0f << TVector4{-7, 1e-30f, 8, 1} << true;
 }
 
 void TestVectors::rotate()

@@ -50,14 +50,13 @@ bool CloseVector(const TVector4& a, const TVector4& b)
     return Close(a.x, b.x) && Close(a.y, b.y) && Close(a.z, b.z) && Close(a.w, b.w);
 }
 
-#define COMPARE_VECTOR(actual, expected)                                                       \
-    QVERIFY2(SameVector((actual), (expected)),                                                  \
+#define COMPARE_VECTOR(actual, expected)                                                           \
+    QVERIFY2(SameVector((actual), (expected)),                                                     \
              Describe(actual) + " but expected " + Describe(expected))
-#define COMPARE_CLOSE(actual, expected)                                                        \
-    QVERIFY2(Close((actual), (expected)), QByteArray(#actual " = ") +                           \
-                                              QByteArray::number((actual), 'g', 9) +            \
-                                              " but expected " +                                \
-                                              QByteArray::number(double(expected), 'g', 9))
+#define COMPARE_CLOSE(actual, expected)                                                            \
+    QVERIFY2(Close((actual), (expected)),                                                          \
+             QByteArray(#actual " = ") + QByteArray::number((actual), 'g', 9) + " but expected " + \
+                 QByteArray::number(double(expected), 'g', 9))
 
 const auto FireParticle = ParticleClass<TFireParticle>;
 
@@ -100,7 +99,7 @@ TFireValues RegisterFireValues(TParticleSystem& system)
     return values;
 }
 
-} // namespace
+}  // namespace
 
 class TestFireParticle : public QObject {
     Q_OBJECT
@@ -121,10 +120,7 @@ private slots:
     void warmUpWithTheFlameValues();
 };
 
-void TestFireParticle::cleanup()
-{
-    SetRandomSource({});
-}
+void TestFireParticle::cleanup() { SetRandomSource({}); }
 
 void TestFireParticle::birthWithDefaults()
 {
@@ -173,7 +169,7 @@ void TestFireParticle::birthWithParameters()
     COMPARE_VECTOR(p.Origin, origin);  // all four components copied
     QCOMPARE(p.FlameRadius, 2.0f);
     COMPARE_VECTOR(p.Position, (TVector4{-2.0f / 8, 0.0f, 1.0f / 8, 1}));
-    QCOMPARE(p.Life, 2.5f);       // -0.5 + 3
+    QCOMPARE(p.Life, 2.5f);  // -0.5 + 3
     QCOMPARE(p.TotalLife, 2.5f);
     // -1 + |2| at u = 0; 2 + |(0.5 - 1) * 2| at u = 0.25; the base itself at u = 0.5.
     COMPARE_VECTOR(p.Velocity, (TVector4{1.0f, 3.0f, -0.5f, 1}));
@@ -287,8 +283,9 @@ void TestFireParticle::update_data()
         << TVector4{0.5f, 0.5f, 0.25f, 1} << TVector4{0, 1, 0, 1} << 1.0f << 1.0f << 3.0f << 0.5f
         << TVector4{0.5f, 1.0f, 0.25f, 1} << TVector4{0, 0.866025404, 0, 1} << 0.375f;
     QTest::newRow("just above a third")
-        << TVector4{0.5f, std::nextafter(1.0f, 2.0f) - 0.5f, 0.25f, 1} << TVector4{0, 1, 0, 1} << 1.0f
-        << 1.0f << 3.0f << 0.5f << TVector4{0.391746825, std::nextafter(1.0f, 2.0f), 0.195873413, 1}
+        << TVector4{0.5f, std::nextafter(1.0f, 2.0f) - 0.5f, 0.25f, 1} << TVector4{0, 1, 0, 1}
+        << 1.0f << 1.0f << 3.0f << 0.5f
+        << TVector4{0.391746825, std::nextafter(1.0f, 2.0f), 0.195873413, 1}
         << TVector4{0, 0.866025404, 0, 1} << 0.375f;
     // A step of 2 takes k exactly to 0: all motion damped away, nothing drawn in.
     QTest::newRow("step of 2, k = 0")
@@ -379,9 +376,9 @@ void TestFireParticle::birthWithoutLifeIsRebornAtOnce()
     system.SetParameter("PLifeVar", &lifeVariation);
 
     // The life draws (fourth of each birth): 0.25 gives 1 - 1 = 0, then 0 gives 1 - 2 = -1.
-    TScriptedSource source{{0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,    //
-                            0.5, 0.5, 0.5, 0.25, 0.5, 0.5, 0.5,   //
-                            0.5, 0.5, 0.5, 0.0, 0.5, 0.5, 0.5,    //
+    TScriptedSource source{{0.5, 0.5, 0.5, 0.5,  0.5, 0.5, 0.5,  //
+                            0.5, 0.5, 0.5, 0.25, 0.5, 0.5, 0.5,  //
+                            0.5, 0.5, 0.5, 0.0,  0.5, 0.5, 0.5,  //
                             0.5, 0.5, 0.5, 0.75, 0.5, 0.5, 0.5}};
     source.Install();
     system.AddParticles(FireParticle, 1);

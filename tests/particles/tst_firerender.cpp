@@ -65,7 +65,8 @@ std::vector<TFan> FansOf(const std::vector<TFeedbackPrimitive>& primitives)
 {
     std::vector<TFan> fans;
     for (const auto& primitive : primitives) {
-        if (static_cast<GLint>(primitive.Token) != GL_POLYGON_TOKEN || primitive.Vertices.size() != 3)
+        if (static_cast<GLint>(primitive.Token) != GL_POLYGON_TOKEN ||
+            primitive.Vertices.size() != 3)
             throw std::runtime_error("a fan gave something other than a triangle");
         const auto& v = primitive.Vertices;
         const bool continues = !fans.empty() && SameVertex(fans.back().Centre, v[0]) &&
@@ -153,7 +154,7 @@ TFireParticle& PlacedParticle(TParticleSystem& system, float size, float life, f
     return p;
 }
 
-} // namespace
+}  // namespace
 
 // Counts the heap allocations made through this executable's code, to show a frame makes
 // none. Each operator hands on to the one it replaces (the C++ library's, or a sanitizer's),
@@ -168,7 +169,7 @@ TFunction Replaced(const char* symbol)
     return reinterpret_cast<TFunction>(dlsym(RTLD_NEXT, symbol));
 }
 
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t size)
 {
@@ -248,10 +249,7 @@ void TestFireRender::init()
     glColor4f(1, 1, 1, 1);
 }
 
-void TestFireRender::cleanup()
-{
-    QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
-}
+void TestFireRender::cleanup() { QCOMPARE(glGetError(), GLenum(GL_NO_ERROR)); }
 
 void TestFireRender::fanGeometry_data()
 {
@@ -298,11 +296,11 @@ void TestFireRender::fanGeometry()
         const auto offset = Turned({std::cos(angle) * size, std::sin(angle) * size, 0.0}, rotation);
         const auto expected = ToWindow(0.75 + offset[0], 0.25 + offset[1], -0.1 + offset[2]);
         const auto& v = fan.Rim[std::size_t(i)];
-        QVERIFY2(std::fabs(v.x - expected.x) < tolerance && std::fabs(v.y - expected.y) < tolerance &&
-                     std::fabs(v.z - expected.z) < 1e-5,
+        QVERIFY2(std::fabs(v.x - expected.x) < tolerance &&
+                     std::fabs(v.y - expected.y) < tolerance && std::fabs(v.z - expected.z) < 1e-5,
                  QByteArray::number(i) + ": " + Describe(v) + " but expected " +
-                     QByteArray::number(expected.x) + ", " + QByteArray::number(expected.y) +
-                     ", " + QByteArray::number(expected.z));
+                     QByteArray::number(expected.x) + ", " + QByteArray::number(expected.y) + ", " +
+                     QByteArray::number(expected.z));
     }
     // The first and the last rim vertex close the polygon at angle 0.
     QVERIFY(std::fabs(fan.Rim.front().x - fan.Rim.back().x) < tolerance &&
@@ -361,9 +359,11 @@ void TestFireRender::rotationIsTheRegistrysEntry()
     QCOMPARE(rim.size(), std::size_t{7});
     QCOMPARE(expectedRim.size(), rim.size());
     for (std::size_t i = 0; i < rim.size(); ++i) {
-        QVERIFY2(std::fabs(rim[i].x - expectedRim[i].x) < 1e-3f && std::fabs(rim[i].y - expectedRim[i].y) < 1e-3f
-                     && std::fabs(rim[i].z - expectedRim[i].z) < 1e-5f,
-                 QByteArray::number(qulonglong(i)) + ": " + Describe(rim[i]) + " but expected " + Describe(expectedRim[i]));
+        QVERIFY2(std::fabs(rim[i].x - expectedRim[i].x) < 1e-3f &&
+                     std::fabs(rim[i].y - expectedRim[i].y) < 1e-3f &&
+                     std::fabs(rim[i].z - expectedRim[i].z) < 1e-5f,
+                 QByteArray::number(qulonglong(i)) + ": " + Describe(rim[i]) + " but expected " +
+                     Describe(expectedRim[i]));
     }
 }
 
@@ -382,8 +382,8 @@ void TestFireRender::coloursFollowTheLife_data()
     // Born with no life at all: drawn as a newborn, no 0 / 0 reaches OpenGL.
     QTest::newRow("no life span") << 0.0f << 0.0f << TColour{1, 0.5f, 0, 0.5f}
                                   << TColour{0, 0, 0, 0};
-    QTest::newRow("negative life span") << -1.0f << -1.0f << TColour{1, 0.5f, 0, 0.5f}
-                                        << TColour{0, 0, 0, 0};
+    QTest::newRow("negative life span")
+        << -1.0f << -1.0f << TColour{1, 0.5f, 0, 0.5f} << TColour{0, 0, 0, 0};
 }
 
 void TestFireRender::coloursFollowTheLife()

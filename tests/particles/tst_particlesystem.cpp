@@ -28,7 +28,8 @@ const int* WatchedBlockDestructions = nullptr;
 class TCountingParticle : public TParticle {
 public:
     explicit TCountingParticle(TParticleSystem& owner)
-        : TParticle(owner), Id(ConstructedParticles)
+        : TParticle(owner)
+        , Id(ConstructedParticles)
     {
         if (ConstructedParticles == ThrowOnConstruction)
             throw std::runtime_error("particle construction failed");
@@ -56,7 +57,10 @@ const auto CountingParticle = ParticleClass<TCountingParticle>;
 
 // A value block that notices being destroyed.
 struct TTrackedBlock {
-    explicit TTrackedBlock(int* destructions) : Destructions(destructions) {}
+    explicit TTrackedBlock(int* destructions)
+        : Destructions(destructions)
+    {
+    }
     ~TTrackedBlock() { ++*Destructions; }
     int* Destructions;
 };
@@ -78,7 +82,7 @@ QByteArray Names(const TParticleSystem& system)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 class TestParticleSystem : public QObject {
     Q_OBJECT
@@ -146,9 +150,10 @@ void TestParticleSystem::nameComparison_data()
     // Characters 0x20 apart that are not letters a-z / A-Z must not fold.
     QTest::newRow("@ and backquote") << QByteArray("@") << QByteArray("`") << false;
     QTest::newRow("[ and {") << QByteArray("x[") << QByteArray("X{") << false;
-    QTest::newRow("Windows-1252 umlauts") << QByteArray("\xC4nderung") << QByteArray("\xE4nderung")
-                                          << false;
-    QTest::newRow("high byte exact") << QByteArray("\xC4nderung") << QByteArray("\xC4NDERUNG") << true;
+    QTest::newRow("Windows-1252 umlauts")
+        << QByteArray("\xC4nderung") << QByteArray("\xE4nderung") << false;
+    QTest::newRow("high byte exact")
+        << QByteArray("\xC4nderung") << QByteArray("\xC4NDERUNG") << true;
     QTest::newRow("embedded NUL") << QByteArray("a\0b", 3) << QByteArray("A\0B", 3) << true;
     QTest::newRow("embedded NUL vs shorter") << QByteArray("a\0b", 3) << QByteArray("a") << false;
 }
@@ -268,7 +273,8 @@ void TestParticleSystem::addParticlesRejectsInvalidCounts()
     const auto registry = Names(system);
 
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, system.AddParticles(CountingParticle, -1));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, system.AddParticles(CountingParticle, INT32_MIN));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             system.AddParticles(CountingParticle, INT32_MIN));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, system.AddParticles(nullptr, 1));
     // More than a 32-bit index can reach: refused before anything is built.
     QVERIFY_THROWS_EXCEPTION(std::length_error, system.AddParticles(CountingParticle, INT32_MAX));
@@ -307,7 +313,7 @@ void TestParticleSystem::updateAndRenderVisitInIndexOrder()
     system.Update(0.05f);
     const std::vector<TEvent> expected{
         {TEvent::Update, 0, 0, 0.25f}, {TEvent::Update, 1, 0, 0.25f}, {TEvent::Update, 2, 0, 0.25f},
-        {TEvent::Render, 0, 0}, {TEvent::Render, 1, 0}, {TEvent::Render, 2, 0},
+        {TEvent::Render, 0, 0},        {TEvent::Render, 1, 0},        {TEvent::Render, 2, 0},
         {TEvent::Update, 0, 0, 0.05f}, {TEvent::Update, 1, 0, 0.05f}, {TEvent::Update, 2, 0, 0.05f},
     };
     QCOMPARE(Events, expected);
@@ -325,9 +331,10 @@ void TestParticleSystem::destructorFreesParticlesNotRegisteredBlocks()
         system.SetParameter("Stack", &stackBlock);
         Events.clear();
     }
-    QCOMPARE(EventsOf(TEvent::Destroyed),
-             (std::vector<TEvent>{{TEvent::Destroyed, 0, 0}, {TEvent::Destroyed, 1, 0},
-                                  {TEvent::Destroyed, 2, 0}, {TEvent::Destroyed, 3, 0}}));
+    QCOMPARE(EventsOf(TEvent::Destroyed), (std::vector<TEvent>{{TEvent::Destroyed, 0, 0},
+                                                               {TEvent::Destroyed, 1, 0},
+                                                               {TEvent::Destroyed, 2, 0},
+                                                               {TEvent::Destroyed, 3, 0}}));
     QCOMPARE(blockDestructions, 0);
     QCOMPARE(stackBlock, 5.0f);
     heapBlock.reset();

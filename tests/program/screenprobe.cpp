@@ -82,8 +82,8 @@ TScreenImage Capture()
         Die("the root visual is not true colour");
 
     const xcb_format_t* format = nullptr;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection));
-         formats.rem; xcb_format_next(&formats)) {
+    for (auto formats = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection)); formats.rem;
+         xcb_format_next(&formats)) {
         if (formats.data->depth == screen->root_depth)
             format = formats.data;
     }
@@ -93,10 +93,9 @@ TScreenImage Capture()
     TScreenImage image;
     image.Width = screen->width_in_pixels;
     image.Height = screen->height_in_pixels;
-    const xcb_get_image_cookie_t cookie
-        = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                        static_cast<std::uint16_t>(image.Width),
-                        static_cast<std::uint16_t>(image.Height), ~0u);
+    const xcb_get_image_cookie_t cookie = xcb_get_image(
+        connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+        static_cast<std::uint16_t>(image.Width), static_cast<std::uint16_t>(image.Height), ~0u);
     xcb_generic_error_t* error = nullptr;
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
         xcb_get_image_reply(connection, cookie, &error), &std::free);
@@ -120,16 +119,17 @@ TScreenImage Capture()
         const std::uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
         for (int x = 0; x < image.Width; ++x) {
             const std::uint8_t* p = row + std::ptrdiff_t{4} * x;
-            const std::uint32_t value
-                = bigEndian ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16
-                               | std::uint32_t{p[2]} << 8 | p[3])
-                            : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16
-                               | std::uint32_t{p[1]} << 8 | p[0]);
+            const std::uint32_t value = bigEndian ? (std::uint32_t{p[0]} << 24 |
+                                                     std::uint32_t{p[1]} << 16 |
+                                                     std::uint32_t{p[2]} << 8 | p[3])
+                                                  : (std::uint32_t{p[3]} << 24 |
+                                                     std::uint32_t{p[2]} << 16 |
+                                                     std::uint32_t{p[1]} << 8 | p[0]);
             int channel[3];
             for (int c = 0; c < 3; ++c)
                 channel[c] = static_cast<int>(((value & masks[c]) >> shifts[c]) * 255 / maxima[c]);
-            image.Pixels[static_cast<std::size_t>(y) * image.Width + x]
-                = {channel[0], channel[1], channel[2]};
+            image.Pixels[static_cast<std::size_t>(y) * image.Width + x] = {channel[0], channel[1],
+                                                                           channel[2]};
         }
     }
     xcb_disconnect(connection);
@@ -154,8 +154,8 @@ void Save(const TScreenImage& image, const char* file)
 bool IsPale(const TRgb& p) { return p.r >= 245 && p.g >= 245 && p.b >= 215 && p.b <= 242; }
 bool IsPaleBlue(const TRgb& p)
 {
-    return p.b >= 245 && p.r >= 185 && p.r <= 225 && p.g >= 185 && p.g <= 225
-        && std::abs(p.r - p.g) <= 8;
+    return p.b >= 245 && p.r >= 185 && p.r <= 225 && p.g >= 185 && p.g <= 225 &&
+           std::abs(p.r - p.g) <= 8;
 }
 bool IsBlack(const TRgb& p) { return std::max({p.r, p.g, p.b}) <= 12; }
 bool IsDark(const TRgb& p) { return std::max({p.r, p.g, p.b}) <= 80; }
@@ -243,8 +243,7 @@ void PrintStats(const TScreenImage& image, const std::string& name, const TRect&
     if (colour > 0)
         std::printf("%s_colourx=%ld %s_coloury=%ld %s_colourleft=%d %s_colourright=%d "
                     "%s_colourtop=%d %s_colourbottom=%d\n",
-                    n, colourX / colour, n, colourY / colour, n, left, n, right, n, top, n,
-                    bottom);
+                    n, colourX / colour, n, colourY / colour, n, left, n, right, n, top, n, bottom);
     else
         std::printf("%s_colourx= %s_coloury= %s_colourleft= %s_colourright= %s_colourtop= "
                     "%s_colourbottom=\n",
@@ -300,14 +299,13 @@ void PrintTextRuns(const TScreenImage& image, const TRect& r, int groups)
 
 void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: screenprobe save FILE.png\n"
-                 "       screenprobe stats NAME X Y W H [NAME X Y W H ...]\n"
-                 "       screenprobe textruns X Y W H GROUPS\n");
+    std::fprintf(stderr, "usage: screenprobe save FILE.png\n"
+                         "       screenprobe stats NAME X Y W H [NAME X Y W H ...]\n"
+                         "       screenprobe textruns X Y W H GROUPS\n");
     std::exit(2);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -37,9 +37,9 @@ int main(int argc, char** argv)
     message.type = InternAtom(connection, "WM_PROTOCOLS");
     message.data.data32[0] = InternAtom(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    const xcb_void_cookie_t sent
-        = xcb_send_event_checked(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
-                                 reinterpret_cast<const char*>(&message));
+    const xcb_void_cookie_t sent = xcb_send_event_checked(connection, 0, message.window,
+                                                          XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char*>(&message));
     xcb_generic_error_t* error = xcb_request_check(connection, sent);
     const int status = error ? 1 : 0;
     if (error)

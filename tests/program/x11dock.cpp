@@ -44,8 +44,8 @@ int main(int argc, char** argv)
     // left, right, top, bottom; then the start and end of each edge's strip.
     const std::uint32_t strut[12] = {0, 0, 0, strip, 0, 0, 0, 0, 0, 0, 0, width - 1};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
-                        InternAtom(connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
-                        12, strut);
+                        InternAtom(connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+                        strut);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
                         InternAtom(connection, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
     // On every desktop, and where it asked to be: window managers place a window without a

@@ -43,13 +43,15 @@ QString CurrentRenderer()
     const auto text = [](GLenum name) {
         return QString::fromLatin1(reinterpret_cast<const char*>(glGetString(name)));
     };
-    return QStringLiteral("GL_RENDERER: %1\nGL_VERSION: %2\n").arg(text(GL_RENDERER), text(GL_VERSION));
+    return QStringLiteral("GL_RENDERER: %1\nGL_VERSION: %2\n")
+        .arg(text(GL_RENDERER), text(GL_VERSION));
 }
 
 QString ReadText(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
+                                                            : QString();
 }
 
 struct TCase {
@@ -61,7 +63,8 @@ struct TCase {
 QList<TCase> ReadCases()
 {
     QList<TCase> cases;
-    const QStringList lines = ReadText(ReferenceDirectory + QStringLiteral("/cases.txt")).split(QLatin1Char('\n'));
+    const QStringList lines = ReadText(ReferenceDirectory + QStringLiteral("/cases.txt"))
+                                  .split(QLatin1Char('\n'));
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     for (const QString& line : lines) {
         const QString trimmed = line.trimmed();
@@ -88,7 +91,8 @@ TDifference Compare(const QImage& actual, const QImage& reference)
         for (int x = 0; x < reference.width(); ++x) {
             const QRgb expected = reference.pixel(x, y);
             if (actual.pixel(x, y) == expected) {
-                difference.Picture.setPixel(x, y, qRgb(qRed(expected) / 4, qGreen(expected) / 4, qBlue(expected) / 4));
+                difference.Picture.setPixel(
+                    x, y, qRgb(qRed(expected) / 4, qGreen(expected) / 4, qBlue(expected) / 4));
                 continue;
             }
             if (difference.Count++ == 0)
@@ -104,7 +108,7 @@ QString Colour(QRgb pixel)
     return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
 }
 
-} // namespace
+}  // namespace
 
 class TestReferenceFrames : public QObject {
     Q_OBJECT
@@ -123,9 +127,10 @@ private slots:
         QVERIFY2(!recorded.isEmpty(), "renderer.txt is missing: the references name no renderer");
         const QString current = CurrentRenderer();
         if (recorded != current)
-            QSKIP(qPrintable(QStringLiteral("the reference frames were drawn by\n%1and this machine has\n%2"
-                                            "Pixels differ between renderers, so nothing is compared.")
-                                 .arg(recorded, current)));
+            QSKIP(qPrintable(
+                QStringLiteral("the reference frames were drawn by\n%1and this machine has\n%2"
+                               "Pixels differ between renderers, so nothing is compared.")
+                    .arg(recorded, current)));
         Scratch = std::make_unique<QTemporaryDir>();
         QVERIFY(Scratch->isValid());
     }
@@ -138,7 +143,8 @@ private slots:
         for (const TCase& reference : Cases)
             named.append(reference.Name + QStringLiteral(".png"));
         named.sort();
-        QStringList stored = QDir(ReferenceDirectory).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        QStringList stored = QDir(ReferenceDirectory)
+                                 .entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
         QCOMPARE(stored, named);
     }
 
@@ -156,16 +162,20 @@ private slots:
         const QString actualPath = Scratch->filePath(name + QStringLiteral(".png"));
 
         QProcess tool;
-        tool.start(QStringLiteral(SNAPSHOT_TOOL), arguments + QStringList{QStringLiteral("--overwrite"), actualPath});
+        tool.start(QStringLiteral(SNAPSHOT_TOOL),
+                   arguments + QStringList{QStringLiteral("--overwrite"), actualPath});
         QVERIFY2(tool.waitForFinished(RunLimitMs), "the picture tool did not finish");
         QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
                  qPrintable(QString::fromUtf8(tool.readAllStandardError())));
 
         const QImage actual(actualPath, "PNG");
-        const QImage reference(ReferenceDirectory + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+        const QImage reference(
+            ReferenceDirectory + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
         QVERIFY2(!actual.isNull(), "the picture tool wrote no readable picture");
-        QVERIFY2(!reference.isNull(), qPrintable(QStringLiteral("no reference picture %1.png in %2")
-                                                     .arg(name, ReferenceDirectory)));
+        QVERIFY2(
+            !reference.isNull(),
+            qPrintable(
+                QStringLiteral("no reference picture %1.png in %2").arg(name, ReferenceDirectory)));
         QCOMPARE(actual.size(), reference.size());
 
         const TDifference difference = Compare(actual, reference);
@@ -176,15 +186,16 @@ private slots:
         actual.save(kept + QStringLiteral(".actual.png"), "PNG");
         difference.Picture.save(kept + QStringLiteral(".difference.png"), "PNG");
         const QPoint at = difference.First;
-        QFAIL(qPrintable(QStringLiteral("case '%1': %2 of %3 pixels differ; the first at (%4, %5) is %6, "
-                                        "the reference has %7. Actual and difference pictures: %8.*.png. "
-                                        WHEN_DIFFERENT)
-                             .arg(name)
-                             .arg(difference.Count)
-                             .arg(qint64(reference.width()) * reference.height())
-                             .arg(at.x())
-                             .arg(at.y())
-                             .arg(Colour(actual.pixel(at)), Colour(reference.pixel(at)), kept)));
+        QFAIL(qPrintable(
+            QStringLiteral(
+                "case '%1': %2 of %3 pixels differ; the first at (%4, %5) is %6, "
+                "the reference has %7. Actual and difference pictures: %8.*.png. " WHEN_DIFFERENT)
+                .arg(name)
+                .arg(difference.Count)
+                .arg(qint64(reference.width()) * reference.height())
+                .arg(at.x())
+                .arg(at.y())
+                .arg(Colour(actual.pixel(at)), Colour(reference.pixel(at)), kept)));
     }
 };
 

@@ -59,8 +59,9 @@ void TFloatingPointTest::masksEveryExceptionFromAnyStartingState()
 
 #ifdef FUNK_X86
     _FPU_GETCW(control);
-    QCOMPARE(unsigned(control & _FPU_EXTENDED), unsigned(_FPU_EXTENDED));  // full internal precision
-    QCOMPARE(unsigned(control & 0x3F), 0x3Fu);                 // all six x87 exceptions masked
+    QCOMPARE(unsigned(control & _FPU_EXTENDED),
+             unsigned(_FPU_EXTENDED));          // full internal precision
+    QCOMPARE(unsigned(control & 0x3F), 0x3Fu);  // all six x87 exceptions masked
 #endif
 }
 

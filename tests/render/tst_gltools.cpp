@@ -197,7 +197,11 @@ void TGLToolsTest::printTextRestoresBlendingAndLighting()
                 const GLubyte* p = ink.Pixel(x, y);
                 QVERIFY2(p[0] == 255 && p[1] == 0 && p[2] == 0,
                          qPrintable(QStringLiteral("(%1, %2) is %3 %4 %5")
-                                        .arg(x).arg(y).arg(p[0]).arg(p[1]).arg(p[2])));
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(p[0])
+                                        .arg(p[1])
+                                        .arg(p[2])));
             }
 }
 
@@ -211,7 +215,8 @@ void TGLToolsTest::printTextDrawsNothing_data()
     // would fall inside is drawn.
     QTest::newRow("left of the view") << -1.0 << 100.0 << QByteArray("FUNKENREIGEN") << false;
     QTest::newRow("below the view") << 20.0 << -0.5 << QByteArray("FUNKENREIGEN") << false;
-    QTest::newRow("right of the view") << double(Width) + 1 << 100.0 << QByteArray("FUNKENREIGEN") << false;
+    QTest::newRow("right of the view")
+        << double(Width) + 1 << 100.0 << QByteArray("FUNKENREIGEN") << false;
     QTest::newRow("empty text") << 20.0 << 100.0 << QByteArray("") << false;
     QTest::newRow("no text") << 20.0 << 100.0 << QByteArray() << true;
 }
@@ -239,7 +244,8 @@ void TGLToolsTest::printTextSetsALineFromTheRasterPosition()
 
     // One line, as long as Qt lays the same text out, give or take the rounding of each
     // glyph's advance to whole pixels.
-    const qreal laidOut = QFontMetricsF(ReferenceFont(20)).horizontalAdvance(QString::fromLatin1(title));
+    const qreal laidOut = QFontMetricsF(ReferenceFont(20))
+                              .horizontalAdvance(QString::fromLatin1(title));
     QVERIFY2(std::abs(advance - laidOut) <= 0.5 * std::strlen(title),
              qPrintable(QStringLiteral("%1 vs %2").arg(advance).arg(laidOut)));
     // Ink starts at the raster position (the P's left side bearing) and ends at the last
@@ -279,7 +285,8 @@ void TGLToolsTest::glyphsSitOnTheBaseline()
     const int y = 100;
     const TInk ink = PrintAlone(LargeFont, glyph.constData(), 20, y);
     if (lowest < 0)  // a descender: about 0.21 em
-        QVERIFY2(ink.Bottom - y <= -3 && ink.Bottom - y >= -6, qPrintable(QString::number(ink.Bottom - y)));
+        QVERIFY2(ink.Bottom - y <= -3 && ink.Bottom - y >= -6,
+                 qPrintable(QString::number(ink.Bottom - y)));
     else if (lowest > 0)  // above the baseline altogether
         QVERIFY2(ink.Bottom - y >= lowest, qPrintable(QString::number(ink.Bottom - y)));
     else
@@ -336,7 +343,8 @@ void TGLToolsTest::controlAndUndefinedCodesDrawNothing_data()
     QTest::newRow("line feed") << 0x0A << false;
     QTest::newRow("DEL") << 0x7F << false;
     for (int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
-        QTest::newRow(qPrintable(QStringLiteral("undefined 0x%1").arg(undefined, 0, 16))) << undefined << false;
+        QTest::newRow(qPrintable(QStringLiteral("undefined 0x%1").arg(undefined, 0, 16)))
+            << undefined << false;
     QTest::newRow("space") << 0x20 << false;
     QTest::newRow("no-break space") << 0xA0 << false;
     QTest::newRow("0x80 euro") << 0x80 << true;
@@ -396,20 +404,21 @@ TTextOutcome ReadOutcome()
     glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &outcome.RasterValid);
     glGetFloatv(GL_CURRENT_COLOR, outcome.Colour);
     glGetFloatv(GL_CURRENT_TEXTURE_COORDS, outcome.TexCoord);
-    const GLenum integers[] = {GL_MATRIX_MODE, GL_TEXTURE_BINDING_2D, GL_ALPHA_TEST_FUNC,
-                               GL_CULL_FACE_MODE, GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH};
+    const GLenum integers[] = {GL_MATRIX_MODE,           GL_TEXTURE_BINDING_2D,
+                               GL_ALPHA_TEST_FUNC,       GL_CULL_FACE_MODE,
+                               GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH};
     for (std::size_t i = 0; i < std::size(integers); ++i)
         glGetIntegerv(integers[i], &outcome.Integers[i]);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &outcome.Integers[6]);
     glGetFloatv(GL_ALPHA_TEST_REF, &outcome.AlphaReference);
     const GLenum capabilities[] = {GL_TEXTURE_2D, GL_ALPHA_TEST, GL_CULL_FACE, GL_BLEND,
-                                   GL_LIGHTING, GL_DEPTH_TEST, GL_FOG};
+                                   GL_LIGHTING,   GL_DEPTH_TEST, GL_FOG};
     for (std::size_t i = 0; i < std::size(capabilities); ++i)
         outcome.Enabled[i] = glIsEnabled(capabilities[i]);
     return outcome;
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(TSideState)
 
@@ -426,21 +435,38 @@ void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw_data()
     QByteArray everyByte;
     for (int code = 1; code < 256; ++code)
         everyByte.append(static_cast<char>(code));
-    QTest::newRow("title on whole pixels") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 1.0f << Width << TSideState::None;
-    QTest::newRow("caption between pixels") << false << QByteArray("\xC4ndern der H\xF6he mit Value2") << 20.37 << 100.62 << false << 1.0f << Width << TSideState::None;
-    QTest::newRow("on pixel halves") << false << QByteArray("Beispiel 4.29: Erzeugung einer Font\xE4ne") << 7.5 << 3.5 << false << 1.0f << Width << TSideState::None;
-    QTest::newRow("behind quads at and before its depth") << true << QByteArray("Projekt FUNKENREIGEN") << 20.25 << 100.75 << true << 1.0f << Width << TSideState::None;
-    QTest::newRow("every byte, past the right edge") << false << everyByte << 3.0 << 50.0 << false << 1.0f << Width << TSideState::None;
-    QTest::newRow("past the top edge") << true << QByteArray("Projekt") << 300.0 << 235.0 << false << 1.0f << Width << TSideState::None;
-    QTest::newRow("translucent colour") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 0.25f << Width << TSideState::None;
-    QTest::newRow("invalid position") << true << QByteArray("Projekt") << -1.0 << 100.0 << false << 1.0f << Width << TSideState::None;
+    QTest::newRow("title on whole pixels") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0
+                                           << 100.0 << false << 1.0f << Width << TSideState::None;
+    QTest::newRow("caption between pixels")
+        << false << QByteArray("\xC4ndern der H\xF6he mit Value2") << 20.37 << 100.62 << false
+        << 1.0f << Width << TSideState::None;
+    QTest::newRow("on pixel halves")
+        << false << QByteArray("Beispiel 4.29: Erzeugung einer Font\xE4ne") << 7.5 << 3.5 << false
+        << 1.0f << Width << TSideState::None;
+    QTest::newRow("behind quads at and before its depth")
+        << true << QByteArray("Projekt FUNKENREIGEN") << 20.25 << 100.75 << true << 1.0f << Width
+        << TSideState::None;
+    QTest::newRow("every byte, past the right edge")
+        << false << everyByte << 3.0 << 50.0 << false << 1.0f << Width << TSideState::None;
+    QTest::newRow("past the top edge") << true << QByteArray("Projekt") << 300.0 << 235.0 << false
+                                       << 1.0f << Width << TSideState::None;
+    QTest::newRow("translucent colour") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0
+                                        << 100.0 << false << 0.25f << Width << TSideState::None;
+    QTest::newRow("invalid position") << true << QByteArray("Projekt") << -1.0 << 100.0 << false
+                                      << 1.0f << Width << TSideState::None;
     // A bitmap is cut only by the window, not by the viewport; here the left half of the
     // window shows the whole width of the view.
-    QTest::newRow("past the viewport's edge") << true << QByteArray("Projekt FUNKENREIGEN") << 560.0 << 100.0 << false << 1.0f << Width / 2 << TSideState::None;
+    QTest::newRow("past the viewport's edge")
+        << true << QByteArray("Projekt FUNKENREIGEN") << 560.0 << 100.0 << false << 1.0f
+        << Width / 2 << TSideState::None;
     // Neither the texture matrix nor the depth range touches a bitmap; both would move a quad's
     // texels or depth.
-    QTest::newRow("texture matrix moved") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 1.0f << Width << TSideState::TextureMatrix;
-    QTest::newRow("narrow depth range") << true << QByteArray("Projekt FUNKENREIGEN") << 20.25 << 100.75 << true << 1.0f << Width << TSideState::DepthRange;
+    QTest::newRow("texture matrix moved")
+        << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false << 1.0f << Width
+        << TSideState::TextureMatrix;
+    QTest::newRow("narrow depth range")
+        << true << QByteArray("Projekt FUNKENREIGEN") << 20.25 << 100.75 << true << 1.0f << Width
+        << TSideState::DepthRange;
 }
 
 // The fonts' lists are what every text was first drawn with: PrintText, however it draws, must
@@ -514,9 +540,12 @@ void TGLToolsTest::printTextDrawsWhatItsGlyphListsDraw()
     QVERIFY(actual.Rgba == expected.Rgba);
     QVERIFY(actual.Depth == expected.Depth);
     QCOMPARE(actual.RasterValid, expected.RasterValid);
-    QVERIFY(std::equal(std::begin(actual.Raster), std::end(actual.Raster), std::begin(expected.Raster)));
-    QVERIFY(std::equal(std::begin(actual.Colour), std::end(actual.Colour), std::begin(expected.Colour)));
-    QVERIFY(std::equal(std::begin(actual.TexCoord), std::end(actual.TexCoord), std::begin(expected.TexCoord)));
+    QVERIFY(std::equal(std::begin(actual.Raster), std::end(actual.Raster),
+                       std::begin(expected.Raster)));
+    QVERIFY(std::equal(std::begin(actual.Colour), std::end(actual.Colour),
+                       std::begin(expected.Colour)));
+    QVERIFY(std::equal(std::begin(actual.TexCoord), std::end(actual.TexCoord),
+                       std::begin(expected.TexCoord)));
     QVERIFY(std::memcmp(actual.Integers, expected.Integers, sizeof actual.Integers) == 0);
     QCOMPARE(actual.AlphaReference, expected.AlphaReference);
     QVERIFY(std::memcmp(actual.Enabled, expected.Enabled, sizeof actual.Enabled) == 0);
@@ -607,7 +636,8 @@ void TGLToolsTest::drawAxesDrawsThreeColouredLines()
     struct TExpected {
         float x, y, z, r, g, b;
     };
-    const TExpected ends[3] = {{150, 100, 0.5f, 1, 0, 0}, {100, 160, 0.5f, 0, 1, 0}, {100, 100, 0.15f, 0, 0, 1}};
+    const TExpected ends[3] = {
+        {150, 100, 0.5f, 1, 0, 0}, {100, 160, 0.5f, 0, 1, 0}, {100, 100, 0.15f, 0, 0, 1}};
     QCOMPARE(lines.size(), std::size_t(3));
     for (int i = 0; i < 3; ++i) {
         const auto token = static_cast<GLint>(lines[i].Token);
@@ -616,12 +646,20 @@ void TGLToolsTest::drawAxesDrawsThreeColouredLines()
         const TFeedbackVertex& from = lines[i].Vertices[0];
         const TFeedbackVertex& to = lines[i].Vertices[1];
         const TExpected& e = ends[i];
-        QVERIFY(qAbs(from.x - 100) < 1e-3f && qAbs(from.y - 100) < 1e-3f && qAbs(from.z - 0.5f) < 1e-3f);
-        QVERIFY2(qAbs(to.x - e.x) < 1e-3f && qAbs(to.y - e.y) < 1e-3f && qAbs(to.z - e.z) < 1e-3f,
-                 qPrintable(QStringLiteral("line %1 ends at %2 %3 %4").arg(i).arg(to.x).arg(to.y).arg(to.z)));
+        QVERIFY(qAbs(from.x - 100) < 1e-3f && qAbs(from.y - 100) < 1e-3f &&
+                qAbs(from.z - 0.5f) < 1e-3f);
+        QVERIFY2(
+            qAbs(to.x - e.x) < 1e-3f && qAbs(to.y - e.y) < 1e-3f && qAbs(to.z - e.z) < 1e-3f,
+            qPrintable(
+                QStringLiteral("line %1 ends at %2 %3 %4").arg(i).arg(to.x).arg(to.y).arg(to.z)));
         for (const TFeedbackVertex& v : lines[i].Vertices)
             QVERIFY2(v.r == e.r && v.g == e.g && v.b == e.b && v.a == 1.0f,
-                     qPrintable(QStringLiteral("line %1 coloured %2 %3 %4 %5").arg(i).arg(v.r).arg(v.g).arg(v.b).arg(v.a)));
+                     qPrintable(QStringLiteral("line %1 coloured %2 %3 %4 %5")
+                                    .arg(i)
+                                    .arg(v.r)
+                                    .arg(v.g)
+                                    .arg(v.b)
+                                    .arg(v.a)));
     }
 
     QCOMPARE(bool(glIsEnabled(GL_LIGHTING)), lighting);
@@ -653,7 +691,8 @@ void TGLToolsTest::drawAxesDrawsSolidLinesOfTheGivenWidth()
             const GLubyte* p = ink.Pixel(x, y);
             red += p[0] == 255 && p[1] == 0 && p[2] == 0;
         }
-        QVERIFY2(red == 4, qPrintable(QStringLiteral("column %1 has %2 red pixels").arg(x).arg(red)));
+        QVERIFY2(red == 4,
+                 qPrintable(QStringLiteral("column %1 has %2 red pixels").arg(x).arg(red)));
     }
 }
 

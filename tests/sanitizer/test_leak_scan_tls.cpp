@@ -58,8 +58,10 @@ int main(int argc, char** argv)
     for (void* block : placing)
         std::free(block);
     if (threadLocal % 4096 != GuessedOffset) {
-        std::fprintf(stderr, "SKIP: the thread-local block lies at %#lx, not at an address ending in 0x010\n",
-                     static_cast<unsigned long>(threadLocal));
+        std::fprintf(
+            stderr,
+            "SKIP: the thread-local block lies at %#lx, not at an address ending in 0x010\n",
+            static_cast<unsigned long>(threadLocal));
         return Skipped;
     }
 

@@ -77,7 +77,10 @@ QString FireFault(const std::vector<const TFireParticle*>& particles)
         // Holds after every update, rebirth or not, as long as the life's variation stays
         // below the life itself, as the fire's does.
         if (!(p.Life > 0.0f && p.Life <= p.TotalLife))
-            return QStringLiteral("flame particle %1: life %2 of %3").arg(i).arg(p.Life).arg(p.TotalLife);
+            return QStringLiteral("flame particle %1: life %2 of %3")
+                .arg(i)
+                .arg(p.Life)
+                .arg(p.TotalLife);
     }
     return {};
 }
@@ -90,7 +93,8 @@ QString FountainFault()
         // A particle below the birth point is born again in the same step.
         if (FountainPositions[i].y < -0.5f)
             return QStringLiteral("fountain particle %1 below its birth point: y %2")
-                .arg(i).arg(FountainPositions[i].y);
+                .arg(i)
+                .arg(FountainPositions[i].y);
     }
     return {};
 }
@@ -109,7 +113,10 @@ QString SparkFault(std::int32_t k, const TSparkPoint& drawnAt, std::int32_t flig
                               s.Step >= 2.0f && s.Step <= s.StepCount;
     if (!stepsInRange || s.Alive != (s.Step < s.StepCount))
         return QStringLiteral("spark %1: step %2 of %3, alive %4")
-            .arg(k).arg(s.Step).arg(s.StepCount).arg(s.Alive);
+            .arg(k)
+            .arg(s.Step)
+            .arg(s.StepCount)
+            .arg(s.Alive);
     return {};
 }
 
@@ -130,7 +137,7 @@ QString FireworksTick(const TSceneSettings& settings)
     return fault;
 }
 
-} // namespace
+}  // namespace
 
 // The day runs as one row an hour, in order, each going on from where the last one stopped:
 // every row stays far inside Qt Test's time limit for one test function, however slow the
@@ -199,7 +206,8 @@ void TSoakTest::dayOfTicksStaysFiniteWithoutGrowth_data()
 {
     QTest::addColumn<qint64>("lastTick");
     for (std::int64_t hour = 1; hour <= Ticks / TicksPerHour; ++hour)
-        QTest::addRow("hour %02d", static_cast<int>(hour)) << static_cast<qint64>(hour * TicksPerHour);
+        QTest::addRow("hour %02d", static_cast<int>(hour))
+            << static_cast<qint64>(hour * TicksPerHour);
 }
 
 void TSoakTest::dayOfTicksStaysFiniteWithoutGrowth()
@@ -236,7 +244,8 @@ void TSoakTest::dayOfTicksStaysFiniteWithoutGrowth()
 
     const long long growth = LiveHeapBytes() - EarlyHeap;
     qInfo("%lld ticks; heap at tick %lld: %lld bytes, growth since: %lld bytes",
-          static_cast<long long>(Ticks), static_cast<long long>(EarlyCheckpoint), EarlyHeap, growth);
+          static_cast<long long>(Ticks), static_cast<long long>(EarlyCheckpoint), EarlyHeap,
+          growth);
     QVERIFY2(growth <= GrowthTolerance,
              qPrintable(QStringLiteral("heap grew by %1 bytes").arg(growth)));
 }

@@ -21,7 +21,7 @@ inline void* CountedAllocation(std::size_t size) noexcept
         ++Allocations;
     return std::malloc(size ? size : 1);
 }
-} // namespace allocation_counter
+}  // namespace allocation_counter
 
 // Every plain form is replaced, so that whatever a library allocates with one form and frees
 // with another stays with malloc and free.
@@ -61,4 +61,3 @@ inline long AllocationsDuring(const std::function<void()>& draw)
     allocation_counter::CountingAllocations = false;
     return allocation_counter::Allocations;
 }
-

@@ -9,7 +9,8 @@
 #include <QWindow>
 
 TGLTestContext::TGLTestContext(int width, int height, bool shown)
-    : Surface(std::make_unique<QWindow>()), GL(std::make_unique<QOpenGLContext>())
+    : Surface(std::make_unique<QWindow>())
+    , GL(std::make_unique<QOpenGLContext>())
 {
     // The format the program itself asks for, so tests see the buffers it will get.
     const QSurfaceFormat format = ContextRequest();
@@ -27,10 +28,7 @@ TGLTestContext::TGLTestContext(int width, int height, bool shown)
         throw std::runtime_error("no OpenGL context for the test");
 }
 
-TGLTestContext::~TGLTestContext()
-{
-    GL->doneCurrent();
-}
+TGLTestContext::~TGLTestContext() { GL->doneCurrent(); }
 
 bool TGLTestContext::IsValid() const { return GL->isValid(); }
 QWindow& TGLTestContext::Window() const { return *Surface; }
@@ -51,8 +49,13 @@ std::vector<TFeedbackPrimitive> CaptureFeedback(const std::function<void()>& dra
 
     auto readVertex = [&](GLint& at) {
         TFeedbackVertex v{};
-        v.x = buffer[at++]; v.y = buffer[at++]; v.z = buffer[at++];
-        v.r = buffer[at++]; v.g = buffer[at++]; v.b = buffer[at++]; v.a = buffer[at++];
+        v.x = buffer[at++];
+        v.y = buffer[at++];
+        v.z = buffer[at++];
+        v.r = buffer[at++];
+        v.g = buffer[at++];
+        v.b = buffer[at++];
+        v.a = buffer[at++];
         return v;
     };
 

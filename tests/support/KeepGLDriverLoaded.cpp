@@ -38,4 +38,4 @@ __attribute__((constructor)) void KeepGLDriverLoaded()
     KeepLoaded(FUNK_DRI_DRIVER_DIR "/swrast_dri.so");
 }
 
-} // namespace
+}  // namespace

@@ -41,8 +41,8 @@ TRun RunTool(const QStringList& arguments,
 
 QStringList Entries(const QDir& directory)
 {
-    return directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    return directory.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray Contents(const QString& path)
@@ -56,12 +56,15 @@ QByteArray Contents(const QString& path)
 bool IsBlack(QRgb p) { return qRed(p) < 8 && qGreen(p) < 8 && qBlue(p) < 8; }
 
 // Red through orange to yellow, as a flame or a fire-coloured spark.
-bool IsWarm(QRgb p) { return qRed(p) >= 150 && qRed(p) >= qGreen(p) && qBlue(p) <= 100 && qRed(p) - qBlue(p) >= 100; }
+bool IsWarm(QRgb p)
+{
+    return qRed(p) >= 150 && qRed(p) >= qGreen(p) && qBlue(p) <= 100 && qRed(p) - qBlue(p) >= 100;
+}
 
 bool IsNear(QRgb p, int r, int g, int b, int tolerance = 3)
 {
-    return std::abs(qRed(p) - r) <= tolerance && std::abs(qGreen(p) - g) <= tolerance
-           && std::abs(qBlue(p) - b) <= tolerance;
+    return std::abs(qRed(p) - r) <= tolerance && std::abs(qGreen(p) - g) <= tolerance &&
+           std::abs(qBlue(p) - b) <= tolerance;
 }
 
 struct TPixelCount {
@@ -109,7 +112,8 @@ double Share(const TPixelCount& count, const QImage& image)
 // (0.8, 0.8, 1), and nothing warm or black but the texts.
 void CheckFountain(const QImage& image)
 {
-    const TPixelCount ground = CountPixels(image, [](QRgb p) { return IsNear(p, 255, 255, 230, 1); });
+    const TPixelCount ground = CountPixels(image,
+                                           [](QRgb p) { return IsNear(p, 255, 255, 230, 1); });
     const TPixelCount points = CountPixels(image, [](QRgb p) { return IsNear(p, 204, 204, 255); });
     QVERIFY2(Share(ground, image) > 0.8, qPrintable(QString::number(Share(ground, image))));
     QVERIFY2(points.Count >= 300, qPrintable(QString::number(points.Count)));
@@ -162,7 +166,7 @@ QRect InkBox(const QImage& image, bool upper)
     return box;
 }
 
-} // namespace
+}  // namespace
 
 class TestSnapshotTool : public QObject {
     Q_OBJECT
@@ -194,19 +198,21 @@ private slots:
             return QStringList{QStringLiteral("--example"), QStringLiteral("fire")} + extra;
         };
         QTest::newRow("nothing") << QStringList{} << "--example is missing";
-        QTest::newRow("no example") << QStringList{QStringLiteral("--frames"), QStringLiteral("5"), out}
-                                    << "--example is missing";
+        QTest::newRow("no example")
+            << QStringList{QStringLiteral("--frames"), QStringLiteral("5"), out}
+            << "--example is missing";
         QTest::newRow("unknown example")
             << QStringList{QStringLiteral("--example"), QStringLiteral("volcano"), out}
             << "unknown example 'volcano'";
-        QTest::newRow("example without value") << QStringList{QStringLiteral("--example")}
-                                               << "Missing value after '--example'";
-        QTest::newRow("no frames") << with({QStringLiteral("--frames"), QStringLiteral("0"), out})
-                                   << "--frames '0'";
+        QTest::newRow("example without value")
+            << QStringList{QStringLiteral("--example")} << "Missing value after '--example'";
+        QTest::newRow("no frames")
+            << with({QStringLiteral("--frames"), QStringLiteral("0"), out}) << "--frames '0'";
         QTest::newRow("negative frames")
             << with({QStringLiteral("--frames"), QStringLiteral("-3"), out}) << "--frames '-3'";
         QTest::newRow("absurd frames")
-            << with({QStringLiteral("--frames"), QStringLiteral("10001"), out}) << "--frames '10001'";
+            << with({QStringLiteral("--frames"), QStringLiteral("10001"), out})
+            << "--frames '10001'";
         QTest::newRow("frames beyond int")
             << with({QStringLiteral("--frames=99999999999"), out}) << "--frames '99999999999'";
         QTest::newRow("frames in words")
@@ -214,9 +220,11 @@ private slots:
         QTest::newRow("size without height")
             << with({QStringLiteral("--size"), QStringLiteral("960"), out}) << "--size '960'";
         QTest::newRow("size with spaces")
-            << with({QStringLiteral("--size"), QStringLiteral("960 x 540"), out}) << "--size '960 x 540'";
+            << with({QStringLiteral("--size"), QStringLiteral("960 x 540"), out})
+            << "--size '960 x 540'";
         QTest::newRow("size too wide")
-            << with({QStringLiteral("--size"), QStringLiteral("4097x540"), out}) << "--size '4097x540'";
+            << with({QStringLiteral("--size"), QStringLiteral("4097x540"), out})
+            << "--size '4097x540'";
         QTest::newRow("size too low")
             << with({QStringLiteral("--size"), QStringLiteral("960x15"), out}) << "--size '960x15'";
         QTest::newRow("scale below one")
@@ -234,45 +242,54 @@ private slots:
         QTest::newRow("seed beyond 64 bits")
             << with({QStringLiteral("--seed"), QStringLiteral("18446744073709551616"), out})
             << "--seed '18446744073709551616'";
-        QTest::newRow("option twice")
-            << with({QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--seed"),
-                     QStringLiteral("2"), out})
-            << "--seed is given more than once";
-        QTest::newRow("unknown option") << with({QStringLiteral("--colour"), out})
-                                        << "unknown option '--colour'";
+        QTest::newRow("option twice") << with({QStringLiteral("--seed"), QStringLiteral("1"),
+                                               QStringLiteral("--seed"), QStringLiteral("2"), out})
+                                      << "--seed is given more than once";
+        QTest::newRow("unknown option")
+            << with({QStringLiteral("--colour"), out}) << "unknown option '--colour'";
         QTest::newRow("overwrite with value") << with({QStringLiteral("--overwrite=no"), out})
                                               << "Unexpected value after '--overwrite'";
         QTest::newRow("example ticks zero")
-            << QStringList{QStringLiteral("--example"), QStringLiteral("fire:0"), out} << "--example 'fire:0'";
+            << QStringList{QStringLiteral("--example"), QStringLiteral("fire:0"), out}
+            << "--example 'fire:0'";
         QTest::newRow("example ticks in words")
-            << QStringList{QStringLiteral("--example"), QStringLiteral("fire:many"), out} << "--example 'fire:many'";
+            << QStringList{QStringLiteral("--example"), QStringLiteral("fire:many"), out}
+            << "--example 'fire:many'";
         QTest::newRow("no example after an example")
-            << with({QStringLiteral("--example"), QStringLiteral("none"), out}) << "--example none can only come first";
+            << with({QStringLiteral("--example"), QStringLiteral("none"), out})
+            << "--example none can only come first";
         QTest::newRow("too many ticks in all")
-            << QStringList{QStringLiteral("--example"), QStringLiteral("fire:6000"), QStringLiteral("--example"),
-                           QStringLiteral("fountain:5000"), out}
+            << QStringList{QStringLiteral("--example"), QStringLiteral("fire:6000"),
+                           QStringLiteral("--example"), QStringLiteral("fountain:5000"), out}
             << "11000 ticks in all";
         QTest::newRow("unknown projection")
-            << with({QStringLiteral("--projection"), QStringLiteral("isometric"), out}) << "--projection 'isometric'";
+            << with({QStringLiteral("--projection"), QStringLiteral("isometric"), out})
+            << "--projection 'isometric'";
         QTest::newRow("unknown viewpoint")
-            << with({QStringLiteral("--viewpoint"), QStringLiteral("behind"), out}) << "--viewpoint 'behind'";
+            << with({QStringLiteral("--viewpoint"), QStringLiteral("behind"), out})
+            << "--viewpoint 'behind'";
         QTest::newRow("axes neither on nor off")
             << with({QStringLiteral("--axes"), QStringLiteral("yes"), out}) << "--axes 'yes'";
         QTest::newRow("unknown motion axis")
-            << with({QStringLiteral("--motion-axis"), QStringLiteral("w"), out}) << "--motion-axis 'w'";
+            << with({QStringLiteral("--motion-axis"), QStringLiteral("w"), out})
+            << "--motion-axis 'w'";
         QTest::newRow("unknown colours")
-            << with({QStringLiteral("--colours"), QStringLiteral("green"), out}) << "--colours 'green'";
+            << with({QStringLiteral("--colours"), QStringLiteral("green"), out})
+            << "--colours 'green'";
         QTest::newRow("speed beyond int32")
-            << with({QStringLiteral("--speed"), QStringLiteral("2147483648"), out}) << "--speed '2147483648'";
+            << with({QStringLiteral("--speed"), QStringLiteral("2147483648"), out})
+            << "--speed '2147483648'";
         QTest::newRow("value1 not a number")
             << with({QStringLiteral("--value1"), QStringLiteral("1e3"), out}) << "--value1 '1e3'";
         QTest::newRow("spark count below int32")
             << with({QStringLiteral("--spark-count"), QStringLiteral("-2147483649"), out})
             << "--spark-count '-2147483649'";
         QTest::newRow("no fire discs")
-            << with({QStringLiteral("--fire-discs"), QStringLiteral("0"), out}) << "--fire-discs '0'";
+            << with({QStringLiteral("--fire-discs"), QStringLiteral("0"), out})
+            << "--fire-discs '0'";
         QTest::newRow("more fire discs than the flame has")
-            << with({QStringLiteral("--fire-discs"), QStringLiteral("501"), out}) << "--fire-discs '501'";
+            << with({QStringLiteral("--fire-discs"), QStringLiteral("501"), out})
+            << "--fire-discs '501'";
         QTest::newRow("press without y")
             << with({QStringLiteral("--press"), QStringLiteral("10"), out}) << "--press '10'";
         QTest::newRow("press outside the scene")
@@ -289,11 +306,12 @@ private slots:
         QTest::newRow("all frames with value") << with({QStringLiteral("--all-frames=yes"), out})
                                                << "Unexpected value after '--all-frames'";
         QTest::newRow("no output") << with({}) << "output file (OUT.png) is missing";
-        QTest::newRow("two outputs") << with({out, QStringLiteral("@/second.png")})
-                                     << "only one output file";
-        QTest::newRow("not a png name") << with({QStringLiteral("@/out.jpg")}) << "must end in .png";
-        QTest::newRow("missing directory") << with({QStringLiteral("@/absent/out.png")})
-                                           << "does not exist";
+        QTest::newRow("two outputs")
+            << with({out, QStringLiteral("@/second.png")}) << "only one output file";
+        QTest::newRow("not a png name")
+            << with({QStringLiteral("@/out.jpg")}) << "must end in .png";
+        QTest::newRow("missing directory")
+            << with({QStringLiteral("@/absent/out.png")}) << "does not exist";
         QTest::newRow("output is a directory")
             << with({QStringLiteral("--overwrite"), QStringLiteral("@/folder.png")})
             << "is a directory";
@@ -325,11 +343,11 @@ private slots:
         QVERIFY(tool.waitForFinished(RunLimitMs));
         QCOMPARE(tool.exitCode(), 0);
         const QString help = QString::fromUtf8(tool.readAllStandardOutput());
-        const char* const options[] = {"--example", "--frames", "--size", "--seed", "--projection",
-                                       "--viewpoint", "--axes", "--motion", "--motion-axis", "--speed",
-                                       "--value1", "--value2", "--spark-count", "--spark-size",
-                                       "--flight-range", "--flight-speed", "--colours", "--press",
-                                       "--overwrite", "--fire-discs"};
+        const char* const options[] = {
+            "--example",      "--frames",  "--size",        "--seed",        "--projection",
+            "--viewpoint",    "--axes",    "--motion",      "--motion-axis", "--speed",
+            "--value1",       "--value2",  "--spark-count", "--spark-size",  "--flight-range",
+            "--flight-speed", "--colours", "--press",       "--overwrite",   "--fire-discs"};
         for (const char* option : options)
             QVERIFY2(help.contains(QLatin1String(option) + QLatin1Char(' ')), option);
     }
@@ -340,8 +358,9 @@ private slots:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
 
-        const TRun run = RunTool({QStringLiteral("--example"), QStringLiteral("fire"), In(QStringLiteral("out.png"))},
-                                 environment);
+        const TRun run = RunTool(
+            {QStringLiteral("--example"), QStringLiteral("fire"), In(QStringLiteral("out.png"))},
+            environment);
 
         QCOMPARE(run.ExitCode, 1);
         QVERIFY2(run.Errors.contains(QLatin1String("xvfb-run")), qPrintable(run.Errors));
@@ -400,10 +419,10 @@ private slots:
         const std::pair<const char*, const char*> runs[] = {
             {"42", "first.png"}, {"42", "again.png"}, {"43", "other.png"}};
         for (const auto& [seed, name] : runs) {
-            const TRun run = RunTool({QStringLiteral("--example"), example, QStringLiteral("--frames"),
-                                      QStringLiteral("25"), QStringLiteral("--size"),
-                                      QStringLiteral("640x480"), QStringLiteral("--seed"),
-                                      QLatin1String(seed), In(QLatin1String(name))});
+            const TRun run = RunTool(
+                {QStringLiteral("--example"), example, QStringLiteral("--frames"),
+                 QStringLiteral("25"), QStringLiteral("--size"), QStringLiteral("640x480"),
+                 QStringLiteral("--seed"), QLatin1String(seed), In(QLatin1String(name))});
             QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
         }
         const QByteArray first = Contents(In(QStringLiteral("first.png")));
@@ -422,20 +441,25 @@ private slots:
     {
         // Large enough to hold the default launch point, so that the sparks are in the picture.
         const QStringList common = {QStringLiteral("--example"), QStringLiteral("fireworks"),
-                                    QStringLiteral("--size"), QStringLiteral("640x400"),
-                                    QStringLiteral("--seed"), QStringLiteral("5")};
-        const TRun all = RunTool(common + QStringList{QStringLiteral("--frames"), QStringLiteral("3"),
-                                                      QStringLiteral("--all-frames"), In(QStringLiteral("run.png"))});
+                                    QStringLiteral("--size"),    QStringLiteral("640x400"),
+                                    QStringLiteral("--seed"),    QStringLiteral("5")};
+        const TRun all = RunTool(
+            common + QStringList{QStringLiteral("--frames"), QStringLiteral("3"),
+                                 QStringLiteral("--all-frames"), In(QStringLiteral("run.png"))});
         QVERIFY2(all.ExitCode == 0, qPrintable(all.Errors));
-        QCOMPARE(ScratchEntries(), (QStringList{QStringLiteral("run-00001.png"), QStringLiteral("run-00002.png"),
-                                                QStringLiteral("run-00003.png")}));
+        QCOMPARE(ScratchEntries(),
+                 (QStringList{QStringLiteral("run-00001.png"), QStringLiteral("run-00002.png"),
+                              QStringLiteral("run-00003.png")}));
 
-        const TRun two = RunTool(common + QStringList{QStringLiteral("--frames"), QStringLiteral("2"),
+        const TRun two = RunTool(common + QStringList{QStringLiteral("--frames"),
+                                                      QStringLiteral("2"),
                                                       In(QStringLiteral("two.png"))});
         QVERIFY2(two.ExitCode == 0, qPrintable(two.Errors));
-        QCOMPARE(QImage(In(QStringLiteral("run-00002.png")), "PNG"), QImage(In(QStringLiteral("two.png")), "PNG"));
+        QCOMPARE(QImage(In(QStringLiteral("run-00002.png")), "PNG"),
+                 QImage(In(QStringLiteral("two.png")), "PNG"));
         // The sparks fly: the frames differ.
-        QVERIFY(Contents(In(QStringLiteral("run-00001.png"))) != Contents(In(QStringLiteral("run-00002.png"))));
+        QVERIFY(Contents(In(QStringLiteral("run-00001.png"))) !=
+                Contents(In(QStringLiteral("run-00002.png"))));
     }
 
     void keepsExistingOutput_data()
@@ -478,11 +502,16 @@ private slots:
         // A scale the desktop asks for, which the picture must not take on.
         QTest::addColumn<QString>("desktopVariable");
         QTest::addColumn<QString>("desktopValue");
-        QTest::newRow("1 on a desktop scaled by 2") << "1" << QSize(480, 270) << "QT_SCALE_FACTOR" << "2";
+        QTest::newRow("1 on a desktop scaled by 2") << "1" << QSize(480, 270) << "QT_SCALE_FACTOR"
+                                                    << "2";
         QTest::newRow("1 on a screen scaled by 1.5")
-            << "1" << QSize(480, 270) << "QT_SCREEN_SCALE_FACTORS" << "1.5";
-        QTest::newRow("1.5 on a desktop scaled by 2") << "1.5" << QSize(720, 405) << "QT_SCALE_FACTOR" << "2";
-        QTest::newRow("2") << "2" << QSize(960, 540) << "" << "";
+            << "1" << QSize(480, 270) << "QT_SCREEN_SCALE_FACTORS"
+            << "1.5";
+        QTest::newRow("1.5 on a desktop scaled by 2")
+            << "1.5" << QSize(720, 405) << "QT_SCALE_FACTOR"
+            << "2";
+        QTest::newRow("2") << "2" << QSize(960, 540) << ""
+                           << "";
     }
 
     // A picture at scale F and F times the size is the picture at scale 1 enlarged: the inked
@@ -500,16 +529,17 @@ private slots:
                                     QStringLiteral("--frames"), QStringLiteral("5")};
         const QString plainPath = In(QStringLiteral("plain.png"));
         const QString scaledPath = In(QStringLiteral("scaled.png"));
-        const TRun plain = RunTool(common + QStringList{QStringLiteral("--size"), QStringLiteral("480x270"),
-                                                        plainPath});
+        const TRun plain = RunTool(
+            common + QStringList{QStringLiteral("--size"), QStringLiteral("480x270"), plainPath});
         QVERIFY2(plain.ExitCode == 0, qPrintable(plain.Errors));
         QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
         if (!desktopVariable.isEmpty())
             desktop.insert(desktopVariable, desktopValue);
-        const TRun scaled = RunTool(common + QStringList{QStringLiteral("--scale"), scale, QStringLiteral("--size"),
-                                                         QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-                                                         scaledPath},
-                                    desktop);
+        const TRun scaled = RunTool(
+            common + QStringList{QStringLiteral("--scale"), scale, QStringLiteral("--size"),
+                                 QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                 scaledPath},
+            desktop);
         QVERIFY2(scaled.ExitCode == 0, qPrintable(scaled.Errors));
 
         if (scale == QLatin1String("1")) {
@@ -524,14 +554,20 @@ private slots:
             const QRect a = InkBox(small, upper);
             const QRect b = InkBox(large, upper);
             const QString boxes = QStringLiteral("%1,%2 %3x%4 against %5,%6 %7x%8")
-                                      .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
-                                      .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+                                      .arg(a.x())
+                                      .arg(a.y())
+                                      .arg(a.width())
+                                      .arg(a.height())
+                                      .arg(b.x())
+                                      .arg(b.y())
+                                      .arg(b.width())
+                                      .arg(b.height());
             QVERIFY2(!a.isEmpty(), qPrintable(boxes));
             const auto near = [&](int scaledValue, int value) {
                 return std::abs(scaledValue - factor * value) <= factor + 1;
             };
-            QVERIFY2(near(b.x(), a.x()) && near(b.y(), a.y()) && near(b.width(), a.width())
-                         && near(b.height(), a.height()),
+            QVERIFY2(near(b.x(), a.x()) && near(b.y(), a.y()) && near(b.width(), a.width()) &&
+                         near(b.height(), a.height()),
                      qPrintable(boxes));
         }
     }
@@ -545,8 +581,9 @@ private slots:
         file.close();
 
         const TRun run = RunTool({QStringLiteral("--example"), QStringLiteral("fountain"),
-                                  QStringLiteral("--frames"), QStringLiteral("1"), QStringLiteral("--size"),
-                                  QStringLiteral("64x48"), QStringLiteral("--overwrite"), out});
+                                  QStringLiteral("--frames"), QStringLiteral("1"),
+                                  QStringLiteral("--size"), QStringLiteral("64x48"),
+                                  QStringLiteral("--overwrite"), out});
 
         QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
         QCOMPARE(QImage(out, "PNG").size(), QSize(64, 48));

@@ -25,7 +25,8 @@ TFireParticle& Disc(TParticleSystem& system, std::size_t i)
 
 std::string Vector(const TVector4& v)
 {
-    return "(" + Fixed(v.x, 2) + ", " + Fixed(v.y, 2) + ", " + Fixed(v.z, 2) + ", " + Fixed(v.w, 2) + ")";
+    return "(" + Fixed(v.x, 2) + ", " + Fixed(v.y, 2) + ", " + Fixed(v.z, 2) + ", " +
+           Fixed(v.w, 2) + ")";
 }
 
 // The registry holds untyped blocks; what each key's block is follows from who reads it.
@@ -54,7 +55,8 @@ std::string ParameterTable(const TParticleSystem& system)
         const auto* known = std::find_if(std::begin(KnownKeys), std::end(KnownKeys),
                                          [&](const TKnownKey& key) { return name == key.Name; });
         if (known == std::end(KnownKeys))
-            throw std::runtime_error("the fire registers a key the guide does not know: " + std::string(name));
+            throw std::runtime_error("the fire registers a key the guide does not know: " +
+                                     std::string(name));
         std::string value;
         if (std::strcmp(known->Type, "TVector4") == 0)
             value = Vector(*static_cast<const TVector4*>(entry.Value));
@@ -89,7 +91,8 @@ void WriteWarmUp(TParticleSystem& system, const std::filesystem::path& folder)
         if (firstLife > 0)
             lastFirstLife = update;
         table.Row({std::to_string(update), Fixed(update * static_cast<double>(FireWarmUpStep), 1),
-                   std::to_string(firstLife), Fixed(heights / static_cast<double>(system.Particles.size()), 4)});
+                   std::to_string(firstLife),
+                   Fixed(heights / static_cast<double>(system.Particles.size()), 4)});
     }
     table.Save(folder / "fire-warmup.tsv");
 
@@ -97,8 +100,10 @@ void WriteWarmUp(TParticleSystem& system, const std::filesystem::path& folder)
     facts.Row({"discs (`FireParticleCount`)", std::to_string(system.Particles.size())});
     facts.Row({"updates (`FireWarmUpUpdates`)", std::to_string(FireWarmUpUpdates)});
     facts.Row({"time step of each (`FireWarmUpStep`)", Fixed(FireWarmUpStep, 2)});
-    facts.Row({"flame time in all", Fixed(FireWarmUpUpdates * static_cast<double>(FireWarmUpStep), 1)});
-    facts.Row({"last update with a disc still in its first, default life", std::to_string(lastFirstLife)});
+    facts.Row(
+        {"flame time in all", Fixed(FireWarmUpUpdates * static_cast<double>(FireWarmUpStep), 1)});
+    facts.Row({"last update with a disc still in its first, default life",
+               std::to_string(lastFirstLife)});
     facts.Row({"time step of a timer tick afterwards (`FireTickStep`)", Fixed(FireTickStep, 2)});
     SaveText(folder / "fire-warmup.md", facts.Text());
 }
@@ -114,11 +119,12 @@ void DiscRow(TTsvFile& table, const TFireParticle& disc)
                Fixed(disc.Velocity.y, 4), Fixed(disc.Velocity.z, 4),
                Fixed(static_cast<double>(disc.Origin.x) + disc.Position.x, 4),
                Fixed(static_cast<double>(disc.Origin.y) + disc.Position.y, 4),
-               Fixed(static_cast<double>(disc.Origin.z) + disc.Position.z, 4), Fixed(c.r, 4), Fixed(c.g, 4),
-               Fixed(c.b, 4), Fixed(c.a, 4), Fixed(r.r, 4), Fixed(r.g, 4), Fixed(r.b, 4), Fixed(r.a, 4)});
+               Fixed(static_cast<double>(disc.Origin.z) + disc.Position.z, 4), Fixed(c.r, 4),
+               Fixed(c.g, 4), Fixed(c.b, 4), Fixed(c.a, 4), Fixed(r.r, 4), Fixed(r.g, 4),
+               Fixed(r.b, 4), Fixed(r.a, 4)});
 }
 
-} // namespace
+}  // namespace
 
 void WriteFireData(const std::filesystem::path& folder)
 {
@@ -146,7 +152,8 @@ void WriteFireData(const std::filesystem::path& folder)
     bool pathsDone = false;
     for (int tick = 1; tick <= SurveyTicks || !pathsDone; ++tick) {
         if (tick > TickLimit)
-            throw std::runtime_error("a flame disc did not live one whole life within the tick limit");
+            throw std::runtime_error(
+                "a flame disc did not live one whole life within the tick limit");
         system->Update(FireTickStep);
         pathsDone = true;
         for (std::size_t i = 0; i < system->Particles.size(); ++i) {
@@ -168,7 +175,8 @@ void WriteFireData(const std::filesystem::path& folder)
             if (born)
                 ++births[i];
             if (births[i] == 1) {
-                paths.Row({std::to_string(i), Fixed(static_cast<double>(disc.TotalLife) - disc.Life, 3),
+                paths.Row({std::to_string(i),
+                           Fixed(static_cast<double>(disc.TotalLife) - disc.Life, 3),
                            Fixed(static_cast<double>(disc.Origin.x) + disc.Position.x, 4),
                            Fixed(static_cast<double>(disc.Origin.y) + disc.Position.y, 4),
                            Fixed(static_cast<double>(disc.Origin.z) + disc.Position.z, 4)});
@@ -183,14 +191,17 @@ void WriteFireData(const std::filesystem::path& folder)
     paths.Save(folder / "fire-paths.tsv");
 
     const auto [shortest, longest] = std::minmax_element(totalLives.begin(), totalLives.end());
-    const std::string heading = "measured over " + std::to_string(SurveyTicks) + " ticks after the warm-up";
+    const std::string heading = "measured over " + std::to_string(SurveyTicks) +
+                                " ticks after the warm-up";
     TMarkdownTable facts({heading.c_str(), "value"});
     facts.Row({"births", std::to_string(totalLives.size())});
     facts.Row({"shortest life at birth (time units)", Fixed(*shortest, 3)});
     facts.Row({"longest life at birth (time units)", Fixed(*longest, 3)});
     facts.Row({"highest disc centre above the flame's foot", Fixed(highest, 3)});
-    facts.Row({"a third of the flame radius, where the drawing-in starts", Fixed(flameRadius / 3.0, 3)});
-    facts.Row({"share of disc frames drawn above it (drawn in)",
-               Fixed(100.0 * static_cast<double>(drawnIn) / static_cast<double>(discSteps), 1) + " %"});
+    facts.Row(
+        {"a third of the flame radius, where the drawing-in starts", Fixed(flameRadius / 3.0, 3)});
+    facts.Row(
+        {"share of disc frames drawn above it (drawn in)",
+         Fixed(100.0 * static_cast<double>(drawnIn) / static_cast<double>(discSteps), 1) + " %"});
     SaveText(folder / "fire-facts.md", facts.Text());
 }

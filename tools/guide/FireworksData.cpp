@@ -64,7 +64,8 @@ TSurvey Survey(std::int32_t flightRange, std::int32_t flightSpeed)
     for (int k = 0; k < SurveyLaunches; ++k) {
         TSpark spark{};
         LaunchSpark(spark, 0.0f, 0.0f, SceneWidth, SceneHeight, flightRange, flightSpeed);
-        const double distance = std::hypot(spark.TargetX - spark.StartX, spark.TargetY - spark.StartY);
+        const double distance = std::hypot(spark.TargetX - spark.StartX,
+                                           spark.TargetY - spark.StartY);
         steps.push_back(spark.StepCount);
         farthest = std::max(farthest, distance);
         speeds += distance / spark.StepCount;
@@ -75,11 +76,16 @@ TSurvey Survey(std::int32_t flightRange, std::int32_t flightSpeed)
     double sum = 0.0;
     for (double s : steps)
         sum += s;
-    return {*fewest, *most, sum / SurveyLaunches, farthest, speeds / SurveyLaunches,
-            static_cast<double>(negativeX) / SurveyLaunches, static_cast<double>(negativeY) / SurveyLaunches};
+    return {*fewest,
+            *most,
+            sum / SurveyLaunches,
+            farthest,
+            speeds / SurveyLaunches,
+            static_cast<double>(negativeX) / SurveyLaunches,
+            static_cast<double>(negativeY) / SurveyLaunches};
 }
 
-} // namespace
+}  // namespace
 
 void WriteFireworksData(const std::filesystem::path& folder)
 {
@@ -90,7 +96,8 @@ void WriteFireworksData(const std::filesystem::path& folder)
         for (int k = 0; k <= ColourSamples; ++k) {
             const double q = static_cast<double>(k) / ColourSamples;
             const TColour3f c = SparkColour(choice.Scheme, q);
-            colours.Row({choice.OptionName, Fixed(q, 4), Fixed(c.r, 3), Fixed(c.g, 3), Fixed(c.b, 3)});
+            colours.Row(
+                {choice.OptionName, Fixed(q, 4), Fixed(c.r, 3), Fixed(c.g, 3), Fixed(c.b, 3)});
         }
     }
     colours.Save(folder / "fireworks-colours.tsv");
@@ -106,29 +113,37 @@ void WriteFireworksData(const std::filesystem::path& folder)
         TSpark spark{};
         Fly(spark, StartFlightRange, StartFlightSpeed, [&](const TSpark& s) {
             const TSparkPoint point = SparkPosition(s);
-            flights.Row({std::to_string(k), Fixed(s.Step, 0), Fixed(s.StepCount, 0), Fixed(point.x, 4),
-                         Fixed(point.y, 4), Fixed(static_cast<double>(s.Step) / s.StepCount, 4)});
+            flights.Row({std::to_string(k), Fixed(s.Step, 0), Fixed(s.StepCount, 0),
+                         Fixed(point.x, 4), Fixed(point.y, 4),
+                         Fixed(static_cast<double>(s.Step) / s.StepCount, 4)});
         });
     }
     flights.Save(folder / "fireworks-flights.tsv");
 
-    TMarkdownTable facts({"Flugbereich", "Fluggeschwindigkeit", "fewest steps", "mean steps", "most steps",
-                          "farthest target (scene units)", "mean speed (units a frame)"});
-    const std::int32_t settings[][2] = {{StartFlightRange, 0}, {StartFlightRange, StartFlightSpeed},
-                                        {StartFlightRange, 40}, {10, StartFlightSpeed}, {150, StartFlightSpeed}};
+    TMarkdownTable facts({"Flugbereich", "Fluggeschwindigkeit", "fewest steps", "mean steps",
+                          "most steps", "farthest target (scene units)",
+                          "mean speed (units a frame)"});
+    const std::int32_t settings[][2] = {{StartFlightRange, 0},
+                                        {StartFlightRange, StartFlightSpeed},
+                                        {StartFlightRange, 40},
+                                        {10, StartFlightSpeed},
+                                        {150, StartFlightSpeed}};
     TSurvey atStart;
     for (const auto& setting : settings) {
         const TSurvey survey = Survey(setting[0], setting[1]);
         if (setting[0] == StartFlightRange && setting[1] == StartFlightSpeed)
             atStart = survey;
-        facts.Row({std::to_string(setting[0]), std::to_string(setting[1]), Fixed(survey.FewestSteps, 0),
-                   Fixed(survey.MeanSteps, 2), Fixed(survey.MostSteps, 0), Fixed(survey.FarthestTarget, 3),
+        facts.Row({std::to_string(setting[0]), std::to_string(setting[1]),
+                   Fixed(survey.FewestSteps, 0), Fixed(survey.MeanSteps, 2),
+                   Fixed(survey.MostSteps, 0), Fixed(survey.FarthestTarget, 3),
                    Fixed(survey.MeanSpeed, 4)});
     }
     std::string text = facts.Text();
-    text += "\nEach row: " + std::to_string(SurveyLaunches) + " launches from the scene's centre. At most " +
-            std::to_string(SparkCapacity) + " sparks (`SparkCapacity`) fly at once. At the starting values, " +
-            Fixed(100.0 * atStart.NegativeX, 1) + " % of the targets lie to the right of the start and " +
+    text += "\nEach row: " + std::to_string(SurveyLaunches) +
+            " launches from the scene's centre. At most " + std::to_string(SparkCapacity) +
+            " sparks (`SparkCapacity`) fly at once. At the starting values, " +
+            Fixed(100.0 * atStart.NegativeX, 1) +
+            " % of the targets lie to the right of the start and " +
             Fixed(100.0 * atStart.NegativeY, 1) + " % below it.\n";
     SaveText(folder / "fireworks-facts.md", text);
 }

@@ -17,8 +17,8 @@ constexpr int PathCount = 40;
 constexpr int StepLimit = 10000;
 
 struct TLife {
-    int Steps = 0;       // frames until the step that gives it its second birth
-    double Peak = 0.0;   // the highest y it reached
+    int Steps = 0;      // frames until the step that gives it its second birth
+    double Peak = 0.0;  // the highest y it reached
     bool Ended = false;
 };
 
@@ -29,7 +29,7 @@ double Median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-} // namespace
+}  // namespace
 
 void WriteFountainData(const std::filesystem::path& folder)
 {
@@ -37,7 +37,8 @@ void WriteFountainData(const std::filesystem::path& folder)
     SeedFountain();
     const TVector4 birthSpot = FountainPositions[0];
 
-    std::vector<TVector4> birthVelocities(FountainVelocities, FountainVelocities + FountainParticleCount);
+    std::vector<TVector4> birthVelocities(FountainVelocities,
+                                          FountainVelocities + FountainParticleCount);
     std::vector<TLife> lives(FountainParticleCount);
     for (std::int32_t i = 0; i < FountainParticleCount; ++i)
         lives[i].Peak = FountainPositions[i].y;
@@ -45,8 +46,8 @@ void WriteFountainData(const std::filesystem::path& folder)
     TTsvFile paths({"particle", "step", "x", "y", "z", "sideways"});
     const auto recordPath = [&](std::int32_t i, int step) {
         const TVector4& p = FountainPositions[i];
-        paths.Row({std::to_string(i), std::to_string(step), Fixed(p.x, 5), Fixed(p.y, 5), Fixed(p.z, 5),
-                   Fixed(std::hypot(p.x, p.z), 5)});
+        paths.Row({std::to_string(i), std::to_string(step), Fixed(p.x, 5), Fixed(p.y, 5),
+                   Fixed(p.z, 5), Fixed(std::hypot(p.x, p.z), 5)});
     };
     for (std::int32_t i = 0; i < PathCount; ++i)
         recordPath(i, 0);
@@ -102,7 +103,8 @@ void WriteFountainData(const std::filesystem::path& folder)
         upward.push_back(v.y);
     }
 
-    const std::string heading = "measured over the " + std::to_string(FountainParticleCount) + " particles' first lives";
+    const std::string heading = "measured over the " + std::to_string(FountainParticleCount) +
+                                " particles' first lives";
     TMarkdownTable facts({heading.c_str(), "least", "median", "most"});
     const auto row = [&](const char* what, const std::vector<std::string>& cells) {
         facts.Row({what, cells[0], cells[1], cells[2]});
@@ -112,8 +114,9 @@ void WriteFountainData(const std::filesystem::path& folder)
     row("upward speed at birth (units a step)", range(upward, 4));
     row("sideways speed at birth, x and z (units a step)", range(sideways, 4));
     std::string text = facts.Text();
-    text += "\nBirth spot: y = " + Fixed(birthSpot.y, 2) + " (x = z = 0). Pull: the upward speed drops by " +
-            Fixed(measuredPull, 4) + " units every step.\n";
+    text += "\nBirth spot: y = " + Fixed(birthSpot.y, 2) +
+            " (x = z = 0). Pull: the upward speed drops by " + Fixed(measuredPull, 4) +
+            " units every step.\n";
     SaveText(folder / "fountain-facts.md", text);
 
     // The scale the drawing applies, for the Value1 and Value2 of the guide's pictures.
@@ -123,7 +126,8 @@ void WriteFountainData(const std::filesystem::path& folder)
         settings.Value1 = value;
         settings.Value2 = value;
         const TFountainScale scale = FountainScale(settings);
-        scales.Row({std::to_string(value), std::to_string(value), Fixed(scale.X, 2), Fixed(scale.Y, 2)});
+        scales.Row(
+            {std::to_string(value), std::to_string(value), Fixed(scale.X, 2), Fixed(scale.Y, 2)});
     }
     SaveText(folder / "fountain-scale.md", scales.Text());
 }

@@ -36,11 +36,11 @@ void CheckWidth(std::size_t expected, std::size_t given)
         throw std::logic_error("a row of a guide table has the wrong number of cells");
 }
 
-} // namespace
+}  // namespace
 
 TTsvFile::TTsvFile(std::initializer_list<const char*> columns)
-    : ColumnCount(columns.size()),
-      Text(Joined(std::vector<std::string>(columns.begin(), columns.end()), "\t") + "\n")
+    : ColumnCount(columns.size())
+    , Text(Joined(std::vector<std::string>(columns.begin(), columns.end()), "\t") + "\n")
 {
 }
 
@@ -53,8 +53,9 @@ void TTsvFile::Row(const std::vector<std::string>& cells)
 void TTsvFile::Save(const std::filesystem::path& path) const { SaveText(path, Text); }
 
 TMarkdownTable::TMarkdownTable(std::initializer_list<const char*> columns)
-    : ColumnCount(columns.size()),
-      Lines("| " + Joined(std::vector<std::string>(columns.begin(), columns.end()), " | ") + " |\n|")
+    : ColumnCount(columns.size())
+    , Lines("| " + Joined(std::vector<std::string>(columns.begin(), columns.end()), " | ") +
+            " |\n|")
 {
     for (std::size_t i = 0; i < ColumnCount; ++i)
         Lines += "---|";
