@@ -299,19 +299,19 @@ class GLLayerTest(unittest.TestCase):
             return [x for x in range(low, high) if drawn[(x, y)] == white]
 
         # Width 4: x-major lines 4 pixels high in every column, y-major 4 wide in every row,
-        # centred on the line (no pixel centre lies on an edge).
-        for x in range(12, 48):
-            with self.subTest(line="horizontal", x=x):
-                self.assertEqual(column(x, 0, 40), [18, 19, 20, 21])
-            centre = 60.4 + (x + 0.5 - 10) * 0.5
-            with self.subTest(line="rising", x=x):
-                self.assertEqual(column(x, 50, 90),
-                                 [y for y in range(50, 90) if abs(y + 0.5 - centre) < 2])
-            with self.subTest(line="width 1", x=x):
-                self.assertEqual(column(x, 90, CANVAS), [100])
-        for y in range(12, 48):
-            with self.subTest(line="vertical", y=y):
-                self.assertEqual(row(y, 60, 100), [78, 79, 80, 81])
+        # centred on the line (no pixel centre lies on an edge); width 1 is one pixel.
+        inner = range(12, 48)
+        table = [
+            ("horizontal", {x: column(x, 0, 40) for x in inner}, {x: [18, 19, 20, 21] for x in inner}),
+            ("rising", {x: column(x, 50, 90) for x in inner},
+             {x: [y for y in range(50, 90) if abs(y + 0.5 - (60.4 + (x + 0.5 - 10) * 0.5)) < 2]
+              for x in inner}),
+            ("width 1", {x: column(x, 90, CANVAS) for x in inner}, {x: [100] for x in inner}),
+            ("vertical", {y: row(y, 60, 100) for y in inner}, {y: [78, 79, 80, 81] for y in inner}),
+        ]
+        for name, drawn_line, expected in table:
+            with self.subTest(name):
+                self.assertEqual(drawn_line, expected)
         self.assertEqual(results["lines"]["lineWidth"], 1)
 
     def test_back_facing_polygons_are_culled(self):
