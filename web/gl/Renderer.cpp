@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include <emscripten/html5.h>
@@ -71,35 +72,41 @@ namespace webgl {
 namespace {
 
 // The fixed-function vertex stage of GL 1.1 for what the layer supports: transform, lighting
-// with colour material (both faces' colours, the fragment stage picks by facing), texture
-// matrix, point size, and wide lines pushed apart in window space.
-const char* const VertexShader = R"(#version 300 es
+// with colour material (both faces' colours when two-sided, the fragment stage picks by
+// facing), texture matrix, point size, and wide lines pushed apart in window space. Compiled
+// once for each set of features a batch needs (the defines), so that a draw runs only those.
+const char* const VertexShader = R"(
 precision highp float;
 precision highp int;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_colour;
-layout(location = 2) in vec3 a_normal;
+uniform mat4 u_mvp;
+uniform float u_pointSize;
+out vec4 v_front;
+
+#ifdef TEXTURING
 layout(location = 3) in vec4 a_texCoord;
+uniform mat4 u_textureMatrix;
+out vec4 v_texCoord;
+#endif
+
+#ifdef WIDE_LINES
 layout(location = 4) in vec3 a_other;
 layout(location = 5) in float a_side;
-
-uniform mat4 u_mvp;
-uniform mat4 u_textureMatrix;
-uniform float u_pointSize;
 uniform float u_lineWidth;
 uniform vec2 u_viewportHalf;
+#endif
 
-uniform bool u_lighting;
-uniform bool u_computeBack;
+#ifdef LIGHTING
+layout(location = 2) in vec3 a_normal;
 uniform mat4 u_modelView;
 uniform mat3 u_normalMatrix;
 uniform bool u_normalize;
-uniform int u_lightCount;
-uniform vec4 u_lightAmbient[8];
-uniform vec4 u_lightDiffuse[8];
-uniform vec4 u_lightSpecular[8];
-uniform vec4 u_lightPosition[8];
-uniform vec3 u_lightAttenuation[8];
+uniform vec4 u_lightAmbient[LIGHT_SLOTS];
+uniform vec4 u_lightDiffuse[LIGHT_SLOTS];
+uniform vec4 u_lightSpecular[LIGHT_SLOTS];
+uniform vec4 u_lightPosition[LIGHT_SLOTS];
+uniform vec3 u_lightAttenuation[LIGHT_SLOTS];
 uniform vec4 u_sceneAmbient;
 uniform vec4 u_matAmbient[2];
 uniform vec4 u_matDiffuse[2];
@@ -109,10 +116,9 @@ uniform float u_matShininess[2];
 uniform int u_colourMaterialColours;
 uniform int u_colourMaterialFaces;
 uniform bool u_localViewer;
-
-out vec4 v_front;
+#ifdef TWO_SIDE
 out vec4 v_back;
-out vec4 v_texCoord;
+#endif
 
 bool follows(int face, int colour)
 {
@@ -127,9 +133,7 @@ vec4 shade(int face, vec3 n, vec3 eye)
     vec4 emission = follows(face, 8) ? a_colour : u_matEmission[face];
     float shininess = u_matShininess[face];
     vec3 c = emission.rgb + u_sceneAmbient.rgb * ambient.rgb;
-    for (int i = 0; i < 8; ++i) {
-        if (i >= u_lightCount)
-            break;
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec3 l;
         float attenuation = 1.0;
         if (u_lightPosition[i].w != 0.0) {
@@ -154,100 +158,128 @@ vec4 shade(int face, vec3 n, vec3 eye)
     }
     return clamp(vec4(c, diffuse.a), 0.0, 1.0);
 }
+#endif
 
 void main()
 {
     vec4 clip = u_mvp * vec4(a_position, 1.0);
-    if (u_lineWidth > 0.0) {
-        vec4 other = u_mvp * vec4(a_other, 1.0);
-        vec2 d = (other.xy / other.w - clip.xy / clip.w) * u_viewportHalf;
-        vec2 across = abs(d.x) >= abs(d.y) ? vec2(0.0, 1.0) : vec2(1.0, 0.0);
-        clip.xy += across * (a_side * 0.5 * u_lineWidth) / u_viewportHalf * clip.w;
-    }
+#ifdef WIDE_LINES
+    vec4 other = u_mvp * vec4(a_other, 1.0);
+    vec2 d = (other.xy / other.w - clip.xy / clip.w) * u_viewportHalf;
+    vec2 across = abs(d.x) >= abs(d.y) ? vec2(0.0, 1.0) : vec2(1.0, 0.0);
+    clip.xy += across * (a_side * 0.5 * u_lineWidth) / u_viewportHalf * clip.w;
+#endif
     gl_Position = clip;
     gl_PointSize = u_pointSize;
+#ifdef TEXTURING
     v_texCoord = u_textureMatrix * a_texCoord;
-    if (u_lighting) {
-        vec3 eye = (u_modelView * vec4(a_position, 1.0)).xyz;
-        vec3 n = u_normalMatrix * a_normal;
-        if (u_normalize)
-            n = normalize(n);
-        v_front = shade(0, n, eye);
-        v_back = u_computeBack ? shade(1, -n, eye) : v_front;
-    } else {
-        v_front = clamp(a_colour, 0.0, 1.0);
-        v_back = v_front;
-    }
+#endif
+#ifdef LIGHTING
+    vec3 eye = (u_modelView * vec4(a_position, 1.0)).xyz;
+    vec3 n = u_normalMatrix * a_normal;
+    if (u_normalize)
+        n = normalize(n);
+    v_front = shade(0, n, eye);
+#ifdef TWO_SIDE
+    v_back = shade(1, -n, eye);
+#endif
+#else
+    v_front = clamp(a_colour, 0.0, 1.0);
+#endif
 }
 )";
 
 // Texture environment (GL_REPLACE, GL_MODULATE, GL_DECAL on the texture's base format) and the
 // alpha test.
-const char* const FragmentShader = R"(#version 300 es
+const char* const FragmentShader = R"(
 precision highp float;
 precision highp int;
 in vec4 v_front;
+#ifdef TWO_SIDE
 in vec4 v_back;
+#endif
+#ifdef TEXTURING
 in vec4 v_texCoord;
-
-uniform bool u_useBack;
-uniform bool u_texturing;
 uniform sampler2D u_texture;
 // 0 alpha (in red), 1 luminance (red), 2 luminance-alpha (red, green), 3 rgb, 4 rgba
 uniform int u_textureBase;
 // 0 modulate, 1 replace, 2 decal
 uniform int u_envMode;
-// 0 off, else GL's function minus GL_NEVER plus one
+#endif
+#ifdef ALPHA_TEST
+// GL's function minus GL_NEVER plus one
 uniform int u_alphaFunc;
 uniform float u_alphaRef;
-
+#endif
 out vec4 fragColour;
 
 void main()
 {
-    vec4 c = (u_useBack && !gl_FrontFacing) ? v_back : v_front;
-    if (u_texturing) {
-        vec4 t = textureProj(u_texture, v_texCoord);
-        bool hasColour = u_textureBase != 0;
-        bool hasAlpha = u_textureBase == 0 || u_textureBase == 2 || u_textureBase == 4;
-        vec3 tc = u_textureBase == 1 || u_textureBase == 2 ? t.rrr : t.rgb;
-        float ta = u_textureBase == 0 ? t.r : (u_textureBase == 2 ? t.g : t.a);
-        if (u_envMode == 1) {
-            c = vec4(hasColour ? tc : c.rgb, hasAlpha ? ta : c.a);
-        } else if (u_envMode == 2) {
-            if (u_textureBase == 3)
-                c.rgb = tc;
-            else if (u_textureBase == 4)
-                c.rgb = mix(c.rgb, tc, ta);
-        } else {
-            c = vec4(hasColour ? c.rgb * tc : c.rgb, hasAlpha ? c.a * ta : c.a);
-        }
+#ifdef TWO_SIDE
+    vec4 c = gl_FrontFacing ? v_front : v_back;
+#else
+    vec4 c = v_front;
+#endif
+#ifdef TEXTURING
+    vec4 t = textureProj(u_texture, v_texCoord);
+    bool hasColour = u_textureBase != 0;
+    bool hasAlpha = u_textureBase == 0 || u_textureBase == 2 || u_textureBase == 4;
+    vec3 tc = u_textureBase == 1 || u_textureBase == 2 ? t.rrr : t.rgb;
+    float ta = u_textureBase == 0 ? t.r : (u_textureBase == 2 ? t.g : t.a);
+    if (u_envMode == 1) {
+        c = vec4(hasColour ? tc : c.rgb, hasAlpha ? ta : c.a);
+    } else if (u_envMode == 2) {
+        if (u_textureBase == 3)
+            c.rgb = tc;
+        else if (u_textureBase == 4)
+            c.rgb = mix(c.rgb, tc, ta);
+    } else {
+        c = vec4(hasColour ? c.rgb * tc : c.rgb, hasAlpha ? c.a * ta : c.a);
     }
-    if (u_alphaFunc != 0) {
-        float a = c.a;
-        bool pass;
-        if (u_alphaFunc == 1) pass = false;
-        else if (u_alphaFunc == 2) pass = a < u_alphaRef;
-        else if (u_alphaFunc == 3) pass = a == u_alphaRef;
-        else if (u_alphaFunc == 4) pass = a <= u_alphaRef;
-        else if (u_alphaFunc == 5) pass = a > u_alphaRef;
-        else if (u_alphaFunc == 6) pass = a != u_alphaRef;
-        else if (u_alphaFunc == 7) pass = a >= u_alphaRef;
-        else pass = true;
-        if (!pass)
-            discard;
-    }
+#endif
+#ifdef ALPHA_TEST
+    float a = c.a;
+    bool pass;
+    if (u_alphaFunc == 1) pass = false;
+    else if (u_alphaFunc == 2) pass = a < u_alphaRef;
+    else if (u_alphaFunc == 3) pass = a == u_alphaRef;
+    else if (u_alphaFunc == 4) pass = a <= u_alphaRef;
+    else if (u_alphaFunc == 5) pass = a > u_alphaRef;
+    else if (u_alphaFunc == 6) pass = a != u_alphaRef;
+    else if (u_alphaFunc == 7) pass = a >= u_alphaRef;
+    else pass = true;
+    if (!pass)
+        discard;
+#endif
     fragColour = c;
 }
 )";
 
 struct TUniforms {
     GLint Mvp, TextureMatrix, PointSize, LineWidth, ViewportHalf;
-    GLint Lighting, ComputeBack, ModelView, NormalMatrix, Normalize, LightCount;
+    GLint ModelView, NormalMatrix, Normalize;
     GLint LightAmbient, LightDiffuse, LightSpecular, LightPosition, LightAttenuation;
     GLint SceneAmbient, MatAmbient, MatDiffuse, MatSpecular, MatEmission, MatShininess;
     GLint ColourMaterialColours, ColourMaterialFaces, LocalViewer;
-    GLint UseBack, Texturing, Texture, TextureBase, EnvMode, AlphaFunc, AlphaRef;
+    GLint Texture, TextureBase, EnvMode, AlphaFunc, AlphaRef;
+};
+
+// The features a program variant is compiled with.
+enum EFeature : std::uint32_t {
+    FeatureLighting = 1,
+    FeatureTwoSide = 2,
+    FeatureTexturing = 4,
+    FeatureAlphaTest = 8,
+    FeatureWideLines = 16,
+    LightCountShift = 8
+};
+
+struct TProgram {
+    GLuint Id = 0;
+    TUniforms Uniforms = {};
+    // The uniforms last set in this program, to skip the groups that did not change.
+    bool UniformsValid = false;
+    TDrawState Uniformed;
 };
 
 // What the browser's GL was last set to, so a draw only changes what differs.
@@ -261,22 +293,20 @@ struct TAppliedState {
 
 struct TRenderer {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE Context = 0;
-    GLuint Program = 0;
-    TUniforms Uniforms = {};
+    std::unordered_map<std::uint32_t, TProgram> Programs;
+    GLuint CurrentProgram = 0;
     GLuint VertexArray = 0, CornerArray = 0;
     GLuint VertexBuffer = 0, IndexBuffer = 0, CornerBuffer = 0;
     TAppliedState Applied;
-    // The uniforms last set, to skip the larger groups when they did not change.
-    bool UniformsValid = false;
-    TDrawState Uniformed;
     unsigned long DrawCalls = 0;
 };
 TRenderer Renderer;
 
-GLuint CompileShader(GLenum type, const char* source, std::string& error)
+GLuint CompileShader(GLenum type, const std::string& header, const char* body, std::string& error)
 {
     const GLuint shader = emscripten_glCreateShader(type);
-    emscripten_glShaderSource(shader, 1, &source, nullptr);
+    const char* sources[2] = {header.c_str(), body};
+    emscripten_glShaderSource(shader, 2, sources, nullptr);
     emscripten_glCompileShader(shader);
     GLint compiled = GL_FALSE;
     emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -289,40 +319,61 @@ GLuint CompileShader(GLenum type, const char* source, std::string& error)
     return shader;
 }
 
-bool BuildProgram(std::string& error)
+std::string ShaderHeader(std::uint32_t features)
 {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader, error);
-    const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, FragmentShader, error) : 0;
+    std::string header = "#version 300 es\n";
+    if (features & FeatureLighting) {
+        const std::uint32_t lights = features >> LightCountShift;
+        header += "#define LIGHTING\n#define LIGHT_COUNT " + std::to_string(lights) +
+                  "\n#define LIGHT_SLOTS " + std::to_string(lights > 0 ? lights : 1) + "\n";
+    }
+    if (features & FeatureTwoSide)
+        header += "#define TWO_SIDE\n";
+    if (features & FeatureTexturing)
+        header += "#define TEXTURING\n";
+    if (features & FeatureAlphaTest)
+        header += "#define ALPHA_TEST\n";
+    if (features & FeatureWideLines)
+        header += "#define WIDE_LINES\n";
+    return header;
+}
+
+// The program variant with these features, compiled on first use; null when it fails.
+TProgram* ProgramFor(std::uint32_t features, std::string& error)
+{
+    const auto found = Renderer.Programs.find(features);
+    if (found != Renderer.Programs.end())
+        return &found->second;
+    const std::string header = ShaderHeader(features);
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, header, VertexShader, error);
+    const GLuint fragment =
+        vertex ? CompileShader(GL_FRAGMENT_SHADER, header, FragmentShader, error) : 0;
     if (!fragment)
-        return false;
-    const GLuint program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(program, vertex);
-    emscripten_glAttachShader(program, fragment);
-    emscripten_glLinkProgram(program);
+        return nullptr;
+    const GLuint id = emscripten_glCreateProgram();
+    emscripten_glAttachShader(id, vertex);
+    emscripten_glAttachShader(id, fragment);
+    emscripten_glLinkProgram(id);
     GLint linked = GL_FALSE;
-    emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    emscripten_glGetProgramiv(id, GL_LINK_STATUS, &linked);
     if (!linked) {
         char log[2048] = {};
-        emscripten_glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        emscripten_glGetProgramInfoLog(id, sizeof log, nullptr, log);
         error = std::string("the layer's shaders do not link: ") + log;
-        return false;
+        return nullptr;
     }
-    Renderer.Program = program;
-    TUniforms& u = Renderer.Uniforms;
-    const auto at = [program](const char* name) {
-        return emscripten_glGetUniformLocation(program, name);
-    };
+    TProgram& program = Renderer.Programs[features];
+    program.Id = id;
+    TUniforms& u = program.Uniforms;
+    const auto at = [id](const char* name) { return emscripten_glGetUniformLocation(id, name); };
     u.Mvp = at("u_mvp");
     u.TextureMatrix = at("u_textureMatrix");
     u.PointSize = at("u_pointSize");
     u.LineWidth = at("u_lineWidth");
     u.ViewportHalf = at("u_viewportHalf");
-    u.Lighting = at("u_lighting");
-    u.ComputeBack = at("u_computeBack");
     u.ModelView = at("u_modelView");
     u.NormalMatrix = at("u_normalMatrix");
     u.Normalize = at("u_normalize");
-    u.LightCount = at("u_lightCount");
     u.LightAmbient = at("u_lightAmbient");
     u.LightDiffuse = at("u_lightDiffuse");
     u.LightSpecular = at("u_lightSpecular");
@@ -337,16 +388,34 @@ bool BuildProgram(std::string& error)
     u.ColourMaterialColours = at("u_colourMaterialColours");
     u.ColourMaterialFaces = at("u_colourMaterialFaces");
     u.LocalViewer = at("u_localViewer");
-    u.UseBack = at("u_useBack");
-    u.Texturing = at("u_texturing");
     u.Texture = at("u_texture");
     u.TextureBase = at("u_textureBase");
     u.EnvMode = at("u_envMode");
     u.AlphaFunc = at("u_alphaFunc");
     u.AlphaRef = at("u_alphaRef");
-    emscripten_glUseProgram(program);
-    emscripten_glUniform1i(u.Texture, 0);
-    return true;
+    emscripten_glUseProgram(id);
+    Renderer.CurrentProgram = id;
+    if (u.Texture >= 0)
+        emscripten_glUniform1i(u.Texture, 0);
+    return &program;
+}
+
+std::uint32_t FeaturesOf(const TDrawState& s)
+{
+    const TFixedPart& f = s.Fixed;
+    std::uint32_t features = 0;
+    if (f.Lighting) {
+        features |= FeatureLighting | (s.Lighting.LightCount << LightCountShift);
+        if (f.Class == EPrimitiveClass::Triangles && s.Lighting.TwoSide)
+            features |= FeatureTwoSide;
+    }
+    if (f.Texture)
+        features |= FeatureTexturing;
+    if (f.AlphaTest)
+        features |= FeatureAlphaTest;
+    if (f.Class == EPrimitiveClass::Lines && f.LineWidth > 1.0f)
+        features |= FeatureWideLines;
+    return features;
 }
 
 void VertexAttributes(GLsizei stride)
@@ -451,56 +520,67 @@ int EnvModeCode(std::uint32_t mode)
     return mode == Replace ? 1 : mode == Decal ? 2 : 0;
 }
 
-void SetUniforms(const TDrawState& s)
+// Uniforms a variant does not have are left out (their location is -1).
+void SetInt(GLint location, GLint value)
 {
-    const TUniforms& u = Renderer.Uniforms;
+    if (location >= 0)
+        emscripten_glUniform1i(location, value);
+}
+
+void SetFloat(GLint location, GLfloat value)
+{
+    if (location >= 0)
+        emscripten_glUniform1f(location, value);
+}
+
+void SetUniforms(TProgram& program, const TDrawState& s)
+{
+    const TUniforms& u = program.Uniforms;
     const TFixedPart& f = s.Fixed;
-    const bool all = !Renderer.UniformsValid;
-    const TDrawState& last = Renderer.Uniformed;
+    const bool all = !program.UniformsValid;
+    const TDrawState& last = program.Uniformed;
 
     if (all || std::memcmp(&f, &last.Fixed, sizeof f) != 0) {
-        const bool wideLines = f.Class == EPrimitiveClass::Lines && f.LineWidth > 1.0f;
-        emscripten_glUniform1f(u.PointSize, f.PointSize > 0 ? f.PointSize : 1.0f);
-        emscripten_glUniform1f(u.LineWidth, wideLines ? f.LineWidth : 0.0f);
-        emscripten_glUniform2f(u.ViewportHalf, 0.5f * static_cast<float>(f.Viewport[2]),
-                               0.5f * static_cast<float>(f.Viewport[3]));
-        emscripten_glUniform1i(u.Lighting, f.Lighting ? 1 : 0);
-        emscripten_glUniform1i(u.ComputeBack,
-                               f.Class == EPrimitiveClass::Triangles && s.Lighting.TwoSide);
-        emscripten_glUniform1i(u.UseBack,
-                               f.Class == EPrimitiveClass::Triangles && s.Lighting.TwoSide);
-        emscripten_glUniform1i(u.Texturing, f.Texture ? 1 : 0);
-        emscripten_glUniform1i(u.TextureBase, TextureBaseCode(f.TextureBase));
-        emscripten_glUniform1i(u.EnvMode, EnvModeCode(f.TextureEnvMode));
-        emscripten_glUniform1i(u.AlphaFunc,
-                               f.AlphaTest ? static_cast<int>(f.AlphaFunc - GL_NEVER + 1) : 0);
-        emscripten_glUniform1f(u.AlphaRef, f.AlphaRef);
+        SetFloat(u.PointSize, f.PointSize > 0 ? f.PointSize : 1.0f);
+        SetFloat(u.LineWidth, f.LineWidth);
+        if (u.ViewportHalf >= 0)
+            emscripten_glUniform2f(u.ViewportHalf, 0.5f * static_cast<float>(f.Viewport[2]),
+                                   0.5f * static_cast<float>(f.Viewport[3]));
+        SetInt(u.TextureBase, TextureBaseCode(f.TextureBase));
+        SetInt(u.EnvMode, EnvModeCode(f.TextureEnvMode));
+        SetInt(u.AlphaFunc, static_cast<int>(f.AlphaFunc - GL_NEVER + 1));
+        SetFloat(u.AlphaRef, f.AlphaRef);
     }
     const TTransformPart& t = s.Transform;
     if (all || std::memcmp(&t, &last.Transform, sizeof t) != 0) {
         emscripten_glUniformMatrix4fv(u.Mvp, 1, GL_FALSE, t.ModelViewProjection);
-        emscripten_glUniformMatrix4fv(u.TextureMatrix, 1, GL_FALSE, t.TextureMatrix);
-        emscripten_glUniformMatrix4fv(u.ModelView, 1, GL_FALSE, t.ModelView);
-        emscripten_glUniformMatrix3fv(u.NormalMatrix, 1, GL_FALSE, t.NormalMatrix);
-        emscripten_glUniform1i(u.Normalize, t.Normalize ? 1 : 0);
+        if (u.TextureMatrix >= 0)
+            emscripten_glUniformMatrix4fv(u.TextureMatrix, 1, GL_FALSE, t.TextureMatrix);
+        if (u.ModelView >= 0) {
+            emscripten_glUniformMatrix4fv(u.ModelView, 1, GL_FALSE, t.ModelView);
+            emscripten_glUniformMatrix3fv(u.NormalMatrix, 1, GL_FALSE, t.NormalMatrix);
+            SetInt(u.Normalize, t.Normalize ? 1 : 0);
+        }
     }
     const TLightingPart& l = s.Lighting;
-    if (all || std::memcmp(&l, &last.Lighting, sizeof l) != 0) {
+    if (f.Lighting && (all || std::memcmp(&l, &last.Lighting, sizeof l) != 0)) {
+        const auto count = static_cast<GLsizei>(l.LightCount);
         float ambient[4 * MaxLights], diffuse[4 * MaxLights], specular[4 * MaxLights],
             position[4 * MaxLights], attenuation[3 * MaxLights];
-        for (int i = 0; i < MaxLights; ++i) {
+        for (int i = 0; i < count; ++i) {
             std::memcpy(ambient + 4 * i, l.Lights[i].Ambient, 4 * sizeof(float));
             std::memcpy(diffuse + 4 * i, l.Lights[i].Diffuse, 4 * sizeof(float));
             std::memcpy(specular + 4 * i, l.Lights[i].Specular, 4 * sizeof(float));
             std::memcpy(position + 4 * i, l.Lights[i].Position, 4 * sizeof(float));
             std::memcpy(attenuation + 3 * i, l.Lights[i].Attenuation, 3 * sizeof(float));
         }
-        emscripten_glUniform1i(u.LightCount, static_cast<GLint>(l.LightCount));
-        emscripten_glUniform4fv(u.LightAmbient, MaxLights, ambient);
-        emscripten_glUniform4fv(u.LightDiffuse, MaxLights, diffuse);
-        emscripten_glUniform4fv(u.LightSpecular, MaxLights, specular);
-        emscripten_glUniform4fv(u.LightPosition, MaxLights, position);
-        emscripten_glUniform3fv(u.LightAttenuation, MaxLights, attenuation);
+        if (count > 0) {
+            emscripten_glUniform4fv(u.LightAmbient, count, ambient);
+            emscripten_glUniform4fv(u.LightDiffuse, count, diffuse);
+            emscripten_glUniform4fv(u.LightSpecular, count, specular);
+            emscripten_glUniform4fv(u.LightPosition, count, position);
+            emscripten_glUniform3fv(u.LightAttenuation, count, attenuation);
+        }
         emscripten_glUniform4fv(u.SceneAmbient, 1, l.SceneAmbient);
         float matAmbient[8], matDiffuse[8], matSpecular[8], matEmission[8], shininess[2];
         for (int face = 0; face < 2; ++face) {
@@ -515,13 +595,12 @@ void SetUniforms(const TDrawState& s)
         emscripten_glUniform4fv(u.MatSpecular, 2, matSpecular);
         emscripten_glUniform4fv(u.MatEmission, 2, matEmission);
         emscripten_glUniform1fv(u.MatShininess, 2, shininess);
-        emscripten_glUniform1i(u.ColourMaterialColours,
-                               static_cast<GLint>(l.ColourMaterialColours));
-        emscripten_glUniform1i(u.ColourMaterialFaces, static_cast<GLint>(l.ColourMaterialFaces));
-        emscripten_glUniform1i(u.LocalViewer, l.LocalViewer ? 1 : 0);
+        SetInt(u.ColourMaterialColours, static_cast<GLint>(l.ColourMaterialColours));
+        SetInt(u.ColourMaterialFaces, static_cast<GLint>(l.ColourMaterialFaces));
+        SetInt(u.LocalViewer, l.LocalViewer ? 1 : 0);
     }
-    Renderer.Uniformed = s;
-    Renderer.UniformsValid = true;
+    program.Uniformed = s;
+    program.UniformsValid = true;
 }
 
 }  // namespace
@@ -551,7 +630,8 @@ bool CreateContext(const TContextRequest& request, std::string& error, int& widt
     }
     Renderer = TRenderer{};
     Renderer.Context = context;
-    if (!BuildProgram(error)) {
+    // The plain variant is compiled now, so that shaders the browser refuses are reported here.
+    if (!ProgramFor(0, error)) {
         Renderer.Context = 0;
         return false;
     }
@@ -566,8 +646,16 @@ void Draw(const TDrawState& state, const TBatchData& data)
 {
     if (!HasContext())
         return;
+    std::string error;
+    TProgram* program = ProgramFor(FeaturesOf(state), error);
+    if (!program)
+        return;
+    if (Renderer.CurrentProgram != program->Id) {
+        emscripten_glUseProgram(program->Id);
+        Renderer.CurrentProgram = program->Id;
+    }
     ApplyFixedState(state.Fixed);
-    SetUniforms(state);
+    SetUniforms(*program, state);
     const EPrimitiveClass primitive = state.Fixed.Class;
     if (data.CornerCount > 0) {
         emscripten_glBindVertexArray(Renderer.CornerArray);
