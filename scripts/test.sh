@@ -31,9 +31,9 @@ fi
 web=""
 if [[ "$sanitize" == OFF ]]; then
   web="${FUNK_WEB_BUILD_DIR:-build-web}"
-  configure+=(-DFUNK_WEB_SITE="$PWD/$web/site")
+  configure+=(-DFUNK_WEB_BUILD="$PWD/$web")
 else
-  configure+=(-DFUNK_WEB_SITE=)
+  configure+=(-DFUNK_WEB_BUILD=)
 fi
 "${configure[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
