@@ -19,9 +19,7 @@
 
 namespace {
 
-constexpr int TimerInterval = 100;                 // ms
-constexpr int WindowFontSize = 19;                 // px
-constexpr TPixelPoint StartLaunchPoint{500, 350};  // logical px
+constexpr int WindowFontSize = 19;  // px
 
 QString ExceptionMessage(const std::exception_ptr& error)
 {

@@ -10,6 +10,12 @@
 #include "app/SceneSettings.h"
 #include "particles/FireParticles.h"
 
+// The timer's interval in ms: each tick turns the scene, burns the flame and draws a frame.
+inline constexpr int TimerInterval = 100;
+// Where the fireworks start before the first press: logical pixels of the scene from its top
+// left, like a press.
+inline constexpr TPixelPoint StartLaunchPoint{500, 350};
+
 class QAction;
 class QCheckBox;
 class QFrame;
