@@ -16,7 +16,8 @@ from selenium.webdriver.support import expected_conditions  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 SITE = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
-LOAD_LIMIT_S = 30
+# Generous: the machine may be busy with builds; a page that loads at all loads in well under it.
+LOAD_LIMIT_S = 60
 
 # Every image of the page, after the page and its images have loaded: those not shown.
 UNSHOWN_IMAGES = """
@@ -67,7 +68,8 @@ class GuideSite(unittest.TestCase):
 
     def test_search_finds_a_function_offline(self):
         self.load("index.html")
-        query = self.browser.find_element(By.CSS_SELECTOR, "input.md-search__input")
+        query = WebDriverWait(self.browser, LOAD_LIMIT_S).until(
+            expected_conditions.element_to_be_clickable((By.CSS_SELECTOR, "input.md-search__input")))
         query.click()
         query.send_keys("StepFountainParticle")
         results = WebDriverWait(self.browser, LOAD_LIMIT_S).until(
