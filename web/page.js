@@ -118,9 +118,10 @@
   }
 
   // A fault in the program stops it, as the window's report does; the reason goes to the console.
+  // Before the program runs, and after it stopped, nothing is done.
   function guarded(fn) {
     return (...args) => {
-      if (stopped)
+      if (stopped || api === null)
         return undefined;
       try {
         return fn(...args);
@@ -320,6 +321,16 @@
     return {width, height, rgbaBase64: btoa(binary)};
   }
 
+  function startGuarded(instance) {
+    try {
+      return start(instance);
+    } catch (error) {
+      console.error(error);
+      stop(FailedMessage);
+      return false;
+    }
+  }
+
   function start(instance) {
     module = instance;
     api = bindModule(instance);
@@ -330,7 +341,6 @@
       return false;
     }
     layOutGroups();
-    wireControls();
     window.addEventListener("resize", followSceneSize);
     watchPixelRatio();
     if (timerOn) {
@@ -341,10 +351,11 @@
     return !stopped;
   }
 
+  wireControls();
   const ready = (typeof createFunkenreigen === "function"
                      ? createFunkenreigen({canvas})
                      : Promise.reject(new Error("funkenreigen.js did not load")))
-                    .then(guarded(start), (error) => {
+                    .then(startGuarded, (error) => {
                       console.error(error);
                       stop(LoadFailedMessage);
                       return false;
