@@ -1,43 +1,25 @@
-// The OpenGL side of the window: start-up state, one frame, the timer tick.
+// The window's side of the scene: its context, fonts and panel around the frame road that both
+// editions share.
 
-#include <cmath>
-
-#include <GL/glu.h>
 #include <QFrame>
 #include <QOpenGLContext>
 #include <QRadioButton>
 
-#include "app/ColourSchemes.h"
-#include "app/Fire.h"
-#include "app/Fireworks.h"
-#include "app/Fountain.h"
+#include "app/ColourSchemeButtons.h"
 #include "app/MainForm.h"
-#include "app/SceneFrame.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
-#include "math/FireUtils.h"
 #include "render/GLTools.h"
+#include "scene/FrameRoad.h"
 
 namespace {
 
-// Beyond this the angle is started again from 0; it is never reduced modulo 360.
-constexpr double RotationAngleLimit = 1e10;
 constexpr GLsizei FontListCount = 256;
-const char* const FontFace = "Arial";
-constexpr int SmallFontSize = 15;  // logical pixels, like every size below
-constexpr int LargeFontSize = 20;
-constexpr float AxisLength = 5.0f;
-constexpr float AxisLineWidth = 2.0f;
 
 }  // namespace
 
 void TForm1::InitialiseScene()
 {
-    glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-
-    FireSystem = CreateFireSystem();
-
     // Sizes in the scene are logical pixels, like every size on the panels: a screen scaled by
     // two shows the scene enlarged, not shrunk against its controls.
     ScenePixelRatio = WindowDC->devicePixelRatio();
@@ -45,42 +27,19 @@ void TForm1::InitialiseScene()
     LargeFont = glGenLists(FontListCount);
     BuildSceneFonts();
 
-    SceneSettings.RotationAngle = 0.0f;
-    SceneSettings.RotationAxis = {0.0f, 0.0f, 0.0f};
-    SceneSettings.Eye = {0.0f, 0.0f, 30.0f};
-
-    glEnable(GL_LIGHTING);
-    // Given while the model-view matrix is still the identity, so the light sits at this point
-    // in eye coordinates and moves with the camera.
-    const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat lightPosition[] = {-10.0f, 10.0f, 30.0f, 1.0f};
-    glLightfv(GL_LIGHT1, GL_AMBIENT, white);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT1, GL_POSITION, lightPosition);
-    glEnable(GL_LIGHT1);
-    glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
-
-    SeedRandom();
-    LogicalPointSize = StartPointSize;
-    glPointSize(ToDevicePixels(LogicalPointSize, ScenePixelRatio));
-    SeedFountain();
+    StartScene(SceneSettings, FireSystem, LogicalPointSize, ScenePixelRatio);
 
     SceneSettings.SparkCount = SpinEdit2->Value();
     SceneSettings.SparkSize = SpinEdit3->Value();
     SceneSettings.FlightRange = SpinEdit4->Value();
     SceneSettings.FlightSpeed = SpinEdit5->Value();
-
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 }
 
 void TForm1::BuildSceneFonts()
 {
     // The lists are refilled in place: their bases stay valid wherever they are kept.
-    BuildBitmapFont(SmallFont, FontFace, SmallFontSize, ScenePixelRatio);
-    BuildBitmapFont(LargeFont, FontFace, LargeFontSize, ScenePixelRatio);
+    BuildBitmapFont(SmallFont, SceneFontFace, SmallFontSize, ScenePixelRatio);
+    BuildBitmapFont(LargeFont, SceneFontFace, LargeFontSize, ScenePixelRatio);
 }
 
 void TForm1::FollowScenePixelRatio()
@@ -122,70 +81,17 @@ void TForm1::FormPaint()
     // ratio changes, which Qt 6.4 does not report to the window.
     FollowScenePixelRatio();
 
-    const TExampleFrame& frame = ExampleFrameOf(SceneSettings.ActiveExample);
-    if (!frame.OwnClear)
-        ClearToGround(frame);
-
-    glViewport(0, 0, ClientWidth(), ClientHeight());
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    if (SceneSettings.Perspective) {
-        // A zero height gives an infinite or undefined aspect; floating-point exceptions are
-        // masked, and nothing is visible in an empty viewport anyway.
-        const double aspect = static_cast<double>(viewport[2]) / static_cast<double>(viewport[3]);
-        gluPerspective(FieldOfView, aspect, NearPlane, FarPlane);
-    } else {
-        const double bottom = (ClientHeight() * -20.0) / ClientWidth();
-        glOrtho(-20.0, 20.0, bottom, -bottom, NearPlane, FarPlane);
-    }
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const TVector3f& eye = SceneSettings.Eye;
-    gluLookAt(eye.x, eye.y, eye.z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-
-    if (SceneSettings.ShowAxes)
-        DrawAxes(AxisLength, AxisLength, AxisLength,
-                 ToDevicePixels(AxisLineWidth, ScenePixelRatio));
-
-    glEnable(GL_AUTO_NORMAL);
-    glEnable(GL_NORMALIZE);
-
     SceneSettings.Speed = SpinEdit1->Value();
     SceneSettings.Value1 = Wert1->Value();
     SceneSettings.Value2 = Wert2->Value();
 
-    DrawExample();
+    const TFireworksPanel panel = DrawSceneFrame(
+        SceneSettings, FireSystem.get(), ChosenColourScheme(),
+        {ClientWidth(), ClientHeight(), ScenePixelRatio}, {SmallFont, LargeFont}, LogicalPointSize);
+    if (panel != TFireworksPanel::Unchanged)
+        ShowFireworksPanel(panel == TFireworksPanel::Shown);
 
     RenderContext->swapBuffers(WindowDC);
-}
-
-void TForm1::DrawExample()
-{
-    const auto example = SceneSettings.ActiveExample;
-    if (example == TExample::Fountain || example == TExample::Fire)
-        ShowFireworksPanel(false);
-
-    const TExampleFrame& frame = ExampleFrameOf(example);
-    if (!frame.OwnClear)
-        PrintProjectTitle(frame, LargeFont);
-
-    switch (example) {
-    case TExample::Fountain: DrawFountain(SceneSettings, SmallFont); break;
-    case TExample::Fire: DrawFire(*FireSystem, LargeFont, SmallFont); break;
-    case TExample::Fireworks:
-        ShowFireworksPanel(true);
-        DrawFireworks(SceneSettings, ChosenColourScheme(), ClientWidth(), ClientHeight(), LargeFont,
-                      SmallFont, ScenePixelRatio);
-        // The fountain draws its points with whatever size the fireworks leave in force.
-        if (const auto sparkSize = SparkPointSize(SceneSettings))
-            LogicalPointSize = *sparkSize;
-        break;
-    default: break;
-    }
 }
 
 void TForm1::ShowFireworksPanel(bool shown)
@@ -197,20 +103,7 @@ void TForm1::ShowFireworksPanel(bool shown)
 
 void TForm1::Timer1Timer()
 {
-    TSceneSettings& settings = SceneSettings;
-    if (settings.MotionEnabled && settings.MotionAxisChosen) {
-        // Rounded to the nearest integer, ties to even: the environment rounds to nearest.
-        const double advanced = static_cast<double>(settings.Speed) + settings.RotationAngle;
-        settings.RotationAngle = static_cast<float>(std::nearbyint(advanced));
-    }
-    if (std::fabs(settings.RotationAngle) > RotationAngleLimit)
-        settings.RotationAngle = 0.0f;
-
-    // The fire keeps burning while another example is shown. It is missing only when start-up
-    // failed before it was made.
-    if (FireSystem)
-        FireSystem->Update(FireTickStep);
-
+    AdvanceSceneTick(SceneSettings, FireSystem.get());
     FormPaint();
 }
 
@@ -221,9 +114,9 @@ int TForm1::ClientHeight() const { return WindowDC->PixelHeight(); }
 TColourScheme TForm1::ChosenColourScheme() const
 {
     // The buttons are one exclusive group, so the order they are asked in cannot matter.
-    for (const TColourSchemeChoice& choice : ColourSchemeChoices) {
-        if ((this->*choice.Button)->isChecked())
-            return choice.Scheme;
+    for (std::size_t row = 0; row < ColourSchemeChoices.size(); ++row) {
+        if ((this->*ColourSchemeButtons[row])->isChecked())
+            return ColourSchemeChoices[row].Scheme;
     }
     // With no scheme chosen every spark keeps the white of the captions.
     return TColourScheme::WhiteColour;

@@ -15,13 +15,12 @@
 #include "app/Application.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
-#include "render/GLContext.h"
+#include "render/desktop/GLContext.h"
+#include "scene/SceneControls.h"
 
 namespace {
 
-constexpr int TimerInterval = 100;                 // ms
-constexpr int WindowFontSize = 19;                 // px
-constexpr TPixelPoint StartLaunchPoint{500, 350};  // logical px
+constexpr int WindowFontSize = 19;  // px
 
 QString ExceptionMessage(const std::exception_ptr& error)
 {
@@ -132,8 +131,7 @@ void TForm1::FormCreate()
     Panel5->hide();
     // A place in the client area, like a mouse press: given in logical pixels, kept in device
     // pixels.
-    SceneSettings.LaunchPoint = {qRound(StartLaunchPoint.X * ScenePixelRatio),
-                                 qRound(StartLaunchPoint.Y * ScenePixelRatio)};
+    SceneSettings.LaunchPoint = StartLaunchPointAt(ScenePixelRatio);
 }
 
 void TForm1::FormDestroy() { DeleteGLContext(RenderContext); }

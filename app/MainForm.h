@@ -6,8 +6,8 @@
 #include <GL/gl.h>
 #include <QMainWindow>
 
-#include "app/Fireworks.h"
-#include "app/SceneSettings.h"
+#include "scene/Fireworks.h"
+#include "scene/SceneSettings.h"
 #include "particles/FireParticles.h"
 
 class QAction;
@@ -129,7 +129,6 @@ private:
     void BuildSceneFonts();                                // FrameCycle.cpp
     // Rebuilds the fonts and resets the point size when the scene's ratio has changed.
     void FollowScenePixelRatio();         // FrameCycle.cpp
-    void DrawExample();                   // FrameCycle.cpp
     void ShowFireworksPanel(bool shown);  // FrameCycle.cpp
     void ResetValueFields();
 

@@ -9,11 +9,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/ColourSchemes.h"
-#include "app/Layout.h"
+#include "app/ColourSchemeButtons.h"
+#include "scene/Layout.h"
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
+#include "scene/SceneControls.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void TForm1::CreateControls()
     RadioGroup2->SetItemIndex(0);
 
     Panel1 = NewPanel(client);
-    SpinEdit1 = Place(NewSpinEdit(1, Panel1), 8, 31, 65, 26);
+    SpinEdit1 = Place(NewSpinEdit(StartSpeed, Panel1), 8, 31, 65, 26);
     CheckBox1 = Place(new QCheckBox(QStringLiteral("Koordinatenachsen ein / aus"), Panel1), 8, 8,
                       185, 17);
     CheckBox2 = Place(new QCheckBox(QStringLiteral("Bewegung aus / ein"), Panel1), 8, 64, 169, 17);
@@ -144,23 +145,24 @@ void TForm1::CreateControls()
     // The six colour-scheme buttons share this panel as parent, which makes them one
     // exclusive group.
     Panel5 = NewPanel(client);
-    SpinEdit2 = Place(NewSpinEdit(100, Panel5), 144, 48, 49, 26);
+    SpinEdit2 = Place(NewSpinEdit(StartSparkCount, Panel5), 144, 48, 49, 26);
     Edit4 = Place(NewEdit(QStringLiteral("Partikelzahl"), Panel5), 8, 48, 129, 24);
     Edit5 = Place(NewEdit(QStringLiteral("Partikelgröße"), Panel5), 8, 80, 129, 24);
-    SpinEdit3 = Place(NewSpinEdit(3, Panel5), 144, 80, 49, 26);
+    SpinEdit3 = Place(NewSpinEdit(StartSparkSize, Panel5), 144, 80, 49, 26);
     Edit6 = Place(NewEdit(QStringLiteral("Flugbereich"), Panel5), 8, 112, 129, 24);
-    SpinEdit4 = Place(NewSpinEdit(40, Panel5), 144, 112, 49, 26);
+    SpinEdit4 = Place(NewSpinEdit(StartFlightRange, Panel5), 144, 112, 49, 26);
     Edit7 = Place(NewEdit(QStringLiteral("Fluggeschwindigkeit"), Panel5), 8, 144, 129, 24);
-    SpinEdit5 = Place(NewSpinEdit(15, Panel5), 144, 144, 49, 26);
+    SpinEdit5 = Place(NewSpinEdit(StartFlightSpeed, Panel5), 144, 144, 49, 26);
     Edit1 = Place(NewEdit(QStringLiteral("Farbwahl"), Panel5), 216, 49, 137, 24);
     Edit1->setReadOnly(true);
     Edit1->setToolTip(QStringLiteral("Liste der verfügbaren Effekte"));
     int buttonTop = FirstColourButtonTop;
-    for (const TColourSchemeChoice& choice : ColourSchemeChoices) {
-        this->*choice.Button = Place(NewRadioButton(QString::fromUtf8(choice.Caption),
-                                                    QString::fromUtf8(choice.Hint), Panel5),
-                                     ColourButtonLeft, buttonTop, choice.ButtonWidth,
-                                     ColourButtonHeight);
+    for (std::size_t row = 0; row < ColourSchemeChoices.size(); ++row) {
+        const TColourSchemeChoice& choice = ColourSchemeChoices[row];
+        this->*ColourSchemeButtons[row] = Place(
+            NewRadioButton(QString::fromUtf8(choice.Caption), QString::fromUtf8(choice.Hint),
+                           Panel5),
+            ColourButtonLeft, buttonTop, choice.ButtonWidth, ColourButtonHeight);
         buttonTop += ColourButtonPitch;
     }
     RadioButton1->setChecked(true);
@@ -200,8 +202,9 @@ void TForm1::CreateControls()
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QLatin1String(name));
-    for (const TColourSchemeChoice& choice : ColourSchemeChoices)
-        (this->*choice.Button)->setObjectName(QLatin1String(choice.ButtonName));
+    for (std::size_t row = 0; row < ColourSchemeChoices.size(); ++row)
+        (this->*ColourSchemeButtons[row])
+            ->setObjectName(QLatin1String(ColourSchemeChoices[row].ButtonName));
 
     connect(RadioGroup1, &TRadioGroup::Clicked, this, &TForm1::RadioGroup1Click);
     connect(RadioGroup2, &TRadioGroup::Clicked, this, &TForm1::RadioGroup2Click);
@@ -225,66 +228,20 @@ void TForm1::LayoutControls(int outerWidth, int outerHeight)
     Apply(RadioGroup3, layout.RadioGroup3);
 }
 
-void TForm1::RadioGroup1Click()
-{
-    TSceneSettings& settings = SceneSettings;
-    switch (RadioGroup1->ItemIndex()) {
-    case 0:
-        settings.MotionAxisChosen = false;
-        settings.RotationAxis = {0.0f, 0.0f, 0.0f};
-        settings.RotationAngle = 0.0f;
-        break;
-    case 1:
-        settings.MotionAxisChosen = true;
-        settings.RotationAxis = {1.0f, 0.0f, 0.0f};
-        break;
-    case 2:
-        settings.MotionAxisChosen = true;
-        settings.RotationAxis = {0.0f, 1.0f, 0.0f};
-        break;
-    case 3:
-        settings.MotionAxisChosen = true;
-        settings.RotationAxis = {0.0f, 0.0f, 1.0f};
-        break;
-    case 4:
-        // Left unnormalised: glRotatef normalises the axis itself.
-        settings.MotionAxisChosen = true;
-        settings.RotationAxis = {1.0f, 1.0f, 1.0f};
-        break;
-    default: break;
-    }
-}
+void TForm1::RadioGroup1Click() { ChooseMotion(SceneSettings, RadioGroup1->ItemIndex()); }
 
-void TForm1::RadioGroup2Click()
-{
-    switch (RadioGroup2->ItemIndex()) {
-    case 0: SceneSettings.Perspective = true; break;
-    case 1: SceneSettings.Perspective = false; break;
-    default: break;
-    }
-}
+void TForm1::RadioGroup2Click() { ChooseProjection(SceneSettings, RadioGroup2->ItemIndex()); }
 
-void TForm1::RadioGroup3Click()
-{
-    TVector3f& eye = SceneSettings.Eye;
-    switch (RadioGroup3->ItemIndex()) {
-    case 0: eye = {0.0f, 0.0f, 30.0f}; break;
-    case 1: eye = {10.0f, 0.0f, 30.0f}; break;
-    case 2: eye = {0.0f, 10.0f, 30.0f}; break;
-    case 3: eye = {10.0f, 10.0f, 30.0f}; break;
-    default: break;
-    }
-}
+void TForm1::RadioGroup3Click() { ChooseViewpoint(SceneSettings, RadioGroup3->ItemIndex()); }
 
 void TForm1::CheckBox1Click()
 {
-    SceneSettings.ShowAxes = !SceneSettings.ShowAxes;
     // The click has already set the box to this state, so this changes nothing and raises no
     // second click; it only keeps box and setting in step should they ever differ.
-    CheckBox1->setChecked(SceneSettings.ShowAxes);
+    CheckBox1->setChecked(ToggleAxes(SceneSettings));
 }
 
-void TForm1::CheckBox2Click() { SceneSettings.MotionEnabled = !SceneSettings.MotionEnabled; }
+void TForm1::CheckBox2Click() { ToggleMotion(SceneSettings); }
 
 void TForm1::SpinEdit2Change() { SceneSettings.SparkCount = SpinEdit2->Value(); }
 

@@ -2,49 +2,15 @@
 
 #include <limits>
 
+#include "scene/SpinText.h"
+
 #include <QLineEdit>
 #include <QStyle>
 
-namespace {
-
-constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
-
-bool IsAsciiSpace(QChar c) { return c == QLatin1Char(' '); }
-
-}  // namespace
-
 std::int32_t SpinTextValue(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsAsciiSpace(text[begin]))
-        ++begin;
-    while (end > begin && IsAsciiSpace(text[end - 1]))
-        --end;
-
-    bool negative = false;
-    if (begin < end && (text[begin] == QLatin1Char('-') || text[begin] == QLatin1Char('+'))) {
-        negative = text[begin] == QLatin1Char('-');
-        ++begin;
-    }
-    if (begin == end)
-        return 0;
-
-    // The magnitude may reach 2^31 only for a negative number. Checking after every digit keeps
-    // the sum far from overflowing however many digits are typed.
-    const std::int64_t limit = negative ? -Int32Min : Int32Max;
-    std::int64_t magnitude = 0;
-    for (qsizetype i = begin; i < end; ++i) {
-        const char16_t c = text[i].unicode();
-        // Only ASCII digits: QChar::isDigit would let other scripts' digits through.
-        if (c < u'0' || c > u'9')
-            return 0;
-        magnitude = magnitude * 10 + (c - u'0');
-        if (magnitude > limit)
-            return 0;
-    }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return ParseSpinText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                             static_cast<std::size_t>(text.size())));
 }
 
 TSpinEdit::TSpinEdit(QWidget* parent)
@@ -65,12 +31,7 @@ void TSpinEdit::SetValue(std::int32_t value) { lineEdit()->setText(QString::numb
 
 void TSpinEdit::stepBy(int steps)
 {
-    std::int64_t next = static_cast<std::int64_t>(Value()) + steps;
-    if (next < Int32Min)
-        next = Int32Min;
-    if (next > Int32Max)
-        next = Int32Max;
-    SetValue(static_cast<std::int32_t>(next));
+    SetValue(StepSpinValue(Value(), steps));
     if (style()->styleHint(QStyle::SH_SpinBox_SelectOnStep, nullptr, this))
         selectAll();
 }
@@ -81,9 +42,9 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
         return StepNone;
     const std::int32_t value = Value();
     StepEnabled enabled = StepNone;
-    if (value > Int32Min)
+    if (value > std::numeric_limits<std::int32_t>::min())
         enabled |= StepDownEnabled;
-    if (value < Int32Max)
+    if (value < std::numeric_limits<std::int32_t>::max())
         enabled |= StepUpEnabled;
     return enabled;
 }

@@ -13,12 +13,12 @@
 #include <GL/glu.h>
 #include <QOpenGLContext>
 
-#include "app/Fire.h"
-#include "app/Fountain.h"
-#include "app/SceneFrame.h"
+#include "scene/Fire.h"
+#include "scene/Fountain.h"
+#include "scene/SceneFrame.h"
 #include "math/Geometry.h"
 #include "particles/FireParticles.h"
-#include "render/GLContext.h"
+#include "render/desktop/GLContext.h"
 
 // ---------------------------------------------------------------------------------------------
 // TBareGLWindow

@@ -10,8 +10,8 @@
 
 #include <QWindow>
 
-#include "app/Fireworks.h"
-#include "app/SceneSettings.h"
+#include "scene/Fireworks.h"
+#include "scene/SceneSettings.h"
 
 class QOpenGLContext;
 class TParticleSystem;

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "render/GLContext.h"
+#include "render/desktop/GLContext.h"
 
 namespace {
 

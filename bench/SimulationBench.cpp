@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/Fire.h"
-#include "app/Fireworks.h"
-#include "app/Fountain.h"
+#include "scene/Fire.h"
+#include "scene/Fireworks.h"
+#include "scene/Fountain.h"
 #include "math/FireUtils.h"
 #include "particles/FireParticles.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/SceneSettings.h"
+#include "scene/SceneSettings.h"
 #include "bench/BenchSupport.h"
 
 // The examples' simulation without any drawing, in nanoseconds per particle and step. Each

@@ -22,7 +22,7 @@
 #include <QTimer>
 
 #include "app/Application.h"
-#include "app/Fountain.h"
+#include "scene/Fountain.h"
 #include "app/MainForm.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include <QObject>
-#include <QOpenGLContext>
-
 namespace {
 
 // Few fonts exist at a time (two in the program); a fixed table keeps PrintText free of
@@ -14,7 +11,7 @@ namespace {
 constexpr std::size_t AtlasCapacity = 16;
 TGlyphAtlas Atlases[AtlasCapacity];
 
-TGlyphAtlas* FindAtlas(const QOpenGLContext* context, GLuint listBase)
+TGlyphAtlas* FindAtlas(TGlyphContext context, GLuint listBase)
 {
     if (!context)
         return nullptr;
@@ -22,13 +19,6 @@ TGlyphAtlas* FindAtlas(const QOpenGLContext* context, GLuint listBase)
         if (atlas.Context == context && atlas.ListBase == listBase)
             return &atlas;
     return nullptr;
-}
-
-void ForgetAtlasesOf(const QOpenGLContext* context)
-{
-    for (TGlyphAtlas& atlas : Atlases)
-        if (atlas.Context == context)
-            atlas = TGlyphAtlas{};
 }
 
 // The state the quads are drawn in, set and put back in one place. Window pixels go straight
@@ -91,16 +81,23 @@ private:
 
 }  // namespace
 
-const TGlyphAtlas* FindGlyphAtlas(const QOpenGLContext* context, GLuint listBase)
+void ForgetGlyphAtlasesOf(TGlyphContext context)
 {
-    return FindAtlas(context, listBase);
+    for (TGlyphAtlas& atlas : Atlases)
+        if (atlas.Context == context)
+            atlas = TGlyphAtlas{};
+}
+
+const TGlyphAtlas* FindGlyphAtlas(GLuint listBase)
+{
+    return FindAtlas(CurrentGlyphContext(), listBase);
 }
 
 // Packs the glyphs row by row into one alpha texture, a set bit becoming alpha 255.
 void BuildGlyphAtlas(GLuint listBase, const TGlyphBitmap (&bitmaps)[256],
                      const GLfloat (&advances)[256])
 {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
+    const TGlyphContext context = CurrentGlyphContext();
     if (!context)
         return;
     TGlyphAtlas* atlas = FindAtlas(context, listBase);
@@ -117,8 +114,7 @@ void BuildGlyphAtlas(GLuint listBase, const TGlyphBitmap (&bitmaps)[256],
         // Forget the context's fonts with it, before another context can take its address.
         if (std::none_of(std::begin(Atlases), std::end(Atlases),
                          [context](const TGlyphAtlas& a) { return a.Context == context; }))
-            QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, context,
-                             [context] { ForgetAtlasesOf(context); });
+            WatchGlyphContext(context);
     }
 
     constexpr int AtlasWidth = 512;

@@ -4,8 +4,6 @@
 
 #include <GL/gl.h>
 
-class QOpenGLContext;
-
 // Display-listed glyphs are drawn by Mesa as one textured quad each, with the fixed cost of a
 // draw per character. The same glyphs are therefore also kept in one texture per font, so that
 // a text becomes one batch of quads with exactly the pixels, depth and colour the bitmaps give.
@@ -21,6 +19,17 @@ struct TGlyphBitmap {
     std::vector<GLubyte> Bits;
 };
 
+// The rendering context textures and lists belong to, as the edition knows it: an atlas is found
+// again only in the context it was made in.
+using TGlyphContext = const void*;
+
+// Defined by each edition: the context current on this thread (null when there is none), and a
+// way to hear of that context's end, which must call ForgetGlyphAtlasesOf before another context
+// can be made at the same address.
+TGlyphContext CurrentGlyphContext();
+void WatchGlyphContext(TGlyphContext context);
+void ForgetGlyphAtlasesOf(TGlyphContext context);
+
 struct TAtlasGlyph {
     GLfloat Advance = 0;
     GLint Width = 0;
@@ -32,14 +41,14 @@ struct TAtlasGlyph {
 
 // The glyph texture of the font whose display lists start at ListBase in Context.
 struct TGlyphAtlas {
-    const QOpenGLContext* Context = nullptr;
+    TGlyphContext Context = nullptr;
     GLuint ListBase = 0;
     GLuint Texture = 0;
     TAtlasGlyph Glyphs[256];
 };
 
-// The texture of the font at listBase in the given context, or null when it has none.
-const TGlyphAtlas* FindGlyphAtlas(const QOpenGLContext* context, GLuint listBase);
+// The texture of the font at listBase in the current context, or null when it has none.
+const TGlyphAtlas* FindGlyphAtlas(GLuint listBase);
 
 // Makes (or remakes) the texture of the font at listBase in the current context from the
 // bitmaps and advances its display lists were built with.

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <QOpenGLContext>
-
 #include "render/GlyphBatch.h"
 
 namespace {
@@ -90,9 +88,7 @@ void PrintText(GLuint listBase, const char* text, double x, double y)
     const GLsizei length = text ? static_cast<GLsizei>(std::strlen(text)) : 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
 
-    const TGlyphAtlas* atlas = length > 0
-                                   ? FindGlyphAtlas(QOpenGLContext::currentContext(), listBase)
-                                   : nullptr;
+    const TGlyphAtlas* atlas = length > 0 ? FindGlyphAtlas(listBase) : nullptr;
     GLboolean valid = GL_FALSE;
     if (atlas)
         glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);

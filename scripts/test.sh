@@ -3,6 +3,8 @@
 #   scripts/test.sh              normal build (build/)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer (build-sanitize/)
 # FUNK_BUILD_DIR=<dir> builds and tests in another directory.
+# The normal run also builds the browser edition (build-web/, or FUNK_WEB_BUILD_DIR) and runs its
+# tests in Chromium; the sanitizer run leaves it out, since the page is not built with them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,8 +28,18 @@ if [[ "$sanitize" == ON ]]; then
   # Everything runs two to five times slower under the sanitizers.
   timeout=1800
 fi
+web=""
+if [[ "$sanitize" == OFF ]]; then
+  web="${FUNK_WEB_BUILD_DIR:-build-web}"
+  configure+=(-DFUNK_WEB_BUILD="$PWD/$web")
+else
+  configure+=(-DFUNK_WEB_BUILD=)
+fi
 "${configure[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+if [[ -n "$web" ]]; then
+  FUNK_BUILD_DIR="$build" scripts/build-web.sh "$web"
+fi
 
 export QT_QPA_PLATFORM=xcb
 if [[ "$sanitize" == ON ]]; then

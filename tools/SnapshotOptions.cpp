@@ -6,8 +6,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
-#include "app/ColourSchemes.h"
-#include "app/Fire.h"
+#include "scene/ColourSchemes.h"
+#include "scene/Fire.h"
 
 namespace {
 

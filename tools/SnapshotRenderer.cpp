@@ -16,12 +16,13 @@
 #include <QTimer>
 
 #include "app/Application.h"
-#include "app/ColourSchemes.h"
+#include "app/ColourSchemeButtons.h"
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
 #include "math/FireUtils.h"
+#include "math/SeededRandom.h"
 #include "particles/FireParticles.h"
 
 namespace {
@@ -31,25 +32,6 @@ constexpr int WindowSettleMs = 60000;
 constexpr int SizeAttempts = 5;
 
 [[noreturn]] void Fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
-
-// The program's random source, from a seed instead of the clock, for as long as it lives. The
-// program reseeds its own generator from the clock at start-up and in every fireworks frame;
-// an injected source is not affected by that.
-class TSeededRandomSource {
-public:
-    explicit TSeededRandomSource(std::uint64_t seed)
-        : Generator(seed)
-    {
-        // The top 53 bits scaled, so a value is never 1.
-        SetRandomSource([this] { return static_cast<double>(Generator() >> 11) * 0x1p-53; });
-    }
-    ~TSeededRandomSource() { SetRandomSource({}); }
-    TSeededRandomSource(const TSeededRandomSource&) = delete;
-    TSeededRandomSource& operator=(const TSeededRandomSource&) = delete;
-
-private:
-    std::mt19937_64 Generator;
-};
 
 // Collects the program's error reports instead of showing message boxes nobody could close.
 class TCollectedReports {
@@ -120,7 +102,8 @@ void GivePanelInputs(TForm1& form, const TSnapshotInputs& inputs)
     Type(*form.SpinEdit4, inputs.FlightRange);
     Type(*form.SpinEdit5, inputs.FlightSpeed);
     if (inputs.ColourScheme)
-        (form.*ColourSchemeChoices.at(*inputs.ColourScheme).Button)->setChecked(true);
+        (form.*ColourSchemeButtons.at(static_cast<std::size_t>(*inputs.ColourScheme)))
+            ->setChecked(true);
 }
 
 // The menu clears Value1 and Value2, so a user types them again after every menu command.

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/SceneSettings.h"
+#include "scene/SceneSettings.h"
 
 // The names of the fields in which two sets of scene settings differ.
 inline QStringList SettingsDifferences(const TSceneSettings& a, const TSceneSettings& b)

@@ -2,13 +2,13 @@
 set(FUNK_EXAMPLE_TEST_LIBS funk_render funk_particles funk_math funk_testsupport OpenGL::GL OpenGL::GLU)
 
 funk_add_test(test_fountain
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fountain.cpp ${PROJECT_SOURCE_DIR}/app/Fountain.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fountain.cpp ${PROJECT_SOURCE_DIR}/scene/Fountain.cpp
   LIBS ${FUNK_EXAMPLE_TEST_LIBS})
 funk_add_test(test_fire
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fire.cpp ${PROJECT_SOURCE_DIR}/app/Fire.cpp
-          ${PROJECT_SOURCE_DIR}/app/SceneFrame.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fire.cpp ${PROJECT_SOURCE_DIR}/scene/Fire.cpp
+          ${PROJECT_SOURCE_DIR}/scene/SceneFrame.cpp
   LIBS ${FUNK_EXAMPLE_TEST_LIBS})
 funk_add_test(test_fireworks
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fireworks.cpp ${PROJECT_SOURCE_DIR}/app/Fireworks.cpp
-          ${PROJECT_SOURCE_DIR}/app/SceneFrame.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fireworks.cpp ${PROJECT_SOURCE_DIR}/scene/Fireworks.cpp
+          ${PROJECT_SOURCE_DIR}/scene/SceneFrame.cpp
   LIBS ${FUNK_EXAMPLE_TEST_LIBS})

@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-#include "app/Fire.h"
+#include "scene/Fire.h"
 #include "tests/app/ExampleProbes.h"
 
 namespace {

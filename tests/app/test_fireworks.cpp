@@ -8,7 +8,7 @@
 
 #include <QtTest>
 
-#include "app/Fireworks.h"
+#include "scene/Fireworks.h"
 #include "tests/app/ExampleProbes.h"
 
 Q_DECLARE_METATYPE(TColourScheme)

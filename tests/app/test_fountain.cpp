@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "app/Fountain.h"
+#include "scene/Fountain.h"
 #include "tests/app/ExampleProbes.h"
 
 Q_DECLARE_METATYPE(TVector4)

@@ -14,8 +14,8 @@
 #include <QtTest>
 
 #include "tests/support/EventLimit.h"
-#include "app/Fireworks.h"
-#include "app/Fountain.h"
+#include "scene/Fireworks.h"
+#include "scene/Fountain.h"
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SceneWindow.h"

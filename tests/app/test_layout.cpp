@@ -1,7 +1,7 @@
 // The one-time placement of the six control groups from the window's outer size.
 #include <QtTest>
 
-#include "app/Layout.h"
+#include "scene/Layout.h"
 
 Q_DECLARE_METATYPE(TPanelLayout)
 

@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/Fountain.h"
+#include "scene/Fountain.h"
 #include "app/MainForm.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"

@@ -2,7 +2,7 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "render/GLContext.h"
+#include "render/desktop/GLContext.h"
 
 #include <GL/gl.h>
 // Last: the X11 headers define macros that would break the Qt headers.

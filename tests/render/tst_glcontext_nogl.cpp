@@ -4,7 +4,7 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "render/GLContext.h"
+#include "render/desktop/GLContext.h"
 
 namespace {
 QStringList Received;

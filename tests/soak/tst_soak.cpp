@@ -19,9 +19,9 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 #include <QtTest>
 
-#include "app/Fire.h"
-#include "app/Fireworks.h"
-#include "app/Fountain.h"
+#include "scene/Fire.h"
+#include "scene/Fireworks.h"
+#include "scene/Fountain.h"
 #include "math/FireUtils.h"
 #include "particles/FireParticles.h"
 

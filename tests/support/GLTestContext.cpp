@@ -1,6 +1,6 @@
 #include "tests/support/GLTestContext.h"
 
-#include "render/GLContext.h"
+#include "render/desktop/GLContext.h"
 
 #include <stdexcept>
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/Fire.h"
+#include "scene/Fire.h"
 #include "particles/FireParticles.h"
 #include "tools/guide/GuideOutput.h"
 

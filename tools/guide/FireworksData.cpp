@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/ColourSchemes.h"
-#include "app/Fireworks.h"
+#include "scene/ColourSchemes.h"
+#include "scene/Fireworks.h"
 #include "tools/guide/GuideOutput.h"
 
 namespace {

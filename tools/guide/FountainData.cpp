@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/Fountain.h"
+#include "scene/Fountain.h"
 #include "tools/guide/GuideOutput.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The fire: one particle system of flame particles, configured through its parameter registry
 // and seen from a fixed position of its own.
 
-#include "app/Fire.h"
+#include "scene/Fire.h"
 
-#include "app/SceneFrame.h"
+#include "scene/SceneFrame.h"
 #include "render/GLTools.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/Layout.h"
+#include "scene/Layout.h"
 
 TPanelLayout ComputePanelLayout(int outerWidth, int outerHeight)
 {

@@ -1,7 +1,7 @@
 // The fountain: 2000 points thrown up from one spot, pulled down step by step and born again
 // at the spot once they have dropped below it.
 
-#include "app/Fountain.h"
+#include "scene/Fountain.h"
 
 #include "math/FireUtils.h"
 #include "math/Geometry.h"

@@ -1,4 +1,4 @@
-#include "render/Windows1252.h"
+#include "render/desktop/Windows1252.h"
 
 namespace {
 

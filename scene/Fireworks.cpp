@@ -1,13 +1,13 @@
 // The fireworks: point sparks that fly from the last mouse press towards random targets near it
 // and change colour along the way.
 
-#include "app/Fireworks.h"
+#include "scene/Fireworks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 
-#include "app/SceneFrame.h"
+#include "scene/SceneFrame.h"
 #include "math/FireUtils.h"
 #include "render/GLTools.h"
 

@@ -1,4 +1,4 @@
-#include "render/GLContext.h"
+#include "render/desktop/GLContext.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>

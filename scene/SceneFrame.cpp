@@ -1,4 +1,4 @@
-#include "app/SceneFrame.h"
+#include "scene/SceneFrame.h"
 
 #include "render/GLTools.h"
 

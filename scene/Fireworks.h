@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "app/SceneSettings.h"
+#include "scene/SceneSettings.h"
 
 struct TSpark {
     bool Alive;

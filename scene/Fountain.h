@@ -4,8 +4,8 @@
 
 #include <GL/gl.h>
 
-#include "app/SceneFrame.h"
-#include "app/SceneSettings.h"
+#include "scene/SceneFrame.h"
+#include "scene/SceneSettings.h"
 #include "math/Vectors.h"
 
 inline constexpr std::int32_t FountainParticleCount = 2000;

@@ -1,3 +1,5 @@
+#include "render/desktop/FontRaster.h"
+
 #include "render/GLTools.h"
 
 #include <algorithm>
@@ -13,7 +15,7 @@
 #include <QString>
 
 #include "render/GlyphBatch.h"
-#include "render/Windows1252.h"
+#include "render/desktop/Windows1252.h"
 
 namespace {
 
@@ -107,20 +109,13 @@ private:
 
 }  // namespace
 
-float ToDevicePixels(float logicalPixels, double pixelRatio)
-{
-    const double devicePixels = std::floor(static_cast<double>(logicalPixels) * pixelRatio + 0.5);
-    if (logicalPixels >= 1.0f && devicePixels < 1.0)
-        return 1.0f;
-    return static_cast<float>(devicePixels);
-}
-
-void BuildBitmapFont(GLuint listBase, const char* faceName, int size, double pixelRatio)
+bool RasteriseFont(const char* faceName, int size, double pixelRatio, TGlyphBitmap (&bitmaps)[256],
+                   GLfloat (&glyphAdvances)[256])
 {
     // Fonts need the running application's font database; without it, or without a usable
-    // name, size or ratio, there is no font and the lists stay as they are.
+    // name, size or ratio, there is no font.
     if (!qGuiApp || !faceName || size <= 0 || !(pixelRatio > 0.0))
-        return;
+        return false;
 
     QFont font(Windows1252ToString(faceName));
     // The size is the em height, the character height without internal leading.
@@ -135,31 +130,39 @@ void BuildBitmapFont(GLuint listBase, const char* faceName, int size, double pix
     font.setPixelSize(static_cast<int>(ToDevicePixels(static_cast<float>(size), pixelRatio)));
     const QRawFont pixelFont = QRawFont::fromFont(font);
     if (!layoutFont.isValid() || !pixelFont.isValid())
-        return;
+        return false;
 
-    TBitmapUnpackState unpack;
-    TGlyphBitmap bitmaps[256];
-    GLfloat glyphAdvances[256] = {};
     for (int code = 0; code < 256; ++code) {
         const char16_t character = Windows1252ToUnicode(static_cast<unsigned char>(code));
         const QList<quint32> glyphs = pixelFont.glyphIndexesForString(QString(QChar(character)));
         const quint32 glyph = glyphs.isEmpty() ? 0 : glyphs.first();
         const QList<QPointF> advances = layoutFont.advancesForGlyphIndexes(QList<quint32>{glyph});
-        const GLfloat advance = advances.isEmpty()
-                                    ? 0.0f
-                                    : static_cast<GLfloat>(std::round(advances.first().x()) *
-                                                           pixelRatio);
+        glyphAdvances[code] = advances.isEmpty()
+                                  ? 0.0f
+                                  : static_cast<GLfloat>(std::round(advances.first().x()) *
+                                                         pixelRatio);
+        bitmaps[code] = IsControl(character) ? TGlyphBitmap{} : RasteriseGlyph(pixelFont, glyph);
+    }
+    return true;
+}
 
-        if (!IsControl(character))
-            bitmaps[code] = RasteriseGlyph(pixelFont, glyph);
-        glyphAdvances[code] = advance;
+void BuildBitmapFont(GLuint listBase, const char* faceName, int size, double pixelRatio)
+{
+    // Without a font the lists stay as they are.
+    TGlyphBitmap bitmaps[256];
+    GLfloat glyphAdvances[256] = {};
+    if (!RasteriseFont(faceName, size, pixelRatio, bitmaps, glyphAdvances))
+        return;
+
+    TBitmapUnpackState unpack;
+    for (int code = 0; code < 256; ++code) {
         const TGlyphBitmap& bitmap = bitmaps[code];
         // An empty glyph still gets a pointer: Mesa compiles a glBitmap without pixels into a
         // list that does not move the raster position either, which would swallow spaces.
         static const GLubyte noPixels = 0;
         glNewList(listBase + static_cast<GLuint>(code), GL_COMPILE);
-        glBitmap(bitmap.Width, bitmap.Height, bitmap.XOrigin, bitmap.YOrigin, advance, 0.0f,
-                 bitmap.Bits.empty() ? &noPixels : bitmap.Bits.data());
+        glBitmap(bitmap.Width, bitmap.Height, bitmap.XOrigin, bitmap.YOrigin, glyphAdvances[code],
+                 0.0f, bitmap.Bits.empty() ? &noPixels : bitmap.Bits.data());
         glEndList();
     }
     BuildGlyphAtlas(listBase, bitmaps, glyphAdvances);

@@ -9,7 +9,7 @@
 
 #include <GL/gl.h>
 
-#include "app/SceneSettings.h"
+#include "scene/SceneSettings.h"
 
 struct TColour4f {
     float r;

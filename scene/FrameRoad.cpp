@@ -1,0 +1,137 @@
+// The road of one frame and the tick, shared by the desktop window and the page.
+
+#include "scene/FrameRoad.h"
+
+#include <cmath>
+
+#include <GL/glu.h>
+
+#include "math/FireUtils.h"
+#include "render/GLTools.h"
+#include "scene/Fire.h"
+#include "scene/Fountain.h"
+#include "scene/SceneFrame.h"
+
+namespace {
+
+// Beyond this the angle is started again from 0; it is never reduced modulo 360.
+constexpr double RotationAngleLimit = 1e10;
+constexpr float AxisLength = 5.0f;
+constexpr float AxisLineWidth = 2.0f;  // logical pixels
+
+TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSystem,
+                            TColourScheme scheme, const TFrameTarget& target,
+                            const TSceneFonts& fonts, float& logicalPointSize)
+{
+    const auto example = settings.ActiveExample;
+    const TExampleFrame& frame = ExampleFrameOf(example);
+    if (!frame.OwnClear)
+        PrintProjectTitle(frame, fonts.Large);
+
+    switch (example) {
+    case TExample::Fountain: DrawFountain(settings, fonts.Small); return TFireworksPanel::Hidden;
+    case TExample::Fire:
+        // The flame is missing only when start-up failed before it was made.
+        if (fireSystem)
+            DrawFire(*fireSystem, fonts.Large, fonts.Small);
+        return TFireworksPanel::Hidden;
+    case TExample::Fireworks:
+        DrawFireworks(settings, scheme, target.Width, target.Height, fonts.Large, fonts.Small,
+                      target.PixelRatio);
+        // The fountain draws its points with whatever size the fireworks leave in force.
+        if (const auto sparkSize = SparkPointSize(settings))
+            logicalPointSize = *sparkSize;
+        return TFireworksPanel::Shown;
+    default: return TFireworksPanel::Unchanged;
+    }
+}
+
+}  // namespace
+
+void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fireSystem,
+                float& logicalPointSize, double pixelRatio)
+{
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+
+    fireSystem = CreateFireSystem();
+
+    settings.RotationAngle = 0.0f;
+    settings.RotationAxis = {0.0f, 0.0f, 0.0f};
+    settings.Eye = {0.0f, 0.0f, 30.0f};
+
+    glEnable(GL_LIGHTING);
+    // Given while the model-view matrix is still the identity, so the light sits at this point
+    // in eye coordinates and moves with the camera.
+    const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat lightPosition[] = {-10.0f, 10.0f, 30.0f, 1.0f};
+    glLightfv(GL_LIGHT1, GL_AMBIENT, white);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT1, GL_POSITION, lightPosition);
+    glEnable(GL_LIGHT1);
+    glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
+
+    SeedRandom();
+    logicalPointSize = StartPointSize;
+    glPointSize(ToDevicePixels(logicalPointSize, pixelRatio));
+    SeedFountain();
+
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+}
+
+TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem,
+                               TColourScheme scheme, const TFrameTarget& target,
+                               const TSceneFonts& fonts, float& logicalPointSize)
+{
+    const TExampleFrame& frame = ExampleFrameOf(settings.ActiveExample);
+    if (!frame.OwnClear)
+        ClearToGround(frame);
+
+    glViewport(0, 0, target.Width, target.Height);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (settings.Perspective) {
+        // A zero height gives an infinite or undefined aspect; floating-point exceptions are
+        // masked, and nothing is visible in an empty viewport anyway.
+        const double aspect = static_cast<double>(viewport[2]) / static_cast<double>(viewport[3]);
+        gluPerspective(FieldOfView, aspect, NearPlane, FarPlane);
+    } else {
+        const double bottom = (target.Height * -20.0) / target.Width;
+        glOrtho(-20.0, 20.0, bottom, -bottom, NearPlane, FarPlane);
+    }
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const TVector3f& eye = settings.Eye;
+    gluLookAt(eye.x, eye.y, eye.z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+
+    if (settings.ShowAxes)
+        DrawAxes(AxisLength, AxisLength, AxisLength,
+                 ToDevicePixels(AxisLineWidth, target.PixelRatio));
+
+    glEnable(GL_AUTO_NORMAL);
+    glEnable(GL_NORMALIZE);
+
+    return DrawExample(settings, fireSystem, scheme, target, fonts, logicalPointSize);
+}
+
+void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
+{
+    if (settings.MotionEnabled && settings.MotionAxisChosen) {
+        // Rounded to the nearest integer, ties to even: the environment rounds to nearest.
+        const double advanced = static_cast<double>(settings.Speed) + settings.RotationAngle;
+        settings.RotationAngle = static_cast<float>(std::nearbyint(advanced));
+    }
+    if (std::fabs(settings.RotationAngle) > RotationAngleLimit)
+        settings.RotationAngle = 0.0f;
+
+    // The fire keeps burning while another example is shown.
+    if (fireSystem)
+        fireSystem->Update(FireTickStep);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The scene's start-up, one frame and the timer tick, as both editions run them. The window
+// (the desktop's or the page's) owns the context, the fonts, the panels and the present; these
+// own everything drawn between the context becoming current and the present.
+
+#include <cstdint>
+#include <memory>
+
+#include <GL/gl.h>
+
+#include "particles/FireParticles.h"
+#include "scene/Fireworks.h"
+#include "scene/SceneSettings.h"
+
+// The display-list bases of the scene's two fonts.
+struct TSceneFonts {
+    GLuint Small;
+    GLuint Large;
+};
+
+// The character heights of the scene's fonts in logical pixels, and the face they are made of.
+inline constexpr const char* SceneFontFace = "Arial";
+inline constexpr int SmallFontSize = 15;
+inline constexpr int LargeFontSize = 20;
+
+// Where a frame is drawn: the drawing area in device pixels, and their ratio to logical ones.
+struct TFrameTarget {
+    int Width;
+    int Height;
+    double PixelRatio;
+};
+
+// What a frame asks of the fireworks panel: shown for the fireworks, hidden for the fountain
+// and the fire, and left as it is before any example is chosen.
+enum class TFireworksPanel : std::uint8_t { Unchanged, Shown, Hidden };
+
+// The scene's state before its first frame, in a current context whose fonts are made: blending,
+// depth test, culling and the colour-tracking material on; the light; the view; the flame made
+// and warmed up (into fireSystem); the random source reseeded from the clock; the point size
+// (logicalPointSize, set in device pixels at pixelRatio); the fountain's particles born.
+void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fireSystem,
+                float& logicalPointSize, double pixelRatio);
+
+// One frame, from the clear to just before the present: ground, projection, camera, axes, the
+// chosen example. The fireworks' spark size stays in force afterwards, for the fountain too:
+// logicalPointSize follows it.
+TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem,
+                               TColourScheme scheme, const TFrameTarget& target,
+                               const TSceneFonts& fonts, float& logicalPointSize);
+
+// The timer's work before its frame: the rotation advanced by the speed, when motion is on and
+// an axis chosen, and the flame advanced (whichever example is shown).
+void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem);

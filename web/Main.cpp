@@ -1,0 +1,218 @@
+// The browser edition's program: the scene of the desktop window, driven by the page
+// (web/page.js), which owns the menu, the panels and the timer and calls these functions. Every
+// frame is drawn by the frame road both editions share.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <GLLayer.h>
+#include <emscripten/emscripten.h>
+
+#include "math/SeededRandom.h"
+#include "particles/FireParticles.h"
+#include "render/FloatingPoint.h"
+#include "render/GLTools.h"
+#include "scene/ColourSchemes.h"
+#include "scene/FrameRoad.h"
+#include "scene/Layout.h"
+#include "scene/SceneControls.h"
+#include "scene/SpinText.h"
+#include "web/PageFonts.h"
+
+namespace {
+
+// What the desktop's window holds besides its widgets.
+struct TPageScene {
+    TSceneSettings Settings;
+    std::unique_ptr<TParticleSystem> FireSystem;
+    TSceneFonts Fonts{0, 0};
+    TFrameTarget Target{0, 0, 1.0};
+    float LogicalPointSize = 0.0f;
+    // The chosen colour-scheme button; none chosen leaves every spark white, as on the desktop.
+    std::optional<TColourScheme> Scheme = ColourSchemeChoices.front().Scheme;
+    bool FireworksPanelShown = false;
+    std::optional<TSeededRandomSource> SeededRandom;
+    std::vector<std::uint8_t> Frame;
+};
+
+TPageScene* Page = nullptr;
+
+std::u16string_view Text(const char16_t* text, int length)
+{
+    return text && length > 0 ? std::u16string_view(text, static_cast<std::size_t>(length))
+                              : std::u16string_view();
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int FunkStart(int width, int height, double ratio, int seeded, double seed)
+{
+    if (Page)
+        return 1;
+    MaskFloatingPointExceptions();
+    if (!CreateWebGLContext("#scene"))
+        return 0;
+    Page = new TPageScene;
+    TPageScene& page = *Page;
+    if (seeded)
+        page.SeededRandom.emplace(static_cast<std::uint64_t>(seed));
+    page.Target = {width, height, ratio > 0.0 ? ratio : 1.0};
+    page.Fonts = MakePageFonts(page.Target.PixelRatio);
+
+    StartScene(page.Settings, page.FireSystem, page.LogicalPointSize, page.Target.PixelRatio);
+    page.Settings.Speed = StartSpeed;
+    page.Settings.SparkCount = StartSparkCount;
+    page.Settings.SparkSize = StartSparkSize;
+    page.Settings.FlightRange = StartFlightRange;
+    page.Settings.FlightSpeed = StartFlightSpeed;
+    page.Settings.LaunchPoint = StartLaunchPointAt(page.Target.PixelRatio);
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
+{
+    if (!Page)
+        return;
+    TPageScene& page = *Page;
+    if (!(ratio > 0.0))
+        ratio = page.Target.PixelRatio;
+    if (ratio != page.Target.PixelRatio) {
+        // The launch point stays at its place on the page, as the sparks stay at theirs.
+        TPixelPoint& launch = page.Settings.LaunchPoint;
+        const double scale = ratio / page.Target.PixelRatio;
+        launch = {static_cast<std::int32_t>(launch.X * scale + 0.5),
+                  static_cast<std::int32_t>(launch.Y * scale + 0.5)};
+        RemakePageFonts(page.Fonts, ratio);
+        glPointSize(ToDevicePixels(page.LogicalPointSize, ratio));
+    }
+    page.Target = {width, height, ratio};
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkPaint()
+{
+    if (!Page)
+        return;
+    TPageScene& page = *Page;
+    const TFireworksPanel panel = DrawSceneFrame(page.Settings, page.FireSystem.get(),
+                                                 page.Scheme.value_or(TColourScheme::WhiteColour),
+                                                 page.Target, page.Fonts, page.LogicalPointSize);
+    if (panel != TFireworksPanel::Unchanged)
+        page.FireworksPanelShown = panel == TFireworksPanel::Shown;
+    FlushGL();
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkTick()
+{
+    if (!Page)
+        return;
+    AdvanceSceneTick(Page->Settings, Page->FireSystem.get());
+    FunkPaint();
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
+{
+    if (!Page || example < 1 || example > 3)
+        return;
+    Page->Settings.ActiveExample = static_cast<TExample>(example);
+    Page->Settings.Value1 = 0;
+    Page->Settings.Value2 = 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
+{
+    if (Page)
+        Page->Settings.LaunchPoint = {x, y};
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkMotionChoice(int index)
+{
+    if (Page)
+        ChooseMotion(Page->Settings, index);
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkProjectionChoice(int index)
+{
+    if (Page)
+        ChooseProjection(Page->Settings, index);
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkViewpointChoice(int index)
+{
+    if (Page)
+        ChooseViewpoint(Page->Settings, index);
+}
+
+EMSCRIPTEN_KEEPALIVE int FunkAxesClicked() { return Page && ToggleAxes(Page->Settings) ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE void FunkMotionClicked()
+{
+    if (Page)
+        ToggleMotion(Page->Settings);
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkColourScheme(int index)
+{
+    if (!Page)
+        return;
+    if (index >= 0 && index < static_cast<int>(ColourSchemeChoices.size()))
+        Page->Scheme = ColourSchemeChoices[static_cast<std::size_t>(index)].Scheme;
+    else
+        Page->Scheme.reset();
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkSpin(int field, const char16_t* text, int length)
+{
+    if (!Page)
+        return;
+    TSceneSettings& settings = Page->Settings;
+    const std::int32_t value = ParseSpinText(Text(text, length));
+    switch (field) {
+    case 0: settings.Speed = value; break;
+    case 1: settings.Value1 = value; break;
+    case 2: settings.Value2 = value; break;
+    case 3: break;  // Value3 is shown but read by nothing
+    case 4: settings.SparkCount = value; break;
+    case 5: settings.SparkSize = value; break;
+    case 6: settings.FlightRange = value; break;
+    case 7: settings.FlightSpeed = value; break;
+    default: break;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int FunkSpinStep(const char16_t* text, int length, int steps)
+{
+    return StepSpinValue(ParseSpinText(Text(text, length)), steps);
+}
+
+EMSCRIPTEN_KEEPALIVE int FunkFireworksPanelShown() { return Page && Page->FireworksPanelShown; }
+
+EMSCRIPTEN_KEEPALIVE void FunkPanelLayout(int outerWidth, int outerHeight, int* out)
+{
+    const TPanelLayout layout = ComputePanelLayout(outerWidth, outerHeight);
+    for (const TGroupGeometry& group :
+         {layout.Panel1, layout.Panel2, layout.Panel5, layout.RadioGroup1, layout.RadioGroup2,
+          layout.RadioGroup3}) {
+        *out++ = group.Left;
+        *out++ = group.Top;
+        *out++ = group.Width;
+        *out++ = group.Height;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE std::uintptr_t FunkReadFrame()
+{
+    if (!Page || Page->Target.Width <= 0 || Page->Target.Height <= 0)
+        return 0;
+    TPageScene& page = *Page;
+    page.Frame.resize(static_cast<std::size_t>(page.Target.Width) * page.Target.Height * 4);
+    glReadPixels(0, 0, page.Target.Width, page.Target.Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 page.Frame.data());
+    return reinterpret_cast<std::uintptr_t>(page.Frame.data());
+}
+
+}  // extern "C"

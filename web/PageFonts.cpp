@@ -1,0 +1,93 @@
+// Without compiled display lists, a font's lists are drawn from its glyph texture: the same
+// quads that PrintText draws wherever they give a bitmap's very pixels, which in the page is
+// everywhere but a text running over the viewport's edge. There the quads are drawn all the
+// same and cut at the edge, as the window cuts a bitmap.
+
+#include "web/PageFonts.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <GLLayer.h>
+
+#include "render/GLTools.h"
+#include "render/GlyphBatch.h"
+#include "web/StoredGlyphs.h"
+
+namespace {
+
+constexpr GLsizei FontListCount = 256;
+
+const TStoredBitmaps& NearestBitmaps(int devicePixels)
+{
+    const TStoredBitmaps* nearest = &StoredBitmaps[0];
+    for (int i = 1; i < StoredBitmapCount; ++i)
+        if (std::abs(StoredBitmaps[i].DevicePixels - devicePixels) <
+            std::abs(nearest->DevicePixels - devicePixels))
+            nearest = &StoredBitmaps[i];
+    return *nearest;
+}
+
+const TStoredAdvances* AdvancesAt(int logicalPixels)
+{
+    for (int i = 0; i < StoredAdvanceCount; ++i)
+        if (StoredAdvances[i].LogicalPixels == logicalPixels)
+            return &StoredAdvances[i];
+    return nullptr;
+}
+
+void BuildFont(GLuint listBase, int size, double pixelRatio)
+{
+    const TStoredAdvances* advances = AdvancesAt(size);
+    if (!advances)
+        return;
+    const TStoredBitmaps& stored = NearestBitmaps(
+        static_cast<int>(ToDevicePixels(static_cast<float>(size), pixelRatio)));
+    TGlyphBitmap bitmaps[256];
+    GLfloat glyphAdvances[256];
+    for (int code = 0; code < 256; ++code) {
+        const TStoredGlyph& glyph = stored.Glyphs[code];
+        TGlyphBitmap& bitmap = bitmaps[code];
+        bitmap.Width = glyph.Width;
+        bitmap.Height = glyph.Height;
+        bitmap.XOrigin = glyph.XOrigin;
+        bitmap.YOrigin = glyph.YOrigin;
+        const std::size_t bytes = static_cast<std::size_t>((glyph.Width + 7) / 8) * glyph.Height;
+        bitmap.Bits.assign(StoredGlyphBits + glyph.Offset, StoredGlyphBits + glyph.Offset + bytes);
+        // As on the desktop: the advance at the logical height, whole, times the ratio.
+        glyphAdvances[code] = static_cast<GLfloat>(advances->Advances[code] * pixelRatio);
+    }
+    BuildGlyphAtlas(listBase, bitmaps, glyphAdvances);
+}
+
+void CallFontLists(GLuint listBase, GLsizei length, const GLubyte* codes)
+{
+    const TGlyphAtlas* atlas = FindGlyphAtlas(listBase);
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    // An invalid raster position draws nothing and stays where it is.
+    if (!atlas || !valid || length <= 0)
+        return;
+    GLfloat raster[4] = {};
+    GLint viewport[4] = {};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    DrawGlyphQuads(*atlas, codes, length, raster, viewport);
+    AdvanceRasterPosition(*atlas, codes, length, raster[0]);
+}
+
+}  // namespace
+
+TSceneFonts MakePageFonts(double pixelRatio)
+{
+    SetCallListsHandler(CallFontLists);
+    const TSceneFonts fonts{glGenLists(FontListCount), glGenLists(FontListCount)};
+    RemakePageFonts(fonts, pixelRatio);
+    return fonts;
+}
+
+void RemakePageFonts(const TSceneFonts& fonts, double pixelRatio)
+{
+    BuildFont(fonts.Small, SmallFontSize, pixelRatio);
+    BuildFont(fonts.Large, LargeFontSize, pixelRatio);
+}
