@@ -14,7 +14,9 @@
 //   window.funkenreigen.tick(n)      n timer ticks, each drawing its frame, at once;
 //   window.funkenreigen.paint()      one frame, as the window's expose draws it;
 //   window.funkenreigen.readFrame()  the last frame: {width, height, rgbaBase64}, RGBA rows
-//                                    from the top, in device pixels.
+//                                    from the top, in device pixels. Call it in the same script
+//                                    as the tick or paint that drew the frame: once the browser
+//                                    has shown the canvas it clears it.
 "use strict";
 
 (() => {
@@ -135,11 +137,34 @@
 
   // ---- The scene ----
 
+  // The canvas's size in device pixels: CSS size x ratio, rounded as the desktop rounds its
+  // window's size. At a fractional ratio the browser snaps the canvas's edges to device pixels,
+  // which only its layout tells (ResizeObserver's device-pixel-content-box): that size is used
+  // once known, and a change of it is followed as a resize is.
   function measureScene() {
-    const rect = canvas.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
+    const rect = canvas.getBoundingClientRect();
     return {width: Math.round(rect.width * ratio), height: Math.round(rect.height * ratio), ratio};
   }
+
+  let laidOutSize = null;
+  const firstLayout = new Promise((resolve) => {
+    const observer = new ResizeObserver((entries) => {
+      const box = entries[0].devicePixelContentBoxSize?.[0];
+      if (box && box.inlineSize > 0 && box.blockSize > 0) {
+        laidOutSize = {width: box.inlineSize, height: box.blockSize,
+                       ratio: window.devicePixelRatio || 1};
+        if (api !== null)
+          followSceneSize(laidOutSize);
+      }
+      resolve();
+    });
+    try {
+      observer.observe(canvas, {box: "device-pixel-content-box"});
+    } catch {
+      observer.observe(canvas);
+    }
+  });
 
   function sizeBackingStore(size) {
     canvas.width = size.width;
@@ -165,8 +190,7 @@
   });
 
   // A resized window or a new device pixel ratio: the backing store follows, a frame is drawn.
-  const followSceneSize = guarded(() => {
-    const size = measureScene();
+  const followSceneSize = guarded((size = measureScene()) => {
     if (size.width === sceneSize.width && size.height === sceneSize.height &&
         size.ratio === sceneSize.ratio)
       return;
@@ -334,14 +358,14 @@
   function start(instance) {
     module = instance;
     api = bindModule(instance);
-    const size = measureScene();
+    const size = laidOutSize ?? measureScene();
     sizeBackingStore(size);
     if (!api.start(size.width, size.height, size.ratio, seed === null ? 0 : 1, seed ?? 0)) {
       stop(NoWebGLMessage);
       return false;
     }
     layOutGroups();
-    window.addEventListener("resize", followSceneSize);
+    window.addEventListener("resize", () => followSceneSize());
     watchPixelRatio();
     if (timerOn) {
       // The window's first expose, then the timer.
@@ -352,10 +376,11 @@
   }
 
   wireControls();
-  const ready = (typeof createFunkenreigen === "function"
+  const loaded = typeof createFunkenreigen === "function"
                      ? createFunkenreigen({canvas})
-                     : Promise.reject(new Error("funkenreigen.js did not load")))
-                    .then(startGuarded, (error) => {
+                     : Promise.reject(new Error("funkenreigen.js did not load"));
+  const ready = Promise.all([loaded, firstLayout])
+                    .then(([instance]) => startGuarded(instance), (error) => {
                       console.error(error);
                       stop(LoadFailedMessage);
                       return false;

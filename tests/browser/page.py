@@ -3,8 +3,7 @@
     with site_session(args.site, scale=1) as session:   # Chromium at device scale 1
         session.open(960, 540, seed=1)                  # the scene 960 x 540 CSS px, timer off
         session.click_menu("Feuerwerk")
-        session.tick(10)
-        frame = session.read_frame()                     # numpy array, rows from the top, RGB
+        frame = session.tick_and_read(10)                # numpy array, rows from the top, RGB
 
 Every test script takes --site DIR (the built page). Without it built, the script exits with 77,
 which ctest reports as skipped, naming what is missing.
@@ -76,13 +75,29 @@ class PageSession:
     def tick(self, n=1):
         self.script("window.funkenreigen.tick(arguments[0])", n)
 
-    def read_frame(self):
-        """The last frame as an RGB numpy array (rows from the top), or None."""
-        frame = self.script("return window.funkenreigen.readFrame()")
+    def tick_and_read(self, n=1):
+        """n ticks, then the last one's frame as an RGB numpy array (rows from the top), or None.
+        Read in the same script: the browser clears the canvas once it has shown a frame."""
+        return self._frame(self.script(
+            "window.funkenreigen.tick(arguments[0]); return window.funkenreigen.readFrame()", n))
+
+    def paint_and_read(self):
+        """One frame drawn as an expose draws it, and read back (advances the fountain and the
+        fireworks by one step, as every frame does)."""
+        return self._frame(self.script(
+            "window.funkenreigen.paint(); return window.funkenreigen.readFrame()"))
+
+    @staticmethod
+    def _frame(frame):
         if frame is None:
             return None
         rgba = numpy.frombuffer(base64.b64decode(frame["rgbaBase64"]), dtype=numpy.uint8)
         return rgba.reshape(frame["height"], frame["width"], 4)[:, :, :3].copy()
+
+    def shown_scene(self):
+        """The scene as the page shows it (the browser's own picture of the canvas, panels
+        not included), as a PNG's bytes."""
+        return self.element("#scene").screenshot_as_png
 
     def click_menu(self, command_id):
         self.element(f"#{command_id}").click()
@@ -104,11 +119,23 @@ class PageSession:
         return self.element(f"#{spin_edit} input").get_property("value")
 
     def press_scene(self, x, y, button=0):
-        """A press and release of a mouse button (0 left, 2 right) at the scene's device pixel
-        x, y, through the pointer as a user gives it."""
+        """A press and release of a mouse button (0 left, 1 middle, 2 right) at the scene's device
+        pixel x, y, through the pointer as a user gives it. Where a panel lies over that place,
+        the press is given to the scene itself, with the same position, as the picture tool
+        gives it to the scene's window: a user could not reach it at this size."""
         ratio = self.script("return window.devicePixelRatio")
+        left, top = (x + 0.5) / ratio, (y + 0.5) / ratio + MENU_HEIGHT
+        if self.script("return document.elementFromPoint(arguments[0], arguments[1]).id",
+                       left, top) != "scene":
+            self.script(
+                "const [x, y, button] = arguments, scene = document.getElementById('scene');"
+                "for (const type of ['mousedown', 'mouseup'])"
+                "  scene.dispatchEvent(new MouseEvent(type, {clientX: x, clientY: y, button,"
+                "                                            bubbles: true}));",
+                left, top, button)
+            return
         builder = ActionBuilder(self.driver)
-        builder.pointer_action.move_to_location(int(x / ratio), int(y / ratio) + MENU_HEIGHT)
+        builder.pointer_action.move_to_location(int(left), int(top))
         builder.pointer_action.pointer_down(button=button)
         builder.pointer_action.pointer_up(button=button)
         builder.perform()

@@ -9,12 +9,23 @@ scene after the ticks given. The seed comes from ?seed=, the ticks through ?time
 The fireworks' panel is hidden until the fireworks are drawn, so its fields and colour buttons
 cannot be reached before the first menu command; they are filled in through the same events
 typing and clicking raise (the picture tool checks the hidden button directly in the same way).
+A press on a place of the scene that a panel covers at the case's size goes to the scene
+itself, as the picture tool sends it to the scene's window (session.press_scene).
 
-Chromium draws with SwiftShader, the references were drawn by Mesa's llvmpipe: rasterisation of
-points, lines and blends may round differently. A case passes when no channel of any pixel
-differs by more than MAX_CHANNEL_DIFFERENCE and at most MAX_DIFFERING_FRACTION of its pixels
-differ at all (both measured, see the note below). A case that fails leaves the page's picture
-and a difference picture (the reference dimmed, differing pixels magenta) in --differences.
+Chromium draws with SwiftShader, the references were drawn by Mesa's llvmpipe: blends round
+differently (the fire's glow: up to 8 levels in a channel, over about 1.8 % of the pixels), and
+a point or spark may cover other pixels at its edge (such pixels differ fully, up to 255). So
+pixels whose channels differ by at most SLIGHT are roundings, allowed on up to
+MAX_SLIGHT_FRACTION of the scene, and pixels differing by more are allowed on up to
+MAX_STRONG_FRACTION. Measured over every case at scale 1 on Debian 12 (Chromium 156, SwiftShader;
+Mesa llvmpipe): slight differences of up to 8 levels on up to 4608 pixels of 256 000 (1.80 %,
+axes-fire), strong ones on up to 228 pixels (0.089 %, rotation-all-axes); all texts identical.
+A text moved by one pixel, a colour a shade off over the ground, a size a little off exceed a
+bound; a colour change of at most 8 levels on less than 1.8 % of the scene would not.
+
+A case that fails leaves the page's picture and a difference picture (the reference dimmed,
+differing pixels magenta) in --differences, and every run writes the measured differences of
+each case to measured.txt there.
 """
 
 import os
@@ -28,10 +39,10 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page import difference_picture, load_png, parse_arguments, site_session  # noqa: E402
 
-# Measured on Debian 12's Chromium 156 (SwiftShader) against the llvmpipe references; the
-# smallest bounds every case keeps. See the report printed by each run.
-MAX_CHANNEL_DIFFERENCE = None
-MAX_DIFFERING_FRACTION = None
+# The smallest bounds every case at scale 1 keeps (see above).
+SLIGHT = 8
+MAX_SLIGHT_FRACTION = 0.0181
+MAX_STRONG_FRACTION = 0.0009
 
 ARGS, UNITTEST_ARGV = parse_arguments([
     ("--cases", {"required": True}),
@@ -129,7 +140,7 @@ def give_panel_inputs(session, case):
             give_hidden_field(session, spin_edit, options[key])
     if "colours" in options:
         session.script(
-            "const button = document.querySelector(`#Panel5 input[value='${arguments[0]}']`);"
+            "const button = document.querySelector(`input[name='colours'][value='${arguments[0]}']`);"
             "button.checked = true;"
             "button.dispatchEvent(new Event('change', {bubbles: true}));",
             str(COLOUR_BUTTONS[options["colours"]]))
@@ -142,6 +153,8 @@ def run_case(session, case):
         raise AssertionError(f"the page did not start: {ready!r}")
     give_panel_inputs(session, case)
     ticks_run = 0
+    last_tick = sum(ticks for _, ticks in case.steps)
+    frame = None
     for example, ticks in case.steps:
         if example != "none":
             session.click_menu(EXAMPLE_COMMANDS[example])
@@ -152,15 +165,19 @@ def run_case(session, case):
             for x, y, after in case.presses:
                 if after == ticks_run:
                     session.press_scene(x, y)
-            session.tick(1)
             ticks_run += 1
-    return session.read_frame()
+            if ticks_run == last_tick:
+                frame = session.tick_and_read(1)
+            else:
+                session.tick(1)
+    return frame
 
 
 def measure(expected, actual):
-    channel = numpy.abs(expected.astype(numpy.int16) - actual.astype(numpy.int16))
-    differing = int(numpy.count_nonzero(numpy.any(channel > 0, axis=2)))
-    return differing, int(channel.max()), differing / (expected.shape[0] * expected.shape[1])
+    """(pixels differing at all, pixels differing by more than SLIGHT, largest difference)."""
+    channel = numpy.abs(expected.astype(numpy.int16) - actual.astype(numpy.int16)).max(axis=2)
+    return (int(numpy.count_nonzero(channel)), int(numpy.count_nonzero(channel > SLIGHT)),
+            int(channel.max()))
 
 
 class PageReferenceFrames(unittest.TestCase):
@@ -180,7 +197,8 @@ class PageReferenceFrames(unittest.TestCase):
                             self.skipTest(reason)
                         self.compare(session, case, report)
         with open(os.path.join(ARGS.differences, "measured.txt"), "w", encoding="utf-8") as out:
-            out.write("case | differing pixels | fraction | max channel difference\n")
+            out.write("case | pixels differing | by more than SLIGHT | slight fraction | strong fraction | "
+                      "largest\n")
             out.writelines(f"{line}\n" for line in report)
         print("\n".join(report))
 
@@ -189,17 +207,22 @@ class PageReferenceFrames(unittest.TestCase):
         actual = run_case(session, case)
         self.assertIsNotNone(actual, "the page read back no frame")
         self.assertEqual(actual.shape, expected.shape, "the page's scene has another size")
-        differing, max_channel, fraction = measure(expected, actual)
-        report.append(f"{case.name} | {differing} | {fraction:.5f} | {max_channel}")
-        within = (MAX_CHANNEL_DIFFERENCE is not None and max_channel <= MAX_CHANNEL_DIFFERENCE
-                  and fraction <= MAX_DIFFERING_FRACTION)
+        differing, strong, largest = measure(expected, actual)
+        pixels = expected.shape[0] * expected.shape[1]
+        slight_fraction, strong_fraction = (differing - strong) / pixels, strong / pixels
+        report.append(f"{case.name} | {differing} | {strong} | {slight_fraction:.5f} | "
+                      f"{strong_fraction:.5f} | {largest}")
+        within = (slight_fraction <= MAX_SLIGHT_FRACTION
+                  and strong_fraction <= MAX_STRONG_FRACTION)
         if not within:
             Image.fromarray(actual).save(os.path.join(ARGS.differences, f"{case.name}.png"))
             difference_picture(expected, actual).save(
                 os.path.join(ARGS.differences, f"{case.name}-difference.png"))
-        self.assertTrue(within, f"{differing} pixels differ ({fraction:.3%}), by up to "
-                                f"{max_channel}; pictures in {ARGS.differences}")
-
+        self.assertTrue(within, f"{differing - strong} pixels differ by up to {SLIGHT} "
+                                f"({slight_fraction:.3%} of the scene, {MAX_SLIGHT_FRACTION:.2%} "
+                                f"allowed), {strong} by more, up to {largest} "
+                                f"({strong_fraction:.3%}, {MAX_STRONG_FRACTION:.2%} allowed); "
+                                f"pictures in {ARGS.differences}")
 
 if __name__ == "__main__":
     unittest.main(argv=UNITTEST_ARGV)
