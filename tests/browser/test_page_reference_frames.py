@@ -16,8 +16,8 @@ Chromium draws with SwiftShader, the references were drawn by Mesa's llvmpipe: b
 differently (the fire's glow: up to 8 levels in a channel, over about 1.8 % of the pixels), and
 a point or spark may cover other pixels at its edge (such pixels differ fully, up to 255). So
 pixels whose channels differ by at most SLIGHT are roundings, allowed on up to
-MAX_SLIGHT_FRACTION of the scene, and pixels differing by more are allowed on up to
-MAX_STRONG_FRACTION. Measured over every case at scale 1 on Debian 12 (Chromium 156, SwiftShader;
+MAX_SLIGHT_FRACTION of the scene, and pixels differing by more on up to MAX_STRONG_PIXELS (a
+count, not a fraction: the points' edges, not the scene's area, make them). Measured over every case at scale 1 on Debian 12 (Chromium 156, SwiftShader;
 Mesa llvmpipe): slight differences of up to 8 levels on up to 4608 pixels of 256 000 (1.80 %,
 axes-fire), strong ones on up to 228 pixels (0.089 %, rotation-all-axes); all texts identical.
 A text moved by one pixel, a colour a shade off over the ground, a size a little off exceed a
@@ -42,7 +42,7 @@ from page import difference_picture, load_png, parse_arguments, site_session  # 
 # The smallest bounds every case at scale 1 keeps (see above).
 SLIGHT = 8
 MAX_SLIGHT_FRACTION = 0.0181
-MAX_STRONG_FRACTION = 0.0009
+MAX_STRONG_PIXELS = 228
 
 ARGS, UNITTEST_ARGV = parse_arguments([
     ("--cases", {"required": True}),
@@ -197,8 +197,7 @@ class PageReferenceFrames(unittest.TestCase):
                             self.skipTest(reason)
                         self.compare(session, case, report)
         with open(os.path.join(ARGS.differences, "measured.txt"), "w", encoding="utf-8") as out:
-            out.write("case | pixels differing | by more than SLIGHT | slight fraction | strong fraction | "
-                      "largest\n")
+            out.write("case | pixels differing | by more than SLIGHT | slight fraction | largest\n")
             out.writelines(f"{line}\n" for line in report)
         print("\n".join(report))
 
@@ -209,11 +208,9 @@ class PageReferenceFrames(unittest.TestCase):
         self.assertEqual(actual.shape, expected.shape, "the page's scene has another size")
         differing, strong, largest = measure(expected, actual)
         pixels = expected.shape[0] * expected.shape[1]
-        slight_fraction, strong_fraction = (differing - strong) / pixels, strong / pixels
-        report.append(f"{case.name} | {differing} | {strong} | {slight_fraction:.5f} | "
-                      f"{strong_fraction:.5f} | {largest}")
-        within = (slight_fraction <= MAX_SLIGHT_FRACTION
-                  and strong_fraction <= MAX_STRONG_FRACTION)
+        slight_fraction = (differing - strong) / pixels
+        report.append(f"{case.name} | {differing} | {strong} | {slight_fraction:.5f} | {largest}")
+        within = slight_fraction <= MAX_SLIGHT_FRACTION and strong <= MAX_STRONG_PIXELS
         if not within:
             Image.fromarray(actual).save(os.path.join(ARGS.differences, f"{case.name}.png"))
             difference_picture(expected, actual).save(
@@ -221,7 +218,7 @@ class PageReferenceFrames(unittest.TestCase):
         self.assertTrue(within, f"{differing - strong} pixels differ by up to {SLIGHT} "
                                 f"({slight_fraction:.3%} of the scene, {MAX_SLIGHT_FRACTION:.2%} "
                                 f"allowed), {strong} by more, up to {largest} "
-                                f"({strong_fraction:.3%}, {MAX_STRONG_FRACTION:.2%} allowed); "
+                                f"({MAX_STRONG_PIXELS} allowed); "
                                 f"pictures in {ARGS.differences}")
 
 if __name__ == "__main__":
