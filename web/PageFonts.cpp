@@ -18,35 +18,29 @@ namespace {
 
 constexpr GLsizei FontListCount = 256;
 
-const TStoredBitmaps& NearestBitmaps(int devicePixels)
+// The font stored for this height at the ratio, or at the nearest stored ratio.
+const TStoredFont* NearestFont(int logicalPixels, double pixelRatio)
 {
-    const TStoredBitmaps* nearest = &StoredBitmaps[0];
-    for (int i = 1; i < StoredBitmapCount; ++i)
-        if (std::abs(StoredBitmaps[i].DevicePixels - devicePixels) <
-            std::abs(nearest->DevicePixels - devicePixels))
-            nearest = &StoredBitmaps[i];
-    return *nearest;
-}
-
-const TStoredAdvances* AdvancesAt(int logicalPixels)
-{
-    for (int i = 0; i < StoredAdvanceCount; ++i)
-        if (StoredAdvances[i].LogicalPixels == logicalPixels)
-            return &StoredAdvances[i];
-    return nullptr;
+    const TStoredFont* nearest = nullptr;
+    for (int i = 0; i < StoredFontCount; ++i) {
+        const TStoredFont& font = StoredFonts[i];
+        if (font.LogicalPixels == logicalPixels &&
+            (!nearest ||
+             std::abs(font.Ratio - pixelRatio) < std::abs(nearest->Ratio - pixelRatio)))
+            nearest = &font;
+    }
+    return nearest;
 }
 
 void BuildFont(GLuint listBase, int size, double pixelRatio)
 {
-    const TStoredAdvances* advances = AdvancesAt(size);
-    if (!advances)
+    const TStoredFont* stored = NearestFont(size, pixelRatio);
+    if (!stored)
         return;
-    const TStoredBitmaps& stored = NearestBitmaps(
-        static_cast<int>(ToDevicePixels(static_cast<float>(size), pixelRatio)));
     TGlyphBitmap bitmaps[256];
     GLfloat glyphAdvances[256];
     for (int code = 0; code < 256; ++code) {
-        const TStoredGlyph& glyph = stored.Glyphs[code];
+        const TStoredGlyph& glyph = stored->Glyphs[code];
         TGlyphBitmap& bitmap = bitmaps[code];
         bitmap.Width = glyph.Width;
         bitmap.Height = glyph.Height;
@@ -54,8 +48,9 @@ void BuildFont(GLuint listBase, int size, double pixelRatio)
         bitmap.YOrigin = glyph.YOrigin;
         const std::size_t bytes = static_cast<std::size_t>((glyph.Width + 7) / 8) * glyph.Height;
         bitmap.Bits.assign(StoredGlyphBits + glyph.Offset, StoredGlyphBits + glyph.Offset + bytes);
-        // As on the desktop: the advance at the logical height, whole, times the ratio.
-        glyphAdvances[code] = static_cast<GLfloat>(advances->Advances[code] * pixelRatio);
+        // At a ratio that is not stored the advances are the nearest ratio's, rescaled.
+        glyphAdvances[code] =
+            static_cast<GLfloat>(stored->Advances[code] / stored->Ratio * pixelRatio);
     }
     BuildGlyphAtlas(listBase, bitmaps, glyphAdvances);
 }

@@ -16,24 +16,16 @@ struct TStoredGlyph {
     std::uint32_t Offset;
 };
 
-// Every glyph of the font at one height in device pixels.
-struct TStoredBitmaps {
-    int DevicePixels;
+// One scene font as the desktop makes it at one device pixel ratio: Qt hints glyphs at a ratio
+// of 1 and draws them unhinted above it, so the same height in device pixels may look
+// different at two ratios. Advances are in device pixels at Ratio.
+struct TStoredFont {
+    double Ratio;
+    int LogicalPixels;
+    float Advances[256];
     TStoredGlyph Glyphs[256];
 };
 
-// The advances at one height in logical pixels, rounded to whole pixels: a ratio's advance is
-// this times the ratio, as on the desktop.
-struct TStoredAdvances {
-    int LogicalPixels;
-    float Advances[256];
-};
-
 extern const unsigned char StoredGlyphBits[];
-extern const TStoredBitmaps StoredBitmaps[];
-extern const int StoredBitmapCount;
-extern const TStoredAdvances StoredAdvances[];
-extern const int StoredAdvanceCount;
-// The device pixel ratios whose every height is stored.
-extern const double StoredRatios[];
-extern const int StoredRatioCount;
+extern const TStoredFont StoredFonts[];
+extern const int StoredFontCount;

@@ -20,6 +20,7 @@ a browser shows: the browser edition, the OpenGL layer's probe page and the guid
   afterwards. WebGL runs on SwiftShader, Chromium's software renderer. `offline=True` cuts the
   browser off from every address but 127.0.0.1, for a page that must work without a network: a
   request elsewhere fails, and its failure is a console error.
+- `set_viewport(browser, width, height)` resizes the page area, keeping the scale.
 - `console_errors(browser)` gives the messages logged at SEVERE (errors in scripts, failed
   loads) since it was last asked, as text.
 
@@ -107,19 +108,21 @@ def chromium(width=1280, height=800, scale=1.0, offline=False, extra_flags=()):
         options.add_argument("--proxy-bypass-list=127.0.0.1")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.device_scale = scale
     try:
-        set_viewport(driver, width, height, scale)
+        set_viewport(driver, width, height)
         yield driver
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
 
 
-def set_viewport(driver, width, height, scale=1.0):
+def set_viewport(driver, width, height):
     """Makes the page area width x height CSS pixels (the window size asked for at start is the
-    outer window's), as a resize of the window would."""
+    outer window's), as a resize of the window would, at the browser's device scale factor."""
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-        "width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+        "width": width, "height": height, "deviceScaleFactor": driver.device_scale,
+        "mobile": False})
 
 
 def console_errors(driver):

@@ -5,8 +5,9 @@
         session.click_menu("Feuerwerk")
         frame = session.tick_and_read(10)                # numpy array, rows from the top, RGB
 
-Every test script takes --site DIR (the built page). Without it built, the script exits with 77,
-which ctest reports as skipped, naming what is missing.
+Every test script takes --site DIR (the built page). Without it built, the script fails, naming
+what is missing: scripts/test.sh builds the page before it runs the tests, so a missing page is
+a fault of the build, not a reason to pass.
 """
 
 import argparse
@@ -23,13 +24,12 @@ from selenium.webdriver.common.keys import Keys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import chromium, console_errors, serve, set_viewport  # noqa: E402
 
-SKIPPED = 77
 MENU_HEIGHT = 19  # CSS px, the desktop's menu bar (held against it by test_page_controls)
 READY_TIMEOUT = 60  # s; a busy machine compiles the module slowly
 
 
 def parse_arguments(extra=()):
-    """--site DIR and the script's own options; exits with SKIPPED when the page is not built."""
+    """--site DIR and the script's own options; exits with status 1 when the page is not built."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
     for name, kwargs in extra:
@@ -38,9 +38,9 @@ def parse_arguments(extra=()):
     needed = ["index.html", "page.js", "page.css", "funkenreigen.js", "funkenreigen.wasm"]
     missing = [name for name in needed if not os.path.isfile(os.path.join(args.site, name))]
     if missing:
-        print(f"SKIP: the page is not built in {args.site} (missing {', '.join(missing)}); "
+        print(f"the page is not built in {args.site} (missing {', '.join(missing)}); "
               "build it with scripts/build-web.sh")
-        sys.exit(SKIPPED)
+        sys.exit(1)
     return args, [sys.argv[0], *rest]
 
 
