@@ -55,13 +55,13 @@ private:
     QStringList Messages;
 };
 
-QAction* MenuCommandFor(TForm1& form, TSnapshotExample example)
+QAction* MenuCommandFor(TForm1& form, TExample example)
 {
     switch (example) {
-    case TSnapshotExample::Fountain: return form.Fontaene;
-    case TSnapshotExample::Fire: return form.Feuer;
-    case TSnapshotExample::Fireworks: return form.Feuerwerk;
-    case TSnapshotExample::None: break;
+    case TExample::Fountain: return form.Fontaene;
+    case TExample::Fire: return form.Feuer;
+    case TExample::Fireworks: return form.Feuerwerk;
+    case TExample::None: break;
     }
     return nullptr;
 }
@@ -89,7 +89,7 @@ void Type(TSpinEdit& field, std::optional<std::int32_t> value)
 // The panels' inputs, given before the first menu command. The fireworks' panel is hidden and
 // disabled until the fireworks are shown, so a click would not reach its buttons; checking the
 // scheme's button is what a click would do, and the frame reads the checked button.
-void GivePanelInputs(TForm1& form, const TSnapshotInputs& inputs)
+void GivePanelInputs(TForm1& form, const TPanelInputs& inputs)
 {
     ChooseItem(*form.RadioGroup1, inputs.MotionAxis);
     ChooseItem(*form.RadioGroup2, inputs.Projection);
@@ -107,7 +107,7 @@ void GivePanelInputs(TForm1& form, const TSnapshotInputs& inputs)
 }
 
 // The menu clears Value1 and Value2, so a user types them again after every menu command.
-void GiveValues(TForm1& form, const TSnapshotInputs& inputs)
+void GiveValues(TForm1& form, const TPanelInputs& inputs)
 {
     Type(*form.Wert1, inputs.Value1);
     Type(*form.Wert2, inputs.Value2);
@@ -205,7 +205,7 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
 {
     // Before the window exists: its creation already draws (the fountain's first particles,
     // the fire's warm-up).
-    const TSeededRandomSource random(options.Seed);
+    const TSeededRandomSource random(options.Seed.value_or(DefaultSeed));
     const TCollectedReports reports;
 
     TForm1 form;
@@ -232,14 +232,14 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
     GivePanelInputs(form, options.Inputs);
 
     int ticksRun = 0;
-    for (const TSnapshotStep& step : options.Steps) {
+    for (const TExampleStep& step : options.Steps) {
         if (QAction* command = MenuCommandFor(form, step.Example)) {
             command->trigger();
             GiveValues(form, options.Inputs);
         }
         for (int tick = 1; tick <= step.Ticks; ++tick) {
             // In the order given, after the menu command due at the same count.
-            for (const TSnapshotPress& press : options.Presses) {
+            for (const TScenePress& press : options.Presses) {
                 if (press.AfterTicks == ticksRun)
                     PressOnScene(*form.WindowDC, press.X, press.Y);
             }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "scene/Layout.h"
 #include "scene/SceneControls.h"
 #include "scene/SpinText.h"
+#include "web/Address.h"
 #include "web/PageFonts.h"
 
 namespace {
@@ -213,6 +215,31 @@ EMSCRIPTEN_KEEPALIVE std::uintptr_t FunkReadFrame()
     glReadPixels(0, 0, page.Target.Width, page.Target.Height, GL_RGBA, GL_UNSIGNED_BYTE,
                  page.Frame.data());
     return reinterpret_cast<std::uintptr_t>(page.Frame.data());
+}
+
+// The inputs the page's address gives, read by the table the picture tool reads its options by:
+// ?example=fountain:30&value1=30 is --example fountain:30 --value1 30. query is the address's
+// search part without the '?', as location.search has it (still percent-encoded; '+' is a
+// space). The answer is JSON, valid until the next call:
+//   {"refusal": "--speed 'x' is not a whole number from -2147483648 to 2147483647"}
+// in the tool's words, or the inputs given, each under its name, those not given left out:
+//   {"inputs": {
+//     "example": {"name": "fountain", "menu": 1, "ticks": 30},   menu: FunkMenu's number, 0
+//                the scene before any menu command; ticks: those given, else frames', else 60
+//     "seed": "42",                a string: up to 2^64 - 1, beyond a JavaScript number
+//     "projection": 1, "viewpoint": 2, "motion-axis": 4, "colours": 3,
+//                                  the radio item's index (FunkProjectionChoice and the others)
+//     "axes": true, "motion": false,          the box checked or not
+//     "speed": 5, "value1": 30, "value2": 0, "spark-count": 100, "spark-size": 3,
+//     "flight-range": 40, "flight-speed": 15,  numbers as the spin edits hold them
+//     "press": [{"x": 120, "y": 80, "ticks": 5}],   scene device pixels from the top left,
+//                                  after that many ticks in all, in the order given
+//     "fire-discs": 10}}
+EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
+{
+    static std::string answer;
+    answer = AddressAnswer(query ? query : "");
+    return answer.c_str();
 }
 
 }  // extern "C"

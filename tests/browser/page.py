@@ -164,4 +164,4 @@ def difference_picture(expected, actual):
 
 
 __all__ = ["PageSession", "parse_arguments", "site_session", "load_png",
-           "difference_picture", "SKIPPED", "MENU_HEIGHT"]
+           "difference_picture", "MENU_HEIGHT"]

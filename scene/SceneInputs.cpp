@@ -1,0 +1,371 @@
+#include "scene/SceneInputs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <limits>
+
+#include "scene/ColourSchemes.h"
+#include "scene/Fire.h"
+
+namespace {
+
+constexpr std::size_t MaxDecimalDigitsForInt = 9;  // below 2^31 whatever the digits
+
+using TWords = std::vector<std::string>;
+
+// Reads one value into the inputs, or says what is wrong with it.
+using TInputReader =
+    std::function<std::optional<std::string>(std::string_view value, TSceneInputs&)>;
+
+struct TInputEntry {
+    TSceneInput Row;
+    TInputReader Read;
+};
+
+std::string Join(const TWords& words)
+{
+    std::string joined;
+    for (const std::string& word : words)
+        joined += (joined.empty() ? "" : ", ") + word;
+    return joined;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+template <typename TNumber>
+std::string NotAWholeNumber(std::string_view name, std::string_view value, TNumber least,
+                            TNumber most)
+{
+    return "--" + std::string(name) + " " + Quoted(value) + " is not a whole number from " +
+           std::to_string(least) + " to " + std::to_string(most);
+}
+
+// A number's text with one line end after it taken away, as the tool has always taken it (a
+// value read from a line of a file).
+std::string_view WithoutLineEnd(std::string_view text)
+{
+    return text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
+}
+
+// Digits alone, as many as maxDigits: no sign, space or other script's digits.
+bool IsDigits(std::string_view text, std::size_t maxDigits)
+{
+    return !text.empty() && text.size() <= maxDigits &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+template <typename TNumber>
+std::optional<TNumber> ToNumber(std::string_view text)
+{
+    TNumber value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Any value a spin edit holds, written as a user types it.
+std::optional<std::int32_t> ParseInt32(std::string_view text)
+{
+    text = WithoutLineEnd(text);
+    if (!IsDigits(text.substr(text.starts_with('-') ? 1 : 0), 10))
+        return std::nullopt;
+    return ToNumber<std::int32_t>(text);
+}
+
+const TWords ExampleNames = {"none", "fountain", "fire", "fireworks"};
+const TWords MotionAxisNames = {"none", "x", "y", "z", "all"};
+const TWords ProjectionNames = {"perspective", "parallel"};
+const TWords ViewpointNames = {"front", "front-right", "front-top", "front-right-top"};
+const TWords SwitchNames = {"off", "on"};
+
+std::optional<int> IndexOf(const TWords& words, std::string_view word)
+{
+    const auto found = std::find(words.begin(), words.end(), word);
+    if (found == words.end())
+        return std::nullopt;
+    return static_cast<int>(found - words.begin());
+}
+
+// The schemes' names and the panel's captions for them, both in the panel's order, so that a
+// scheme's index is its button's row.
+TWords ColourSchemeColumn(const char* TColourSchemeChoice::*column)
+{
+    TWords texts;
+    for (const TColourSchemeChoice& choice : ColourSchemeChoices)
+        texts.emplace_back(choice.*column);
+    return texts;
+}
+
+// An input whose value is one of a few words, stored by the word's index.
+TInputEntry ChoiceInput(const std::string& name, const std::string& valueName,
+                        const TWords& choices, const std::string& description,
+                        const std::function<void(TPanelInputs&, int)>& store)
+{
+    return {{name, valueName, description + " One of: " + Join(choices) + ".", false},
+            [name, choices, store](std::string_view value,
+                                   TSceneInputs& inputs) -> std::optional<std::string> {
+                const auto index = IndexOf(choices, value);
+                if (!index)
+                    return "--" + name + " " + Quoted(value) + " is not one of " + Join(choices);
+                store(inputs.Inputs, *index);
+                return std::nullopt;
+            }};
+}
+
+TInputEntry ChoiceInput(const std::string& name, const std::string& valueName,
+                        const TWords& choices, const std::string& description,
+                        std::optional<int> TPanelInputs::*field)
+{
+    return ChoiceInput(name, valueName, choices, description,
+                       [field](TPanelInputs& inputs, int index) { inputs.*field = index; });
+}
+
+TInputEntry SwitchInput(const std::string& name, const std::string& description,
+                        std::optional<bool> TPanelInputs::*field)
+{
+    return ChoiceInput(name, "on|off", SwitchNames, description,
+                       [field](TPanelInputs& inputs, int index) { inputs.*field = index == 1; });
+}
+
+// A spin edit's value.
+TInputEntry NumberInput(const std::string& name, const std::string& description,
+                        std::optional<std::int32_t> TPanelInputs::*field)
+{
+    return {
+        {name, "N", description, false},
+        [name, field](std::string_view value, TSceneInputs& inputs) -> std::optional<std::string> {
+            const auto number = ParseInt32(value);
+            if (!number)
+                return "--" + name + " " + Quoted(value) + " is not a whole number from " +
+                       std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
+                       std::to_string(std::numeric_limits<std::int32_t>::max());
+            inputs.Inputs.*field = *number;
+            return std::nullopt;
+        }};
+}
+
+std::optional<std::string> ReadStep(std::string_view value, TSceneInputs& inputs)
+{
+    const std::size_t colon = value.find(':');
+    const std::string_view name = value.substr(0, colon);
+    const auto index = IndexOf(ExampleNames, name);
+    if (!index)
+        return "unknown example " + Quoted(name) + ": choose " + Join(ExampleNames);
+    TExampleStep step{static_cast<TExample>(*index), 0};
+    if (colon != std::string_view::npos) {
+        const auto ticks = ParseBoundedInt(value.substr(colon + 1), 1, MaxFrames);
+        if (!ticks)
+            return "--example " + Quoted(value) + ": the ticks are not a whole number from 1 to " +
+                   std::to_string(MaxFrames);
+        step.Ticks = *ticks;
+    }
+    // The menu has no command that goes back to the bare scene.
+    if (step.Example == TExample::None && !inputs.Steps.empty())
+        return "--example none can only come first: no menu command leads back to it";
+    inputs.Steps.push_back(step);
+    return std::nullopt;
+}
+
+// A count from 1 to most.
+TInputEntry CountInput(const std::string& name, const std::string& description, int most,
+                       std::optional<int> TSceneInputs::*field)
+{
+    return {{name, "N", description, false},
+            [name, most, field](std::string_view value,
+                                TSceneInputs& inputs) -> std::optional<std::string> {
+                const auto count = ParseBoundedInt(value, 1, most);
+                if (!count)
+                    return NotAWholeNumber(name, value, 1, most);
+                inputs.*field = count;
+                return std::nullopt;
+            }};
+}
+
+// X,Y or X,Y@TICKS, each of them digits alone.
+std::optional<std::string> ReadPress(std::string_view value, TSceneInputs& inputs)
+{
+    const std::string_view text = WithoutLineEnd(value);
+    const std::size_t comma = text.find(',');
+    const std::size_t at = text.find('@');
+    const std::string_view x = text.substr(0, comma);
+    const std::string_view y = comma == std::string_view::npos
+                                   ? std::string_view()
+                                   : text.substr(comma + 1, at == std::string_view::npos
+                                                                ? std::string_view::npos
+                                                                : at - comma - 1);
+    const std::string_view ticks = at == std::string_view::npos ? "0" : text.substr(at + 1);
+    if (!(comma < at && IsDigits(x, MaxDecimalDigitsForInt) &&
+          IsDigits(y, MaxDecimalDigitsForInt) && IsDigits(ticks, MaxDecimalDigitsForInt)))
+        return "--press " + Quoted(value) + " is not X,Y or X,Y@TICKS (for example 120,80@5)";
+    inputs.Presses.push_back({*ToNumber<int>(x), *ToNumber<int>(y), *ToNumber<int>(ticks)});
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadSeed(std::string_view value, TSceneInputs& inputs)
+{
+    const std::string_view text = WithoutLineEnd(value);
+    const auto seed = IsDigits(text, 20) ? ToNumber<std::uint64_t>(text) : std::nullopt;
+    if (!seed)
+        return NotAWholeNumber("seed", value, std::uint64_t{0},
+                               std::numeric_limits<std::uint64_t>::max());
+    inputs.Seed = seed;
+    return std::nullopt;
+}
+
+const std::vector<TInputEntry>& InputTable()
+{
+    static const std::vector<TInputEntry> entries = {
+        {{"example", "NAME[:TICKS]",
+          "Chooses an example from the menu (" + Join(ExampleNames) +
+              ") and runs it for TICKS timer ticks (default: --frames). Given again, the menu "
+              "switches to the next example, as a user switches; none, the scene before any "
+              "menu command, can only come first. Required.",
+          true},
+         ReadStep},
+        CountInput("frames",
+                   "Ticks of an example given without TICKS, 1 to " + std::to_string(MaxFrames) +
+                       " (default " + std::to_string(DefaultFrames) + ").",
+                   MaxFrames, &TSceneInputs::Frames),
+        {{"seed", "S", "Unsigned 64-bit seed of the program's random source (default 1).", false},
+         ReadSeed},
+        ChoiceInput("projection", "KIND", ProjectionNames, "Projektionsart (default perspective).",
+                    &TPanelInputs::Projection),
+        ChoiceInput("viewpoint", "VIEW", ViewpointNames,
+                    "Blickpunkt: from the front, front right, front above, front right above "
+                    "(default front).",
+                    &TPanelInputs::Viewpoint),
+        SwitchInput("axes", "Koordinatenachsen (default off).", &TPanelInputs::Axes),
+        SwitchInput("motion", "Bewegung aus / ein (default on).", &TPanelInputs::Motion),
+        ChoiceInput("motion-axis", "AXIS", MotionAxisNames,
+                    "Bewegungen: the axis the scene turns about (default none).",
+                    &TPanelInputs::MotionAxis),
+        NumberInput("speed", "Geschwindigkeit, degrees a tick (default 1).", &TPanelInputs::Speed),
+        NumberInput("value1",
+                    "Value1, typed in after each menu command, which clears it (default 0).",
+                    &TPanelInputs::Value1),
+        NumberInput("value2",
+                    "Value2, typed in after each menu command, which clears it (default 0).",
+                    &TPanelInputs::Value2),
+        NumberInput("spark-count", "Partikelzahl (default 100).", &TPanelInputs::SparkCount),
+        NumberInput("spark-size", "Partikelgröße (default 3).", &TPanelInputs::SparkSize),
+        NumberInput("flight-range", "Flugbereich (default 40).", &TPanelInputs::FlightRange),
+        NumberInput("flight-speed", "Fluggeschwindigkeit (default 15).",
+                    &TPanelInputs::FlightSpeed),
+        ChoiceInput("colours", "SCHEME", ColourSchemeColumn(&TColourSchemeChoice::OptionName),
+                    "Farbwahl: " + Join(ColourSchemeColumn(&TColourSchemeChoice::Caption)) +
+                        " (default fire).",
+                    &TPanelInputs::ColourScheme),
+        {{"press", "X,Y[@TICKS]",
+          "A left mouse press on scene pixel X,Y (from the top left) once TICKS ticks have run "
+          "in all (default 0: before the first), after the menu command due then. May be given "
+          "again.",
+          true},
+         ReadPress},
+        CountInput("fire-discs",
+                   "Keeps only the first N of the flame's " + std::to_string(FireParticleCount) +
+                       " discs, 1 to " + std::to_string(FireParticleCount) +
+                       " (a picture of how their light adds up; no user can do this).",
+                   FireParticleCount, &TSceneInputs::FireDiscs),
+    };
+    return entries;
+}
+
+const TInputEntry* FindEntry(std::string_view name)
+{
+    const auto& table = InputTable();
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [name](const TInputEntry& e) { return e.Row.Name == name; });
+    return found == table.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+std::optional<int> ParseBoundedInt(std::string_view text, int least, int most)
+{
+    text = WithoutLineEnd(text);
+    if (!IsDigits(text, MaxDecimalDigitsForInt))
+        return std::nullopt;
+    const auto value = ToNumber<int>(text);
+    if (!value || *value < least || *value > most)
+        return std::nullopt;
+    return value;
+}
+
+int TSceneInputs::TotalTicks() const
+{
+    int total = 0;
+    for (const TExampleStep& step : Steps)
+        total += step.Ticks;
+    return total;
+}
+
+const std::vector<TSceneInput>& SceneInputTable()
+{
+    static const std::vector<TSceneInput> rows = [] {
+        std::vector<TSceneInput> made;
+        for (const TInputEntry& entry : InputTable())
+            made.push_back(entry.Row);
+        return made;
+    }();
+    return rows;
+}
+
+const TSceneInput* FindSceneInput(std::string_view name)
+{
+    const TInputEntry* entry = FindEntry(name);
+    return entry ? &SceneInputTable()[static_cast<std::size_t>(entry - InputTable().data())]
+                 : nullptr;
+}
+
+std::optional<std::string> ReadSceneInput(std::string_view name, std::string_view value,
+                                          TSceneInputs& inputs)
+{
+    const TInputEntry* entry = FindEntry(name);
+    if (!entry)
+        return UnknownInputRefusal(name);
+    return entry->Read(value, inputs);
+}
+
+std::string UnknownInputRefusal(std::string_view name)
+{
+    return "unknown option '" + std::string(name.size() == 1 ? "-" : "--") + std::string(name) +
+           "'";
+}
+
+std::string GivenTwiceRefusal(std::string_view name)
+{
+    return "--" + std::string(name) + " is given more than once";
+}
+
+std::optional<std::string> FinishSceneInputs(TSceneInputs& inputs, bool exampleRequired,
+                                             const std::optional<TSceneSize>& scene)
+{
+    if (exampleRequired && inputs.Steps.empty())
+        return "--example is missing: choose " + Join(ExampleNames);
+    for (TExampleStep& step : inputs.Steps) {
+        if (step.Ticks == 0)
+            step.Ticks = inputs.Frames.value_or(DefaultFrames);
+    }
+    const int total = inputs.TotalTicks();
+    if (total > MaxFrames)
+        return std::to_string(total) + " ticks in all; at most " + std::to_string(MaxFrames) +
+               " are run";
+    for (const TScenePress& press : inputs.Presses) {
+        const std::string at = std::to_string(press.X) + "," + std::to_string(press.Y);
+        if (scene && (press.X >= scene->Width || press.Y >= scene->Height))
+            return "--press " + at + " lies outside the " + std::to_string(scene->Width) + "x" +
+                   std::to_string(scene->Height) + " scene";
+        if (!inputs.Steps.empty() && press.AfterTicks >= total)
+            return "--press " + at + "@" + std::to_string(press.AfterTicks) +
+                   " comes after the last tick (" + std::to_string(total) +
+                   " in all); it would not be seen";
+    }
+    return std::nullopt;
+}
+
+std::string_view ExampleName(TExample example)
+{
+    return ExampleNames.at(static_cast<std::size_t>(example));
+}

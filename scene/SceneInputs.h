@@ -1,0 +1,112 @@
+#pragma once
+
+// The user's inputs to the scene, given as text by name: the picture tool's options
+// (--value1 30) and the browser edition's address (?value1=30) are both read through the one
+// table here, so that they take the same names, the same values and refuse the same text in
+// the same words.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/SceneSettings.h"
+
+// A stretch of timer ticks with one example chosen from the menu. TExample::None is the scene
+// as the program starts, before any menu command: it can only come first.
+struct TExampleStep {
+    TExample Example = TExample::None;
+    int Ticks = 0;  // 0 when not given: FinishSceneInputs gives it the default
+
+    bool operator==(const TExampleStep&) const = default;
+};
+
+// A press of the left mouse button on the scene, in its device pixels (origin top left), once
+// AfterTicks ticks have run in all.
+struct TScenePress {
+    int X = 0;
+    int Y = 0;
+    int AfterTicks = 0;
+
+    bool operator==(const TScenePress&) const = default;
+};
+
+// The control panels' inputs. Each is left as the program starts it unless given; the indices
+// are the items of the panels' radio groups, in their order.
+struct TPanelInputs {
+    std::optional<int> MotionAxis;  // Bewegungen: none, x, y, z, all
+    std::optional<int> Projection;  // Projektionsart: perspective, parallel
+    std::optional<int> Viewpoint;   // Blickpunkt: the four
+    std::optional<bool> Axes;       // Koordinatenachsen ein / aus
+    std::optional<bool> Motion;     // Bewegung aus / ein
+    std::optional<std::int32_t> Speed;
+    std::optional<std::int32_t> Value1;
+    std::optional<std::int32_t> Value2;
+    std::optional<std::int32_t> SparkCount;
+    std::optional<std::int32_t> SparkSize;
+    std::optional<std::int32_t> FlightRange;
+    std::optional<std::int32_t> FlightSpeed;
+    std::optional<int> ColourScheme;  // Farbwahl: a row of ColourSchemeChoices
+
+    bool operator==(const TPanelInputs&) const = default;
+};
+
+struct TSceneInputs {
+    std::vector<TExampleStep> Steps;  // in the order the menu is used
+    std::optional<int> Frames;        // the ticks of a step given without
+    std::optional<std::uint64_t> Seed;
+    TPanelInputs Inputs;
+    std::vector<TScenePress> Presses;  // in the order they are made
+    // The flame with only its first FireDiscs discs, the rest taken away once the scene has
+    // made it: pictures of how the discs' light adds up. Not something a user can do.
+    std::optional<int> FireDiscs;
+
+    int TotalTicks() const;
+    bool operator==(const TSceneInputs&) const = default;
+};
+
+// Bounds on what may be asked for. A frame costs a few milliseconds at the default size, so the
+// frame limit keeps a run within minutes.
+inline constexpr int MaxFrames = 10000;
+inline constexpr int DefaultFrames = 60;
+inline constexpr std::uint64_t DefaultSeed = 1;
+
+// One row of the table, as a usage text shows it.
+struct TSceneInput {
+    std::string Name;
+    std::string ValueName;
+    std::string Description;
+    bool Repeatable = false;  // each value adds one more (a step, a press)
+};
+
+// Every input in the order a usage text lists them.
+const std::vector<TSceneInput>& SceneInputTable();
+const TSceneInput* FindSceneInput(std::string_view name);
+
+// Reads one input's value text into the inputs, or says what is wrong with it (for a name not
+// in the table too). --frames is only stored here; FinishSceneInputs applies it.
+std::optional<std::string> ReadSceneInput(std::string_view name, std::string_view value,
+                                          TSceneInputs& inputs);
+
+std::string UnknownInputRefusal(std::string_view name);
+std::string GivenTwiceRefusal(std::string_view name);
+
+struct TSceneSize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// The checks that need every input read, once all are: the steps get their ticks, and the
+// ticks in all and the presses are checked, the presses against the scene's size when it is
+// known. A run needs an example when exampleRequired; without one no tick count bounds the
+// presses.
+std::optional<std::string> FinishSceneInputs(TSceneInputs& inputs, bool exampleRequired,
+                                             const std::optional<TSceneSize>& scene);
+
+// A whole number from least to most, as every count among the inputs is written: digits alone,
+// at most nine of them.
+std::optional<int> ParseBoundedInt(std::string_view text, int least, int most);
+
+// The value words, for the address's readers.
+std::string_view ExampleName(TExample example);

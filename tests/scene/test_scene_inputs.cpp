@@ -1,0 +1,327 @@
+// The scene's inputs read from the picture tool's arguments and from the page's address: one
+// table, so the same text is taken alike or refused in the same words.
+#include <variant>
+
+#include <QUrl>
+#include <QtTest>
+
+#include "tools/SnapshotOptions.h"
+#include "web/Address.h"
+
+namespace {
+
+struct TToolRead {
+    QString Refusal;  // empty when the arguments are taken
+    TSceneInputs Inputs;
+};
+
+TToolRead ReadTool(const QStringList& arguments)
+{
+    const auto parsed = ParseSnapshotArguments(arguments + QStringList{QStringLiteral("out.png")});
+    if (const auto* error = std::get_if<TUsageError>(&parsed))
+        return {error->Message, {}};
+    if (const auto* options = std::get_if<TSnapshotOptions>(&parsed))
+        return {QString(), *options};
+    return {QStringLiteral("(help)"), {}};
+}
+
+struct TAddressRead {
+    QString Refusal;
+    TSceneInputs Inputs;
+};
+
+TAddressRead ReadAddress(const QString& query)
+{
+    TAddressRead read;
+    if (const auto refusal = ReadAddressInputs(query.toStdString(), read.Inputs))
+        read.Refusal = QString::fromStdString(*refusal);
+    return read;
+}
+
+}  // namespace
+
+class TestSceneInputs : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each row is one input given as the tool's option --NAME VALUE and as the address's
+    // NAME=VALUE, beside the fire (example=fire) unless it is the example itself.
+    void readsAsTheToolReads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refusal");  // empty: taken
+
+        const QString int32 = QStringLiteral(
+            "is not a whole number from -2147483648 to 2147483647");
+        QTest::newRow("speed in words") << "speed"
+                                        << "x"
+                                        << "--speed 'x' " + int32;
+        QTest::newRow("value1 with a plus") << "value1"
+                                            << "+5"
+                                            << "--value1 '+5' " + int32;
+        QTest::newRow("value2 beyond int32") << "value2"
+                                             << "2147483648"
+                                             << "--value2 '2147483648' " + int32;
+        QTest::newRow("spark size empty") << "spark-size"
+                                          << ""
+                                          << "--spark-size '' " + int32;
+        QTest::newRow("flight range with a space") << "flight-range"
+                                                   << "5 "
+                                                   << "--flight-range '5 ' " + int32;
+        QTest::newRow("flight speed a sign alone") << "flight-speed"
+                                                   << "-"
+                                                   << "--flight-speed '-' " + int32;
+        QTest::newRow("spark count eleven digits") << "spark-count"
+                                                   << "12345678901"
+                                                   << "--spark-count '12345678901' " + int32;
+        QTest::newRow("value echoed as given") << "speed"
+                                               << "%3"
+                                               << "--speed '%3' " + int32;
+        QTest::newRow("speed at the lower limit") << "speed"
+                                                  << "-2147483648"
+                                                  << "";
+        QTest::newRow("value1 with leading zeros") << "value1"
+                                                   << "0030"
+                                                   << "";
+        QTest::newRow("value2 with a line end") << "value2"
+                                                << "7\n"
+                                                << "";
+        QTest::newRow("value2 with two line ends") << "value2"
+                                                   << "7\n\n"
+                                                   << "--value2 '7\n\n' " + int32;
+        QTest::newRow("frames too many")
+            << "frames"
+            << "10001"
+            << "--frames '10001' is not a whole number from 1 to 10000";
+        QTest::newRow("frames") << "frames"
+                                << "5"
+                                << "";
+        QTest::newRow("seed beyond 64 bits")
+            << "seed"
+            << "18446744073709551616"
+            << "--seed '18446744073709551616' is not a whole number from 0 to 18446744073709551615";
+        QTest::newRow("seed at the limit") << "seed"
+                                           << "18446744073709551615"
+                                           << "";
+        QTest::newRow("projection capitalised")
+            << "projection"
+            << "Parallel"
+            << "--projection 'Parallel' is not one of perspective, parallel";
+        QTest::newRow("viewpoint") << "viewpoint"
+                                   << "front-right-top"
+                                   << "";
+        QTest::newRow("unknown viewpoint")
+            << "viewpoint"
+            << "top"
+            << "--viewpoint 'top' is not one of front, front-right, front-top, front-right-top";
+        QTest::newRow("axes as a number") << "axes"
+                                          << "1"
+                                          << "--axes '1' is not one of off, on";
+        QTest::newRow("motion off") << "motion"
+                                    << "off"
+                                    << "";
+        QTest::newRow("two motion axes") << "motion-axis"
+                                         << "xy"
+                                         << "--motion-axis 'xy' is not one of none, x, y, z, all";
+        QTest::newRow("colours by caption")
+            << "colours"
+            << "Feuer-Effekt"
+            << "--colours 'Feuer-Effekt' is not one of fire, light-smoke, heavy-smoke, smoke, "
+               "white, blue";
+        QTest::newRow("colours") << "colours"
+                                 << "smoke"
+                                 << "";
+        QTest::newRow("unknown example with ticks")
+            << "example"
+            << "volcano:5"
+            << "unknown example 'volcano': choose none, fountain, fire, fireworks";
+        QTest::newRow("example ticks too many")
+            << "example"
+            << "fire:10001"
+            << "--example 'fire:10001': the ticks are not a whole number from 1 to 10000";
+        QTest::newRow("example colon without ticks")
+            << "example"
+            << "fire:"
+            << "--example 'fire:': the ticks are not a whole number from 1 to 10000";
+        QTest::newRow("example with ticks") << "example"
+                                            << "fireworks:10000"
+                                            << "";
+        QTest::newRow("none first") << "example"
+                                    << "none:3"
+                                    << "";
+        QTest::newRow("press without ticks after the at")
+            << "press"
+            << "1,2@"
+            << "--press '1,2@' is not X,Y or X,Y@TICKS (for example 120,80@5)";
+        QTest::newRow("press with three numbers")
+            << "press"
+            << "1,2,3"
+            << "--press '1,2,3' is not X,Y or X,Y@TICKS (for example 120,80@5)";
+        QTest::newRow("press with the at first")
+            << "press"
+            << "1@2,3"
+            << "--press '1@2,3' is not X,Y or X,Y@TICKS (for example 120,80@5)";
+        QTest::newRow("press with a line end inside")
+            << "press"
+            << "1\n,2"
+            << "--press '1\n,2' is not X,Y or X,Y@TICKS (for example 120,80@5)";
+        QTest::newRow("press after the last tick")
+            << "press"
+            << "1,1@60"
+            << "--press 1,1@60 comes after the last tick (60 in all); it would not be seen";
+        QTest::newRow("press on the last tick") << "press"
+                                                << "0,0@59"
+                                                << "";
+        QTest::newRow("fire discs beyond the flame's")
+            << "fire-discs"
+            << "501"
+            << "--fire-discs '501' is not a whole number from 1 to 500";
+        QTest::newRow("fire discs") << "fire-discs"
+                                    << "1"
+                                    << "";
+        QTest::newRow("unknown") << "colour"
+                                 << "fire"
+                                 << "unknown option '--colour'";
+        QTest::newRow("unknown with one letter") << "x"
+                                                 << "1"
+                                                 << "unknown option '-x'";
+    }
+
+    void readsAsTheToolReads()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, refusal);
+        const bool isExample = name == QLatin1String("example");
+        QStringList arguments{QStringLiteral("--") + name, value};
+        QString query = name + QLatin1Char('=') +
+                        QString::fromLatin1(QUrl::toPercentEncoding(value));
+        if (!isExample) {
+            arguments << QStringLiteral("--example") << QStringLiteral("fire");
+            query += QStringLiteral("&example=fire");
+        }
+
+        const TToolRead tool = ReadTool(arguments);
+        const TAddressRead address = ReadAddress(query);
+
+        QCOMPARE(tool.Refusal, refusal);
+        QCOMPARE(address.Refusal, refusal);
+        // Taken, both hold the same inputs.
+        if (refusal.isEmpty())
+            QVERIFY(address.Inputs == tool.Inputs);
+    }
+
+    // The page's answer: the inputs given by their names, or the refusal; the address decoded
+    // as a browser decodes a form.
+    void answersTheAddress_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("answer");
+
+        QTest::newRow("nothing") << ""
+                                 << R"({"inputs":{}})";
+        QTest::newRow("the issue's example")
+            << "example=fountain&value1=30&value2=0"
+            << R"({"inputs":{"example":{"name":"fountain","menu":1,"ticks":60},"value1":30,"value2":0}})";
+        QTest::newRow("frames give the ticks wherever they stand")
+            << "example=fireworks&frames=5"
+            << R"({"inputs":{"example":{"name":"fireworks","menu":3,"ticks":5}}})";
+        QTest::newRow("the scene before the menu")
+            << "example=none:3"
+            << R"({"inputs":{"example":{"name":"none","menu":0,"ticks":3}}})";
+        QTest::newRow("every panel input")
+            << "colours=blue&projection=parallel&viewpoint=front-top&axes=on&motion=off&motion-"
+               "axis=all&speed=-7&spark-count=2147483647&spark-size=6&flight-range=25&flight-"
+               "speed=-2147483648&fire-discs=12"
+            << R"({"inputs":{"projection":1,"viewpoint":2,"axes":true,"motion":false,"motion-axis":4,)"
+               R"("speed":-7,"spark-count":2147483647,"spark-size":6,"flight-range":25,)"
+               R"("flight-speed":-2147483648,"colours":5,"fire-discs":12}})";
+        QTest::newRow("seed as a string") << "seed=18446744073709551615"
+                                          << R"({"inputs":{"seed":"18446744073709551615"}})";
+        QTest::newRow("presses in their order")
+            << "press=3,4@9&example=fire:10&press=1,2"
+            << R"({"inputs":{"example":{"name":"fire","menu":2,"ticks":10},)"
+               R"("press":[{"x":3,"y":4,"ticks":9},{"x":1,"y":2,"ticks":0}]}})";
+        // Without an example the page runs on: no last tick, and the scene's size is the page's.
+        QTest::newRow("press without an example")
+            << "press=5000,5000@100"
+            << R"({"inputs":{"press":[{"x":5000,"y":5000,"ticks":100}]}})";
+        QTest::newRow("percent-encoded")
+            << "example=fire%3A7&colours=light%2dsmoke&value1=%2D5"
+            << R"({"inputs":{"example":{"name":"fire","menu":2,"ticks":7},"value1":-5,"colours":1}})";
+        QTest::newRow("empty pairs") << "&&value1=1&"
+                                     << R"({"inputs":{"value1":1}})";
+        QTest::newRow("plus is a space")
+            << "speed=1+2"
+            << R"({"refusal":"--speed '1 2' is not a whole number from -2147483648 to 2147483647"})";
+        QTest::newRow("name without a value")
+            << "value1"
+            << R"({"refusal":"--value1 '' is not a whole number from -2147483648 to 2147483647"})";
+        QTest::newRow("a percent sign that encodes nothing")
+            << "speed=%zz%4"
+            << R"({"refusal":"--speed '%zz%4' is not a whole number from -2147483648 to 2147483647"})";
+        QTest::newRow("UTF-8")
+            << "colours=wei%C3%9Fe"
+            << R"({"refusal":"--colours 'weiße' is not one of fire, light-smoke, heavy-smoke, smoke, white, blue"})";
+        // One replacement character for a cut-off sequence, one for each stray byte.
+        QTest::newRow("not UTF-8")
+            << "speed=%E2%82x%FF%80"
+            << R"({"refusal":"--speed '�x��' is not a whole number from -2147483648 to 2147483647"})";
+        QTest::newRow("quotes, backslashes and line ends escaped")
+            << "speed=%22%5C%0A%01"
+            << R"({"refusal":"--speed '\"\\\u000a\u0001' is not a whole number from -2147483648 to 2147483647"})";
+        QTest::newRow("a refused name decoded") << "v%61lue3=1"
+                                                << R"({"refusal":"unknown option '--value3'"})";
+        QTest::newRow("the tool's own options are no input")
+            << "size=64x48"
+            << R"({"refusal":"unknown option '--size'"})";
+        QTest::newRow("nor is help") << "h"
+                                     << R"({"refusal":"unknown option '-h'"})";
+        QTest::newRow("an unknown name before a bad value")
+            << "speed=x&overwrite"
+            << R"({"refusal":"unknown option '--overwrite'"})";
+        QTest::newRow("an input twice") << "value1=1&value1=2"
+                                        << R"({"refusal":"--value1 is given more than once"})";
+        QTest::newRow("one example on a page")
+            << "example=fire&example=fountain"
+            << R"({"refusal":"--example is given more than once"})";
+        QTest::newRow("ticks in all")
+            << "example=fire&frames=10000&press=1,1@10000"
+            << R"({"refusal":"--press 1,1@10000 comes after the last tick (10000 in all); it would not be seen"})";
+    }
+
+    void answersTheAddress()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, answer);
+        QCOMPARE(QString::fromStdString(AddressAnswer(query.toStdString())), answer);
+    }
+
+    // With several faults, the same one is named first.
+    void namesTheSameFaultFirst_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("frames before the example")
+            << QStringList{"--example", "bad", "--frames", "0"} << "example=bad&frames=0";
+        QTest::newRow("the table's order, not the address's")
+            << QStringList{"--example", "fire", "--colours", "green", "--speed", "x"}
+            << "example=fire&colours=green&speed=x";
+        QTest::newRow("a second value before any bad one")
+            << QStringList{"--example", "fire", "--speed", "x", "--value1", "1", "--value1", "2"}
+            << "example=fire&speed=x&value1=1&value1=2";
+    }
+
+    void namesTheSameFaultFirst()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, query);
+        const TToolRead tool = ReadTool(arguments);
+        QVERIFY(!tool.Refusal.isEmpty());
+        QCOMPARE(ReadAddress(query).Refusal, tool.Refusal);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSceneInputs)
+#include "test_scene_inputs.moc"

@@ -1,0 +1,232 @@
+#include "web/Address.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct TParameter {
+    std::string Name;
+    std::string Value;
+};
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// How many bytes at the start of text are one character: its UTF-8 sequence's length when it
+// is well formed, else as many as lead into a well-formed sequence (at least one), which a
+// browser's decoder replaces by one replacement character.
+struct TUtf8Sequence {
+    std::size_t Length = 1;
+    bool WellFormed = true;
+};
+
+TUtf8Sequence NextUtf8Sequence(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80)
+        return {};
+    // The ranges of the second byte rule out overlong forms, surrogates and values beyond
+    // U+10FFFF, as the Unicode standard's table of well-formed sequences has them.
+    std::size_t length = 0;
+    unsigned char least = 0x80;
+    unsigned char most = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        least = lead == 0xE0 ? 0xA0 : 0x80;
+        most = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        least = lead == 0xF0 ? 0x90 : 0x80;
+        most = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {1, false};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const bool inRange = i < text.size() && static_cast<unsigned char>(text[i]) >= least &&
+                             static_cast<unsigned char>(text[i]) <= most;
+        if (!inRange)
+            return {i, false};
+        least = 0x80;
+        most = 0xBF;
+    }
+    return {length, true};
+}
+
+// A browser's form decoding: '+' a space, %XX the byte XX (a '%' not followed by two hex
+// digits is itself), and what is not UTF-8 the replacement character, byte by byte.
+std::string DecodeFormText(std::string_view text)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            bytes += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                   HexDigit(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    std::string decoded;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const TUtf8Sequence sequence = NextUtf8Sequence(std::string_view(bytes).substr(i));
+        if (sequence.WellFormed)
+            decoded.append(bytes, i, sequence.Length);
+        else
+            decoded += "\xEF\xBF\xBD";
+        i += sequence.Length;
+    }
+    return decoded;
+}
+
+std::vector<TParameter> SplitQuery(std::string_view query)
+{
+    std::vector<TParameter> parameters;
+    while (!query.empty()) {
+        const std::size_t end = std::min(query.find('&'), query.size());
+        const std::string_view pair = query.substr(0, end);
+        query.remove_prefix(std::min(end + 1, query.size()));
+        if (pair.empty())
+            continue;
+        const std::size_t equals = pair.find('=');
+        parameters.push_back({DecodeFormText(pair.substr(0, equals)),
+                              equals == std::string_view::npos
+                                  ? std::string()
+                                  : DecodeFormText(pair.substr(equals + 1))});
+    }
+    return parameters;
+}
+
+// The text as a JSON string. The text is UTF-8 already; only what JSON forbids is escaped.
+std::string JsonString(std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            json += "\\u00";
+            json += Hex[byte >> 4];
+            json += Hex[byte & 0xF];
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+// The inputs given, by their names; those not given are left out, so that the page leaves them
+// as they are.
+std::string InputsJson(const TSceneInputs& inputs)
+{
+    std::vector<std::string> members;
+    const auto add = [&](std::string_view name, const std::string& value) {
+        members.push_back(JsonString(name) + ":" + value);
+    };
+    const auto number = [&](std::string_view name, const auto& value) {
+        if (value)
+            add(name, std::to_string(*value));
+    };
+    const auto truth = [&](std::string_view name, const std::optional<bool>& value) {
+        if (value)
+            add(name, *value ? "true" : "false");
+    };
+    if (!inputs.Steps.empty()) {
+        const TExampleStep& step = inputs.Steps.front();
+        add("example", "{\"name\":" + JsonString(ExampleName(step.Example)) +
+                           ",\"menu\":" + std::to_string(static_cast<int>(step.Example)) +
+                           ",\"ticks\":" + std::to_string(step.Ticks) + "}");
+    }
+    // A string: a JavaScript number holds whole numbers exactly only up to 2^53.
+    if (inputs.Seed)
+        add("seed", JsonString(std::to_string(*inputs.Seed)));
+    const TPanelInputs& panel = inputs.Inputs;
+    number("projection", panel.Projection);
+    number("viewpoint", panel.Viewpoint);
+    truth("axes", panel.Axes);
+    truth("motion", panel.Motion);
+    number("motion-axis", panel.MotionAxis);
+    number("speed", panel.Speed);
+    number("value1", panel.Value1);
+    number("value2", panel.Value2);
+    number("spark-count", panel.SparkCount);
+    number("spark-size", panel.SparkSize);
+    number("flight-range", panel.FlightRange);
+    number("flight-speed", panel.FlightSpeed);
+    number("colours", panel.ColourScheme);
+    if (!inputs.Presses.empty()) {
+        std::string presses;
+        for (const TScenePress& press : inputs.Presses)
+            presses += std::string(presses.empty() ? "" : ",") +
+                       "{\"x\":" + std::to_string(press.X) + ",\"y\":" + std::to_string(press.Y) +
+                       ",\"ticks\":" + std::to_string(press.AfterTicks) + "}";
+        add("press", "[" + presses + "]");
+    }
+    number("fire-discs", inputs.FireDiscs);
+
+    std::string json = "{";
+    for (const std::string& member : members)
+        json += (json.size() > 1 ? "," : "") + member;
+    return json + "}";
+}
+
+}  // namespace
+
+std::optional<std::string> ReadAddressInputs(std::string_view query, TSceneInputs& inputs)
+{
+    const std::vector<TParameter> parameters = SplitQuery(query);
+    for (const TParameter& parameter : parameters) {
+        if (!FindSceneInput(parameter.Name))
+            return UnknownInputRefusal(parameter.Name);
+    }
+    // As for the tool: a later value would silently win.
+    for (const TSceneInput& input : SceneInputTable()) {
+        const bool repeatable = input.Repeatable && input.Name != "example";
+        const auto given = std::count_if(parameters.begin(), parameters.end(),
+                                         [&](const TParameter& p) { return p.Name == input.Name; });
+        if (!repeatable && given > 1)
+            return GivenTwiceRefusal(input.Name);
+    }
+    // --frames first, as the tool reads it, then the rest in the table's order.
+    std::vector<const TSceneInput*> readingOrder;
+    for (const TSceneInput& input : SceneInputTable()) {
+        if (input.Name == "frames")
+            readingOrder.insert(readingOrder.begin(), &input);
+        else
+            readingOrder.push_back(&input);
+    }
+    for (const TSceneInput* input : readingOrder) {
+        for (const TParameter& parameter : parameters) {
+            if (parameter.Name != input->Name)
+                continue;
+            if (auto refusal = ReadSceneInput(parameter.Name, parameter.Value, inputs))
+                return refusal;
+        }
+    }
+    // The page's scene is as large as its window makes it, which the address does not say.
+    return FinishSceneInputs(inputs, false, std::nullopt);
+}
+
+std::string AddressAnswer(std::string_view query)
+{
+    TSceneInputs inputs;
+    if (const auto refusal = ReadAddressInputs(query, inputs))
+        return "{\"refusal\":" + JsonString(*refusal) + "}";
+    return "{\"inputs\":" + InputsJson(inputs) + "}";
+}
