@@ -175,6 +175,28 @@ class Page(unittest.TestCase):
             self.assertEqual(panel.is_displayed(), shown, f"after {command}, {ticks} ticks")
             self.assertEqual(session.element("#SpinEdit2 input").is_enabled(), shown)
 
+    def test_panels_cut_no_hole_in_the_shown_scene(self):
+        # Chromium's software compositor once left out the part of the scene that it took an
+        # opaque panel to cover, upside down: at 1280 x 720 the upper scene showed a hole the
+        # fireworks panel's shape. The page as shown must be the scene wherever no group lies.
+        session = self.session
+        self.assertIs(session.open(1280, 720), True)
+        session.click_menu("Feuerwerk")
+        session.tick(2)
+        shown = numpy.asarray(Image.open(io.BytesIO(session.driver.get_screenshot_as_png()))
+                              .convert("RGBA"))
+        scale = shown.shape[1] / session.script("return window.innerWidth")
+        uncovered = numpy.ones(shown.shape[:2], dtype=bool)
+        uncovered[:round(MENU_HEIGHT * scale)] = False
+        for left, top, right, bottom in session.script(
+                "return [...document.querySelectorAll('.group')].filter(g => !g.hidden)"
+                ".map(g => { const r = g.getBoundingClientRect();"
+                "            return [r.left, r.top, r.right, r.bottom]; })"):
+            uncovered[round(top * scale):round(bottom * scale),
+                      round(left * scale):round(right * scale)] = False
+        holes = numpy.count_nonzero(uncovered & (shown[:, :, 3] != 255))
+        self.assertEqual(int(holes), 0, "pixels of the scene are not shown")
+
     def test_resize_sizes_the_scene_and_leaves_the_panels(self):
         session = self.session
         self.assertIs(session.open(WIDTH, HEIGHT), True)
