@@ -259,14 +259,15 @@ def print_bytes(page, files, folder):
           f"with gzip -9 ({totals[2] / 1024:.0f} KB)")
 
 
-def print_ticks(ticks, desktop, desktop_size, captured, runs, count):
+def print_ticks(ticks, clear_only, desktop, desktop_size, captured, runs, count):
     print(f"\nprocessor time per 100 ms tick; Chromium: all its processes, user + system from "
           f"/proc, over {count} ticks of the page's timer, {runs} periods a side, alternating; "
           f"desktop: its benchmark's process (llvmpipe threads included) at its 10 Hz tick, "
           f"per second / 10, one period a side a run")
     print(f"{'example':<13} {'drawn':>18} {'module':>9} {'bare':>9} {'ratio':>6} "
-          f"{'<=1.5x':>7} {'desktop':>9} {'desk.bare':>9}  "
+          f"{'<=1.5x':>7} {'-clear':>6} {'desktop':>9} {'desk.bare':>9}  "
           f"{'spread mod/bare/desk':>20} {'ticks/s m/b':>11} {'load':>5}")
+    clear, clear_spread = summary([v["ms"] for v in clear_only])
     for name, row_name, _ in EXAMPLES:
         module, bare = ticks[name]["module"], ticks[name]["bare"]
         m, m_spread = summary([v["ms"] for v in module])
@@ -283,10 +284,17 @@ def print_ticks(ticks, desktop, desktop_size, captured, runs, count):
         else:
             desk_text = (f"{'-':>9} {'-':>9}", "-")
         ratio = m / b
+        above_clear = f"{(m - clear) / (b - clear):.2f}" if b > clear else "-"
         print(f"{name:<13} {drawn:>18} {m:>6.2f} ms {b:>6.2f} ms {ratio:>6.2f} "
-              f"{'met' if ratio <= TICK_RATIO_GOAL else 'NOT MET':>7} {desk_text[0]}  "
+              f"{'met' if ratio <= TICK_RATIO_GOAL else 'NOT MET':>7} {above_clear:>6} "
+              f"{desk_text[0]}  "
               f"{f'{m_spread:.0f}% / {b_spread:.0f}% / {desk_text[1]}':>20} "
               f"{f'{rate_m:.1f}/{rate_b:.1f}':>11} {load:>5.1f}")
+    clear_load = summary([v["load"] for v in clear_only])[0]
+    print(f"{'clear only':<13} {'nothing (bare)':>18} {'':>9} {clear:>6.2f} ms "
+          f"{'':>6} {'':>7} {'':>6} {'':>9} {'':>9}  {f'{clear_spread:.0f}%':>20} {'':>11} "
+          f"{clear_load:>5.1f}")
+    print("-clear: the ratio of what module and bare page spend above a tick that only clears")
     if desktop_size:
         print(f"desktop scene window {desktop_size[0]} x {desktop_size[1]} px, the same as "
               f"Chromium's viewport")
@@ -334,7 +342,11 @@ def main():
 
             # Sides in turn, the first side changing from round to round.
             ticks = {name: {"module": [], "bare": []} for name, _, _ in EXAMPLES}
+            clear_only = []
             for run in range(options.runs):
+                if run % 2 == 0:
+                    clear_only.append(tick_cpu(driver, base_url + "bare.html", "",
+                                               options.ticks, browser_pid))
                 if run > 0 and options.desktop_bench:
                     _, rows, load = desktop_ticks(options.desktop_bench)
                     for name, pair in rows.items():
@@ -349,6 +361,9 @@ def main():
                     for side, url, steps in sides:
                         ticks[name][side].append(
                             tick_cpu(driver, url, steps, options.ticks, browser_pid))
+                if run % 2 == 1:
+                    clear_only.append(tick_cpu(driver, base_url + "bare.html", "",
+                                               options.ticks, browser_pid))
 
             first_frame_script = driver.execute_cdp_cmd(
                 "Page.addScriptToEvaluateOnNewDocument",
@@ -356,7 +371,7 @@ def main():
             pages = {"harness page (the module alone)": base_url + "harness.html"}
             if real_page:
                 pages = {"the page (index.html)": base_url + "index.html", **pages}
-            pages["bare WebGL page (" + EXAMPLES[0][0] + ")"] = (
+            pages["bare page (" + EXAMPLES[0][0] + ", fetched as JSON)"] = (
                 base_url + f"bare.html?capture={captured[EXAMPLES[0][0]]['file']}")
             frames = {page: [] for page in pages}
             loaded = {}
@@ -378,7 +393,8 @@ def main():
         for page in pages:
             if not page.startswith("bare"):
                 print_bytes(page, loaded[page], folder)
-        print_ticks(ticks, desktop, desktop_size, captured, options.runs, options.ticks)
+        print_ticks(ticks, clear_only, desktop, desktop_size, captured, options.runs,
+                    options.ticks)
         if desktop_loads:
             print(f"desktop periods' load: {', '.join(f'{v:.1f}' for v in desktop_loads)}")
         if not real_page:
