@@ -21,7 +21,7 @@ inline constexpr std::int32_t SparkCapacity = 9999;
 
 extern TSpark Sparks[SparkCapacity];
 
-// The six colour schemes of the fireworks panel (app/ColourSchemes.h has them as the panel
+// The six colour schemes of the fireworks panel (scene/ColourSchemes.h has them as the panel
 // offers them).
 enum class TColourScheme : std::uint8_t {
     FireEffect,   // "Feuer-Effekt"

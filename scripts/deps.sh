@@ -15,6 +15,8 @@ packages=(
   webp
   clang-tidy cppcheck clang-format
   python3-matplotlib
+  mkdocs mkdocs-material
+  chromium chromium-driver python3-selenium
   "$@"
 )
 

@@ -37,7 +37,7 @@ def setUpModule():
         while results is None and time.monotonic() < deadline:
             results = driver.execute_script("return window.results || null")
             time.sleep(0.05)
-        errors = [e for e in console_errors(driver) if "favicon.ico" not in e["message"]]
+        errors = [e for e in console_errors(driver) if "favicon.ico" not in e]
     if results is None:
         raise RuntimeError(f"the probe page reported nothing; console: {errors}")
     if errors:

@@ -6,14 +6,13 @@
 
 #include "scene/ColourSchemes.h"
 #include "scene/Fireworks.h"
+#include "scene/SceneControls.h"
 #include "tools/guide/GuideOutput.h"
 
 namespace {
 
 constexpr unsigned long long Seed = 1;
-// The panel's starting values and the picture tool's default scene.
-constexpr std::int32_t StartFlightRange = 40;
-constexpr std::int32_t StartFlightSpeed = 15;
+// The picture tool's default scene.
 constexpr std::int32_t SceneWidth = 960;
 constexpr std::int32_t SceneHeight = 540;
 constexpr int FlightCount = 30;
@@ -54,6 +53,7 @@ struct TSurvey {
     double MeanSpeed = 0.0;  // scene units a frame
     double NegativeX = 0.0;  // share of launches whose target lies the rarer way, in x and y
     double NegativeY = 0.0;
+    double LargestOffset = 0.0;  // the largest offset drawn, in x or y, in scene units
 };
 
 TSurvey Survey(std::int32_t flightRange, std::int32_t flightSpeed)
@@ -61,6 +61,7 @@ TSurvey Survey(std::int32_t flightRange, std::int32_t flightSpeed)
     std::vector<double> steps;
     double farthest = 0.0, speeds = 0.0;
     int negativeX = 0, negativeY = 0;
+    double largestOffset = 0.0;
     for (int k = 0; k < SurveyLaunches; ++k) {
         TSpark spark{};
         LaunchSpark(spark, 0.0f, 0.0f, SceneWidth, SceneHeight, flightRange, flightSpeed);
@@ -71,6 +72,9 @@ TSurvey Survey(std::int32_t flightRange, std::int32_t flightSpeed)
         speeds += distance / spark.StepCount;
         negativeX += spark.TargetX < spark.StartX ? 1 : 0;
         negativeY += spark.TargetY < spark.StartY ? 1 : 0;
+        largestOffset = std::max({largestOffset,
+                                  static_cast<double>(std::abs(spark.TargetX - spark.StartX)),
+                                  static_cast<double>(std::abs(spark.TargetY - spark.StartY))});
     }
     const auto [fewest, most] = std::minmax_element(steps.begin(), steps.end());
     double sum = 0.0;
@@ -82,7 +86,69 @@ TSurvey Survey(std::int32_t flightRange, std::int32_t flightSpeed)
             farthest,
             speeds / SurveyLaunches,
             static_cast<double>(negativeX) / SurveyLaunches,
-            static_cast<double>(negativeY) / SurveyLaunches};
+            static_cast<double>(negativeY) / SurveyLaunches,
+            largestOffset};
+}
+
+bool SameColour(const TColour3f& a, const TColour3f& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+std::string Rgb(const TColour3f& c)
+{
+    return "(" + Fixed(c.r, 2) + ", " + Fixed(c.g, 2) + ", " + Fixed(c.b, 2) + ")";
+}
+
+// Each scheme's tests as SparkColour's table holds them, read off SparkColour: the colour
+// changes only at hundredths of the flight, and exactly there. Listed widest first, the order
+// in which the last test that holds is the narrowest.
+std::string StopsTable()
+{
+    constexpr int Grid = 100;
+    TMarkdownTable table(
+        {"`--colours`", "the tests in the order they run: q <= threshold: r, g, b"});
+    for (const TColourSchemeChoice& choice : ColourSchemeChoices) {
+        const auto colourAt = [&](double q) { return SparkColour(choice.Scheme, q); };
+        std::vector<std::string> tests;
+        for (int k = Grid; k >= 0; --k) {
+            const double threshold = static_cast<double>(k) / Grid;
+            const TColour3f colour = colourAt(threshold);
+            // A test ends here when the colour just above it is another.
+            const bool edge = k == Grid || !SameColour(colour, colourAt((k + 1.0) / Grid));
+            if (!edge)
+                continue;
+            if (k < Grid &&
+                !SameColour(colourAt(std::nextafter(threshold, 2.0)), colourAt((k + 1.0) / Grid)))
+                throw std::runtime_error("a colour threshold lies between hundredths of a flight");
+            tests.push_back("q <= " + Fixed(threshold, 2) + ": " + Rgb(colour));
+        }
+        std::string cell;
+        for (const std::string& test : tests)
+            cell += (cell.empty() ? "" : " · ") + test;
+        table.Row({std::string("`") + choice.OptionName + "`", cell});
+    }
+    return table.Text();
+}
+
+// Where the sparks start before any press, in the picture tool's default scene.
+std::string LaunchText()
+{
+    TSceneSettings settings;
+    settings.LaunchPoint = StartLaunchPoint;
+    const TLaunchOrigin origin = LaunchOrigin(settings, SceneWidth, SceneHeight);
+    TSpark spark{};
+    LaunchSpark(spark, origin.A, origin.B, SceneWidth, SceneHeight, StartFlightRange,
+                StartFlightSpeed);
+    spark.Step = 0.0f;
+    const TSparkPoint start = SparkPosition(spark);
+    return "Before the first press the sparks start from `StartLaunchPoint`: pixel (" +
+           std::to_string(StartLaunchPoint.X) + ", " + std::to_string(StartLaunchPoint.Y) +
+           ") of the scene, in logical pixels from its top left. In a scene of " +
+           std::to_string(SceneWidth) + " × " + std::to_string(SceneHeight) + " pixels that is (" +
+           Fixed(start.x, 2) + ", " + Fixed(start.y, 2) +
+           ") in scene units: " + (start.x >= 0.0f ? "right of" : "left of") + " the centre and " +
+           (start.y >= 0.0f ? "above" : "below") + " it.\n";
 }
 
 }  // namespace
@@ -107,6 +173,7 @@ void WriteFireworksData(const std::filesystem::path& folder)
         names.Row({std::string("`") + EnumeratorName(choice.Scheme) + "`", choice.Caption,
                    std::string("`") + choice.OptionName + "`"});
     SaveText(folder / "fireworks-schemes.md", names.Text());
+    SaveText(folder / "fireworks-stops.md", StopsTable());
 
     TTsvFile flights({"spark", "step", "step_count", "x", "y", "q"});
     for (int k = 0; k < FlightCount; ++k) {
@@ -141,9 +208,13 @@ void WriteFireworksData(const std::filesystem::path& folder)
     std::string text = facts.Text();
     text += "\nEach row: " + std::to_string(SurveyLaunches) +
             " launches from the scene's centre. At most " + std::to_string(SparkCapacity) +
-            " sparks (`SparkCapacity`) fly at once. At the starting values, " +
+            " sparks (`SparkCapacity`) fly at once. At the starting values (*Flugbereich* " +
+            std::to_string(StartFlightRange) + ") each offset is at most " +
+            Fixed(atStart.LargestOffset, 3) + " scene units, and " +
             Fixed(100.0 * atStart.NegativeX, 1) +
             " % of the targets lie to the right of the start and " +
             Fixed(100.0 * atStart.NegativeY, 1) + " % below it.\n";
     SaveText(folder / "fireworks-facts.md", text);
+    // Last: its launch takes draws from the random source the flights above are made with.
+    SaveText(folder / "fireworks-launch.md", LaunchText());
 }

@@ -29,6 +29,45 @@ double Median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+TFountainScale ScaleAt(std::int32_t value1, std::int32_t value2)
+{
+    TSceneSettings settings;
+    settings.Value1 = value1;
+    settings.Value2 = value2;
+    return FountainScale(settings);
+}
+
+// The scale the drawing applies: each value alone at the guide's pictures' values, and the
+// formula read off FountainScale itself, checked to be one straight line for each axis that
+// only its own value moves.
+std::string ScaleText()
+{
+    constexpr std::int32_t Probe = 10;
+    const TFountainScale base = ScaleAt(0, 0);
+    const double perValue1 = (ScaleAt(Probe, 0).X - static_cast<double>(base.X)) / Probe;
+    const double perValue2 = (ScaleAt(0, Probe).Y - static_cast<double>(base.Y)) / Probe;
+    constexpr double Tolerance = 1e-5;
+    TMarkdownTable table(
+        {"Value1 or Value2", "scale across (x), from Value1", "scale up (y), from Value2"});
+    for (const std::int32_t value : {-15, 0, 30}) {
+        const TFountainScale across = ScaleAt(value, 0);
+        const TFountainScale up = ScaleAt(0, value);
+        for (const std::int32_t other : {-15, 0, 30}) {
+            if (ScaleAt(value, other).X != across.X || ScaleAt(other, value).Y != up.Y)
+                throw std::runtime_error(
+                    "the fountain's scale across depends on Value2, or up on Value1");
+        }
+        if (std::abs(across.X - (base.X + perValue1 * value)) > Tolerance ||
+            std::abs(up.Y - (base.Y + perValue2 * value)) > Tolerance)
+            throw std::runtime_error(
+                "the fountain's scale is no longer a straight line in its value");
+        table.Row({std::to_string(value), Fixed(across.X, 2), Fixed(up.Y, 2)});
+    }
+    return table.Text() + "\nScale across: x = " + Fixed(base.X, 1) + " + " + Fixed(perValue1, 2) +
+           " · Value1; scale up: y = " + Fixed(base.Y, 1) + " + " + Fixed(perValue2, 2) +
+           " · Value2 (`FountainScale`).\n";
+}
+
 }  // namespace
 
 void WriteFountainData(const std::filesystem::path& folder)
@@ -87,7 +126,7 @@ void WriteFountainData(const std::filesystem::path& folder)
     for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
         lifeTable.Row({std::to_string(i), std::to_string(lives[i].Steps), Fixed(lives[i].Peak, 5)});
         steps.push_back(lives[i].Steps);
-        peaks.push_back(lives[i].Peak - birthSpot.y);
+        peaks.push_back(lives[i].Peak);
     }
     lifeTable.Save(folder / "fountain-lives.tsv");
 
@@ -110,24 +149,17 @@ void WriteFountainData(const std::filesystem::path& folder)
         facts.Row({what, cells[0], cells[1], cells[2]});
     };
     row("steps (frames) from birth to rebirth", range(steps, 0));
-    row("highest point above the birth spot (model units)", range(peaks, 3));
+    row("highest y reached (model units)", range(peaks, 3));
     row("upward speed at birth (units a step)", range(upward, 4));
     row("sideways speed at birth, x and z (units a step)", range(sideways, 4));
     std::string text = facts.Text();
     text += "\nBirth spot: y = " + Fixed(birthSpot.y, 2) +
             " (x = z = 0). Pull: the upward speed drops by " + Fixed(measuredPull, 4) +
-            " units every step.\n";
+            " units every step. Heights are y in the fountain's own model units, as "
+            "`FountainPositions` holds them (the birth spot at " +
+            Fixed(birthSpot.y, 2) + "), before `DrawFountain` moves the fountain by " +
+            Fixed(FountainOffsetY, 2) + " in y (`FountainOffsetY`) and scales it.\n";
     SaveText(folder / "fountain-facts.md", text);
 
-    // The scale the drawing applies, for the Value1 and Value2 of the guide's pictures.
-    TMarkdownTable scales({"Value1", "Value2", "scale across (x)", "scale up (y)"});
-    for (const std::int32_t value : {-15, 0, 30}) {
-        TSceneSettings settings;
-        settings.Value1 = value;
-        settings.Value2 = value;
-        const TFountainScale scale = FountainScale(settings);
-        scales.Row(
-            {std::to_string(value), std::to_string(value), Fixed(scale.X, 2), Fixed(scale.Y, 2)});
-    }
-    SaveText(folder / "fountain-scale.md", scales.Text());
+    SaveText(folder / "fountain-scale.md", ScaleText());
 }

@@ -39,6 +39,7 @@ private:
 void SaveText(const std::filesystem::path& path, const std::string& text);
 
 // Runs of the simulation for the guide, each writing its files into the folder given.
+void WriteFrameData(const std::filesystem::path& folder);
 void WriteFountainData(const std::filesystem::path& folder);
 void WriteFireData(const std::filesystem::path& folder);
 void WriteFireworksData(const std::filesystem::path& folder);

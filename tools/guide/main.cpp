@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     try {
         const std::filesystem::path folder = argv[1];
         std::filesystem::create_directories(folder);
+        WriteFrameData(folder);
         WriteFountainData(folder);
         WriteFireData(folder);
         WriteFireworksData(folder);

@@ -1,0 +1,167 @@
+"""The browser edition's page, used as a user uses it, for the browser tests.
+
+    with site_session(args.site, scale=1) as session:   # Chromium at device scale 1
+        session.open(960, 540, seed=1)                  # the scene 960 x 540 CSS px, timer off
+        session.click_menu("Feuerwerk")
+        frame = session.tick_and_read(10)                # numpy array, rows from the top, RGB
+
+Every test script takes --site DIR (the built page). Without it built, the script exits with 77,
+which ctest reports as skipped, naming what is missing.
+"""
+
+import argparse
+import base64
+import contextlib
+import os
+import sys
+
+import numpy
+from PIL import Image
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium import chromium, console_errors, serve, set_viewport  # noqa: E402
+
+SKIPPED = 77
+MENU_HEIGHT = 19  # CSS px, the desktop's menu bar (held against it by test_page_controls)
+READY_TIMEOUT = 60  # s; a busy machine compiles the module slowly
+
+
+def parse_arguments(extra=()):
+    """--site DIR and the script's own options; exits with SKIPPED when the page is not built."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    for name, kwargs in extra:
+        parser.add_argument(name, **kwargs)
+    args, rest = parser.parse_known_args()
+    needed = ["index.html", "page.js", "page.css", "funkenreigen.js", "funkenreigen.wasm"]
+    missing = [name for name in needed if not os.path.isfile(os.path.join(args.site, name))]
+    if missing:
+        print(f"SKIP: the page is not built in {args.site} (missing {', '.join(missing)}); "
+              "build it with scripts/build-web.sh")
+        sys.exit(SKIPPED)
+    return args, [sys.argv[0], *rest]
+
+
+class PageSession:
+    def __init__(self, driver, base_url):
+        self.driver = driver
+        self.base_url = base_url
+
+    def open(self, width, height, seed=1, timer=False, query=""):
+        """Sizes the window so the scene is width x height CSS px, then loads the page and waits
+        until the program runs (or says it cannot). Returns the page's ready value."""
+        set_viewport(self.driver, width, height + MENU_HEIGHT)
+        parts = []
+        if seed is not None:
+            parts.append(f"seed={seed}")
+        if not timer:
+            parts.append("timer=off")
+        if query:
+            parts.append(query)
+        self.driver.get(self.base_url + "index.html" + ("?" + "&".join(parts) if parts else ""))
+        self.driver.set_script_timeout(READY_TIMEOUT)
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "window.funkenreigen.ready.then(done, (e) => done('rejected: ' + e));")
+
+    def script(self, source, *args):
+        return self.driver.execute_script(source, *args)
+
+    def element(self, selector):
+        return self.driver.find_element("css selector", selector)
+
+    def tick(self, n=1):
+        self.script("window.funkenreigen.tick(arguments[0])", n)
+
+    def tick_and_read(self, n=1):
+        """n ticks, then the last one's frame as an RGB numpy array (rows from the top), or None.
+        Read in the same script: the browser clears the canvas once it has shown a frame."""
+        return self._frame(self.script(
+            "window.funkenreigen.tick(arguments[0]); return window.funkenreigen.readFrame()", n))
+
+    def paint_and_read(self):
+        """One frame drawn as an expose draws it, and read back (advances the fountain and the
+        fireworks by one step, as every frame does)."""
+        return self._frame(self.script(
+            "window.funkenreigen.paint(); return window.funkenreigen.readFrame()"))
+
+    @staticmethod
+    def _frame(frame):
+        if frame is None:
+            return None
+        rgba = numpy.frombuffer(base64.b64decode(frame["rgbaBase64"]), dtype=numpy.uint8)
+        return rgba.reshape(frame["height"], frame["width"], 4)[:, :, :3].copy()
+
+    def shown_scene(self):
+        """The scene as the page shows it (the browser's own picture of the canvas, panels
+        not included), as a PNG's bytes."""
+        return self.element("#scene").screenshot_as_png
+
+    def click_menu(self, command_id):
+        self.element(f"#{command_id}").click()
+
+    def click(self, selector):
+        self.element(selector).click()
+
+    def type_into(self, spin_edit, text):
+        """Selects the spin edit's text and types text over it, key by key."""
+        field = self.element(f"#{spin_edit} input")
+        field.click()
+        field.send_keys(Keys.CONTROL, "a")
+        if text:
+            field.send_keys(text)
+        else:
+            field.send_keys(Keys.DELETE)
+
+    def field_text(self, spin_edit):
+        return self.element(f"#{spin_edit} input").get_property("value")
+
+    def press_scene(self, x, y, button=0):
+        """A press and release of a mouse button (0 left, 1 middle, 2 right) at the scene's device
+        pixel x, y, through the pointer as a user gives it. Where a panel lies over that place,
+        the press is given to the scene itself, with the same position, as the picture tool
+        gives it to the scene's window: a user could not reach it at this size."""
+        ratio = self.script("return window.devicePixelRatio")
+        left, top = (x + 0.5) / ratio, (y + 0.5) / ratio + MENU_HEIGHT
+        if self.script("return document.elementFromPoint(arguments[0], arguments[1]).id",
+                       left, top) != "scene":
+            self.script(
+                "const [x, y, button] = arguments, scene = document.getElementById('scene');"
+                "for (const type of ['mousedown', 'mouseup'])"
+                "  scene.dispatchEvent(new MouseEvent(type, {clientX: x, clientY: y, button,"
+                "                                            bubbles: true}));",
+                left, top, button)
+            return
+        builder = ActionBuilder(self.driver)
+        builder.pointer_action.move_to_location(int(left), int(top))
+        builder.pointer_action.pointer_down(button=button)
+        builder.pointer_action.pointer_up(button=button)
+        builder.perform()
+
+    def console_errors(self):
+        return console_errors(self.driver)
+
+
+@contextlib.contextmanager
+def site_session(site, scale=1.0, extra_flags=()):
+    with serve(site) as base_url:
+        with chromium(scale=scale, extra_flags=extra_flags) as driver:
+            yield PageSession(driver, base_url)
+
+
+def load_png(path):
+    return numpy.asarray(Image.open(path).convert("RGB"))
+
+
+def difference_picture(expected, actual):
+    """The expected picture dimmed, with every differing pixel magenta."""
+    picture = (expected // 3).astype(numpy.uint8)
+    differing = numpy.any(expected != actual, axis=2)
+    picture[differing] = (255, 0, 255)
+    return Image.fromarray(picture)
+
+
+__all__ = ["PageSession", "parse_arguments", "site_session", "load_png",
+           "difference_picture", "SKIPPED", "MENU_HEIGHT"]

@@ -1,0 +1,234 @@
+"""The page used as a user uses it: spin edits given any text and stepped by their arrows, the
+menu clearing the value fields, check boxes, a press of any button on the scene, the fireworks'
+panel following the example, a window resize, the timer, Ende, a browser without WebGL, and
+nothing loaded from elsewhere. (A device scale of 2 from the start is in the reference frames'
+scaled cases. A ratio changed while the page runs is not tested: headless Chromium's emulation
+of it changes devicePixelRatio without laying the page out at that scale.) States are compared by the frame
+read back from the page, between two pages given the same seed."""
+
+import io
+import os
+import sys
+import time
+import unittest
+
+import numpy
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium import set_viewport  # noqa: E402
+from page import MENU_HEIGHT, parse_arguments, site_session  # noqa: E402
+
+ARGS, UNITTEST_ARGV = parse_arguments()
+
+WIDTH, HEIGHT = 640, 400
+INT32_MAX, INT32_MIN = 2**31 - 1, -(2**31)
+NO_WEBGL = "Dieser Browser kann kein WebGL 2 darstellen; Funkenreigen braucht es."
+ENDED = "Funkenreigen ist beendet; die Seite neu laden startet es wieder."
+GROUND = (255, 255, 230)  # the fountain's pale yellow ground (tests/reference/fountain.png)
+
+
+def frame_after(session, actions, ticks, seed=1):
+    """The frame a fresh page draws in its last tick, after actions(session) and ticks ticks."""
+    assert session.open(WIDTH, HEIGHT, seed=seed) is True
+    actions(session)
+    return session.tick_and_read(ticks)
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.context = site_session(ARGS.site)
+        cls.session = cls.context.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.context.__exit__(None, None, None)
+
+    def assertSameFrame(self, a, b, message):
+        self.assertTrue(numpy.array_equal(a, b), message)
+
+    def assertOtherFrame(self, a, b, message):
+        self.assertFalse(numpy.array_equal(a, b), message)
+
+    def test_value_field_text_counts_as_the_desktop_reads_it(self):
+        # Value1 widens the fountain: text that is no 32-bit number counts as 0.
+        def fountain_with(text):
+            def actions(session):
+                session.click_menu("Fontaene")
+                session.type_into("Wert1", text)
+                self.assertEqual(session.field_text("Wert1"), text, "the field keeps any text")
+            return actions
+
+        plain = frame_after(self.session, fountain_with("0"), 25)
+        wide = frame_after(self.session, fountain_with("30"), 25)
+        padded = frame_after(self.session, fountain_with(" +30 "), 25)
+        self.assertOtherFrame(plain, wide, "Value1 30 must widen the fountain")
+        self.assertSameFrame(wide, padded, "' +30 ' is 30, as on the desktop")
+        for text in ["3x", "abc", "2147483648", "1e3", "٣٠"]:
+            with self.subTest(text=text):
+                self.assertSameFrame(plain, frame_after(self.session, fountain_with(text), 25),
+                                     f"{text!r} must count as 0")
+
+    def test_arrows_and_keys_step_the_value(self):
+        session = self.session
+        cases = [  # text typed, how it is stepped, text shown after
+            ("1", "up", "2"),
+            ("abc", "up", "1"),
+            ("-5", "down", "-6"),
+            (str(INT32_MAX), "up", str(INT32_MAX)),
+            (str(INT32_MIN), "down", str(INT32_MIN)),
+            ("7", "ArrowUp", "8"),
+            ("7", "PageDown", "-3"),
+        ]
+        self.assertIs(session.open(WIDTH, HEIGHT), True)
+        for typed, step, shown in cases:
+            with self.subTest(typed=typed, step=step):
+                session.type_into("SpinEdit1", typed)
+                if step in ("up", "down"):
+                    session.click(f"#SpinEdit1 button.{step}")
+                else:
+                    session.element("#SpinEdit1 input").send_keys(
+                        {"ArrowUp": "\ue013", "PageDown": "\ue00f"}[step])
+                self.assertEqual(session.field_text("SpinEdit1"), shown)
+
+        # A stepped value is told to the scene as typed text is: the speed turns the fountain.
+        def turning(set_speed):
+            def actions(session):
+                session.click("#RadioGroup1 label[data-index='2'] input")
+                set_speed(session)
+                session.click_menu("Fontaene")
+            return actions
+
+        def step_up_four(session):
+            for _ in range(4):
+                session.click("#SpinEdit1 button.up")
+
+        self.assertSameFrame(frame_after(session, turning(step_up_four), 6),
+                             frame_after(session, turning(lambda s: s.type_into("SpinEdit1", "5")),
+                                         6),
+                             "four steps up from 1 must turn as 5 typed")
+
+    def test_menu_clears_the_value_fields(self):
+        session = self.session
+        self.assertIs(session.open(WIDTH, HEIGHT), True)
+        for field, text in (("Wert1", "12"), ("Wert2", "x"), ("Wert3", "-4")):
+            session.type_into(field, text)
+        session.click_menu("Feuer")
+        self.assertEqual([session.field_text(f) for f in ("Wert1", "Wert2", "Wert3")],
+                         ["0", "0", "0"])
+
+        # ... and tells the scene: the fountain after the menu is the plain fountain.
+        def typed_then_menu(session):
+            session.type_into("Wert1", "30")
+            session.click_menu("Fontaene")
+        plain = frame_after(session, lambda s: s.click_menu("Fontaene"), 20)
+        self.assertSameFrame(frame_after(session, typed_then_menu, 20), plain,
+                             "Value1 typed before the menu must be gone after it")
+
+    def test_axes_check_box_follows_the_program(self):
+        session = self.session
+        plain = frame_after(session, lambda s: s.click_menu("Fontaene"), 3)
+
+        def axes(session):
+            session.click("#CheckBox1 input")
+            self.assertTrue(session.element("#CheckBox1 input").is_selected())
+            session.click_menu("Fontaene")
+        self.assertOtherFrame(frame_after(session, axes, 3), plain, "the axes must be drawn")
+
+        def axes_twice(session):
+            session.click("#CheckBox1 span")
+            session.click("#CheckBox1 span")
+            self.assertFalse(session.element("#CheckBox1 input").is_selected())
+            session.click_menu("Fontaene")
+        self.assertSameFrame(frame_after(session, axes_twice, 3), plain,
+                             "clicked twice (on the caption), the axes are off again")
+
+    def test_any_button_press_moves_the_launch_point(self):
+        session = self.session
+
+        def press_with(button):
+            def actions(session):
+                session.click_menu("Feuerwerk")
+                if button is not None:
+                    session.press_scene(300, 60, button=button)
+            return actions
+
+        unpressed = frame_after(session, press_with(None), 8)
+        left = frame_after(session, press_with(0), 8)
+        self.assertOtherFrame(unpressed, left, "a left press must move the launch point")
+        for button in (1, 2):
+            with self.subTest(button=button):
+                self.assertSameFrame(frame_after(session, press_with(button), 8), left,
+                                     "every button's press moves it alike")
+
+    def test_fireworks_panel_follows_the_example(self):
+        session = self.session
+        self.assertIs(session.open(WIDTH, HEIGHT), True)
+        panel = session.element("#Panel5")
+        self.assertFalse(panel.is_displayed())
+        for command, ticks, shown in (("Feuerwerk", 0, False), ("Feuerwerk", 1, True),
+                                      ("Feuer", 1, False), ("Feuerwerk", 1, True),
+                                      ("Fontaene", 1, False)):
+            session.click_menu(command)
+            session.tick(ticks)
+            self.assertEqual(panel.is_displayed(), shown, f"after {command}, {ticks} ticks")
+            self.assertEqual(session.element("#SpinEdit2 input").is_enabled(), shown)
+
+    def test_resize_sizes_the_scene_and_leaves_the_panels(self):
+        session = self.session
+        self.assertIs(session.open(WIDTH, HEIGHT), True)
+        session.click_menu("Fontaene")
+        session.tick(2)
+        place = "return document.getElementById('Panel2').getBoundingClientRect().toJSON()"
+        panel_before = session.script(place)
+        set_viewport(session.driver, 500, 300 + MENU_HEIGHT)
+        time.sleep(0.3)
+        self.assertEqual(session.script("return [scene.width, scene.height]"), [500, 300])
+        self.assertEqual(session.script(place), panel_before, "the panels stay where they were")
+        shown = Image.open(io.BytesIO(session.shown_scene())).convert("RGB")
+        self.assertEqual(shown.size, (500, 300))
+        self.assertEqual(shown.getpixel((5, 5)), GROUND, "the resize draws a frame at once")
+        self.assertEqual(session.paint_and_read().shape, (300, 500, 3))
+
+    def test_timer_draws_and_ende_stops(self):
+        session = self.session
+        self.assertIs(session.open(WIDTH, HEIGHT, timer=True), True)
+        session.click_menu("Fontaene")
+        first = session.shown_scene()
+        time.sleep(0.5)
+        self.assertNotEqual(first, session.shown_scene(), "the timer must draw new frames")
+        session.click_menu("Ende1")
+        notice = session.element("#Notice")
+        self.assertTrue(notice.is_displayed())
+        self.assertEqual(notice.text, ENDED)
+        self.assertFalse(session.element("#scene").is_displayed())
+        self.assertFalse(session.element("#Fontaene").is_enabled())
+        self.assertIsNone(session.tick_and_read(1), "nothing is drawn after Ende")
+        self.assertEqual(session.console_errors(), [])
+
+    def test_everything_comes_from_the_page_itself(self):
+        session = self.session
+        self.assertIs(session.open(WIDTH, HEIGHT, timer=True), True)
+        time.sleep(0.3)
+        origin = session.script("return location.origin")
+        loaded = session.script(
+            "return performance.getEntriesByType('resource').map(e => e.name)")
+        self.assertTrue(any(name.endswith("funkenreigen.wasm") for name in loaded), loaded)
+        self.assertEqual([name for name in loaded if not name.startswith(origin)], [])
+        self.assertEqual(session.console_errors(), [], "no console errors (a missing favicon is one)")
+
+
+class PageWithoutWebGL(unittest.TestCase):
+    def test_says_so_in_one_sentence(self):
+        with site_session(ARGS.site, extra_flags=["--disable-webgl"]) as session:
+            self.assertIs(session.open(WIDTH, HEIGHT), False)
+            notice = session.element("#Notice")
+            self.assertTrue(notice.is_displayed())
+            self.assertEqual(notice.text, NO_WEBGL)
+            self.assertFalse(session.element("#scene").is_displayed(), "no empty canvas")
+            self.assertFalse(session.element("#Panel1").is_displayed())
+
+
+if __name__ == "__main__":
+    unittest.main(argv=UNITTEST_ARGV)

@@ -1,0 +1,131 @@
+"""The site's link check, on a small tree of its own: the hook that publishes the source files a
+page links (scripts/site/source_pages.py) makes every kind of link work in the site, and a strict
+build fails, naming the link, for every kind of link that leads nowhere.
+
+    /usr/bin/python3 tests/site/test_site_links.py SOURCE_TREE
+"""
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+TREE = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
+
+# A tree like the project's: pages in docs/guide, code beside them.
+FILES = {
+    "app/Thing.cpp": "int Thing() { return 1; }  // ``` inside the code\n",
+    "app/Thing.h": "int Thing();\n",
+    "tools/gen/main.cpp": "int main() {}\n",
+    "tools/gen/CMakeLists.txt": "add_executable(gen main.cpp)\n",
+    "LICENSE": "Free.\n",
+    "docs/shot.png": None,  # a picture, copied from the real tree
+    "README.md": "# Readme\n\n## Pictures\n\n![shot](docs/shot.png) [guide](docs/guide/index.md)\n",
+    "docs/guide/data/numbers.tsv": "a\tb\n",
+}
+
+GOOD_PAGE = textwrap.dedent("""\
+    # Guide
+
+    [code](../../app/Thing.cpp), [header](../../app/Thing.h), [tool](../../tools/gen/),
+    [readme](../../README.md#pictures), [licence](../../LICENSE), [data](data/),
+    [numbers](data/numbers.tsv), [reference][ref]
+
+    [ref]: ../../app/Thing.h
+
+    ```
+    [not a link](../../nowhere.cpp)
+    ```
+    """)
+
+
+def make_tree(root, page, readme=None):
+    for name, text in FILES.items():
+        path = root / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        if text is None:
+            path.write_bytes((TREE / "docs/guide/pictures/frame-title.png").read_bytes())
+        else:
+            path.write_text(text if name != "README.md" or readme is None else readme)
+    (root / "docs/guide/index.md").write_text(page)
+    (root / "mkdocs.yml").write_text(textwrap.dedent(f"""\
+        site_name: test
+        docs_dir: docs/guide
+        use_directory_urls: false
+        hooks:
+          - {TREE / "scripts/site/source_pages.py"}
+        """))
+
+
+def build(root):
+    return subprocess.run(
+        ["/usr/bin/python3", "-m", "mkdocs", "build", "--strict", "-f", str(root / "mkdocs.yml"),
+         "-d", str(root / "site")],
+        capture_output=True, text=True, timeout=120)
+
+
+class SourceLinks(unittest.TestCase):
+    def test_every_kind_of_link_is_published_and_rewritten(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            make_tree(root, GOOD_PAGE)
+            result = build(root)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            site = root / "site"
+            index = (site / "index.html").read_text()
+            for href in ("source/app/Thing.cpp.html", "source/app/Thing.h.html",
+                         "source/tools/gen/index.html", "source/README.md.html#pictures",
+                         "source/LICENSE.html", "data/index.html", "data/numbers.tsv"):
+                self.assertIn(f'href="{href}"', index)
+            # The code as it is, whatever backticks it holds.
+            self.assertIn("// ``` inside the code", (site / "source/app/Thing.cpp.html").read_text())
+            # A folder lists its files, each published; a Markdown file is a page whose own links
+            # are followed.
+            listing = (site / "source/tools/gen/index.html").read_text()
+            self.assertIn('href="main.cpp.html"', listing)
+            self.assertIn('href="CMakeLists.txt.html"', listing)
+            readme = (site / "source/README.md.html").read_text()
+            self.assertIn('id="pictures"', readme)
+            self.assertIn('src="docs/shot.png"', readme)
+            self.assertIn('href="../index.html"', readme)
+            self.assertTrue((site / "source/docs/shot.png").is_file())
+            # The tree itself is not touched.
+            self.assertEqual((root / "docs/guide/index.md").read_text(), GOOD_PAGE)
+
+    def test_a_link_that_leads_nowhere_fails_the_build(self):
+        cases = [
+            ("a source file", "[x](../../app/Missing.cpp)", "../../app/Missing.cpp"),
+            ("a folder", "[x](../../tools/missing/)", "../../tools/missing/"),
+            ("a file without a suffix", "[x](../../COPYING)", "../../COPYING"),
+            ("a picture", "![x](../../docs/missing.png)", "../../docs/missing.png"),
+            ("a page of the guide", "[x](missing.md#part)", "missing.md#part"),
+            ("a reference definition", "[x][r]\n\n[r]: ../../app/Gone.h", "../../app/Gone.h"),
+            ("outside the tree", "[x](../../../elsewhere.txt)", "../../../elsewhere.txt"),
+        ]
+        for what, link, named in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                # A file beside the tree exists, but is not the tree's to publish.
+                (pathlib.Path(folder) / "elsewhere.txt").write_text("not ours\n")
+                root = pathlib.Path(folder) / "tree"
+                make_tree(root, "# Guide\n\n" + link + "\n")
+                result = build(root)
+                self.assertNotEqual(result.returncode, 0, f"{what}: the build passed")
+                self.assertIn(named, result.stderr)
+
+    def test_a_broken_link_in_a_published_markdown_file_fails_the_build(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            make_tree(root, "# Guide\n\n[readme](../../README.md)\n",
+                      readme="# Readme\n\n[gone](app/Gone.cpp)\n")
+            result = build(root)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("'README.md' links 'app/Gone.cpp'", result.stderr)
+
+
+if __name__ == "__main__":
+    if TREE is None:
+        sys.exit("usage: test_site_links.py SOURCE_TREE")
+    os.environ.pop("PYTHONPATH", None)
+    unittest.main(verbosity=2)
