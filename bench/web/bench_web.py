@@ -15,11 +15,13 @@ the minute it was taken in:
 - the bytes the page and everything it loads weigh, raw as served here, after gzip -9 and
   after brotli -q 11, as a server would send them;
 - the processor time each 100 ms tick costs all of Chromium's processes (user + system, from
-  /proc) for the fountain, the flame and 9999 sparks, against a bare WebGL page drawing the
-  primitives the same frame drew from one buffer, and against the desktop benchmark's figures
-  at its 10 Hz tick, taken in the same run.
+  /proc) for the fountain, the flame and 9999 sparks: on the real page ticking by its own
+  timer, on the harness (the module alone, no panels), against a bare WebGL page drawing the
+  primitives the same frame drew from one buffer (capture.js takes them down), a bare page
+  that only clears, and the desktop benchmark's figures at its 10 Hz tick, taken in the same
+  run.
 
-Sides alternate within each run; the goals (first frame within 1 s, under 500 KB compressed,
+Sides take turns within each run; the goals (first frame within 1 s, under 500 KB compressed,
 each tick at most 1.5 x the bare page) are reported as met or not, never enforced.
 """
 
@@ -58,14 +60,19 @@ WARM_TICKS = 10
 PAGE_TIMEOUT_S = 60
 
 
-# Each example: how the harness reaches it, and the desktop benchmark's row for the same frames.
-# The fireworks follow a fountain frame, as on the desktop benchmark, so that their sparks are
-# drawn unlit as they are after any other example.
+# Each example: the desktop benchmark's row for the same frames, and how the harness and the
+# page (through its menu and spin edit, as a user) reach it. The fireworks follow a fountain
+# frame, as on the desktop benchmark, so that their sparks are drawn unlit as they are after
+# any other example.
+CLICK = "document.getElementById('%s').click();"
 EXAMPLES = [
-    ("fountain", "fountain, 2000 points", "funkBench.menu(1);"),
-    ("flame", "fire, 500 discs", "funkBench.menu(2);"),
+    ("fountain", "fountain, 2000 points", "funkBench.menu(1);", CLICK % "Fontaene"),
+    ("flame", "fire, 500 discs", "funkBench.menu(2);", CLICK % "Feuer"),
     ("9999 sparks", "fireworks, 9999 sparks",
-     "funkBench.menu(1); funkBench.menu(3); funkBench.sparks(9999);"),
+     "funkBench.menu(1); funkBench.menu(3); funkBench.sparks(9999);",
+     CLICK % "Fontaene" + " funkenreigen.paint(); " + CLICK % "Feuerwerk" +
+     " const input = document.querySelector('#SpinEdit2 input'); input.value = '9999';"
+     " input.dispatchEvent(new Event('input'));"),
 ]
 
 
@@ -127,10 +134,29 @@ def load(driver, url):
     driver.get(url)
 
 
-def harness_ready(driver):
+def running(driver):
+    """Waits until the harness, the bare page or the real page runs."""
+    if driver.execute_script("return 'funkenreigen' in window"):
+        started = driver.execute_async_script(
+            "arguments[arguments.length - 1] && funkenreigen.ready.then("
+            "arguments[arguments.length - 1]);")
+        if not started:
+            raise RuntimeError(f"{driver.current_url}: the page did not start")
+        return
     bench = wait_for(driver, "window.funkBench || null")
     if "error" in bench:
         raise RuntimeError(f"{driver.current_url}: {bench['error']}")
+
+
+def injected(driver, file):
+    """Has Chromium evaluate bench/web/FILE before the scripts of every new document."""
+    with open(os.path.join(HERE, file)) as f:
+        return driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                      {"source": f.read()})
+
+
+def withdrawn(driver, script):
+    driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
 
 
 def primitives_drawn(record):
@@ -145,14 +171,12 @@ def primitives_drawn(record):
 
 def capture_frames(driver, base_url, folder):
     """Takes down, for each example, the particles one tick's frame draws, for the bare page."""
-    with open(os.path.join(HERE, "capture.js")) as f:
-        script = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                        {"source": f.read()})
+    script = injected(driver, "capture.js")
     captured = {}
     try:
-        for name, _, prepare in EXAMPLES:
+        for name, _, prepare, _ in EXAMPLES:
             load(driver, base_url + "harness.html?seed=%d" % SEED)
-            harness_ready(driver)
+            running(driver)
             records = driver.execute_script(
                 f"{prepare} funkBench.run({SETTLE_TICKS});"
                 "funkCapture.begin(); funkBench.run(1); return funkCapture.end();")
@@ -166,27 +190,46 @@ def capture_frames(driver, base_url, folder):
             captured[name] = {"file": file, "draws": record["draws"],
                               "drawn": primitives_drawn(record)}
     finally:
-        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
+        withdrawn(driver, script)
     return captured
 
 
-def tick_cpu(driver, url, prepare, ticks, browser_pid):
-    """Processor time per tick while the page's 100 ms timer ticks `ticks` times."""
+def tick_cpu(driver, url, setup, ticks, browser_pid):
+    """Processor time per tick while the page's 100 ms timer ticks `ticks` times (counted by
+    tick_counter.js); setup brings the page to the example and its timer going."""
     load(driver, url)
-    harness_ready(driver)
-    driver.execute_script(f"{prepare} funkBench.run({SETTLE_TICKS}); funkBench.start();")
-    wait_for(driver, f"funkBench.ticks >= {WARM_TICKS} || null")
+    running(driver)
+    driver.execute_script(setup)
+    warm = driver.execute_script("return funkTicks") + WARM_TICKS
+    wait_for(driver, f"funkTicks >= {warm} || null")
     cpu_start = tree_cpu_ms(browser_pid)
-    ticks_start = driver.execute_script("return funkBench.ticks")
+    ticks_start = driver.execute_script("return funkTicks")
     clock_start = time.monotonic()
     time.sleep(ticks * 0.1)
-    wait_for(driver, f"funkBench.ticks >= {ticks_start + ticks} || null")
-    ticks_end = driver.execute_script("return funkBench.ticks")
+    wait_for(driver, f"funkTicks >= {ticks_start + ticks} || null")
+    ticks_end = driver.execute_script("return funkTicks")
     cpu_end = tree_cpu_ms(browser_pid)
     elapsed = time.monotonic() - clock_start
-    driver.execute_script("funkBench.stop()")
     done = ticks_end - ticks_start
-    return {"ms": (cpu_end - cpu_start) / done, "rate": done / elapsed, "load": load_average()}
+    canvas = driver.execute_script("const c = document.getElementById('scene');"
+                                   " return c.width + ' x ' + c.height")
+    return {"ms": (cpu_end - cpu_start) / done, "rate": done / elapsed, "load": load_average(),
+            "canvas": canvas}
+
+
+def sides_of(example, base_url, captured, real_page):
+    """Each side's address and set-up for one example: the real page when there is one, the
+    module alone in the harness, the bare page."""
+    name, _, harness_steps, page_steps = example
+    sides = {}
+    if real_page:
+        sides["page"] = (base_url + f"index.html?seed={SEED}",
+                         f"{page_steps} funkenreigen.tick({SETTLE_TICKS});")
+    sides["module"] = (base_url + f"harness.html?seed={SEED}",
+                       f"{harness_steps} funkBench.run({SETTLE_TICKS}); funkBench.start();")
+    sides["bare"] = (base_url + f"bare.html?capture={captured[name]['file']}",
+                     "funkBench.start();")
+    return sides
 
 
 def first_frame(driver, url):
@@ -259,45 +302,53 @@ def print_bytes(page, files, folder):
           f"with gzip -9 ({totals[2] / 1024:.0f} KB)")
 
 
-def print_ticks(ticks, clear_only, desktop, desktop_size, captured, runs, count):
-    print(f"\nprocessor time per 100 ms tick; Chromium: all its processes, user + system from "
-          f"/proc, over {count} ticks of the page's timer, {runs} periods a side, alternating; "
-          f"desktop: its benchmark's process (llvmpipe threads included) at its 10 Hz tick, "
-          f"per second / 10, one period a side a run")
-    print(f"{'example':<13} {'drawn':>18} {'module':>9} {'bare':>9} {'ratio':>6} "
-          f"{'<=1.5x':>7} {'-clear':>6} {'desktop':>9} {'desk.bare':>9}  "
-          f"{'spread mod/bare/desk':>20} {'ticks/s m/b':>11} {'load':>5}")
-    clear, clear_spread = summary([v["ms"] for v in clear_only])
-    for name, row_name, _ in EXAMPLES:
-        module, bare = ticks[name]["module"], ticks[name]["bare"]
-        m, m_spread = summary([v["ms"] for v in module])
-        b, b_spread = summary([v["ms"] for v in bare])
-        rate_m = summary([v["rate"] for v in module])[0]
-        rate_b = summary([v["rate"] for v in bare])[0]
-        load = summary([v["load"] for v in module + bare])[0]
-        drawn = captured[name]["drawn"]
-        desk = desktop.get(row_name, [])
-        if desk:
-            d, d_spread = summary([p for p, _ in desk])
-            db = summary([q for _, q in desk])[0]
-            desk_text = (f"{d:>6.2f} ms {db:>6.2f} ms", f"{d_spread:.0f}%")
-        else:
-            desk_text = (f"{'-':>9} {'-':>9}", "-")
-        ratio = m / b
-        above_clear = f"{(m - clear) / (b - clear):.2f}" if b > clear else "-"
-        print(f"{name:<13} {drawn:>18} {m:>6.2f} ms {b:>6.2f} ms {ratio:>6.2f} "
-              f"{'met' if ratio <= TICK_RATIO_GOAL else 'NOT MET':>7} {above_clear:>6} "
-              f"{desk_text[0]}  "
-              f"{f'{m_spread:.0f}% / {b_spread:.0f}% / {desk_text[1]}':>20} "
-              f"{f'{rate_m:.1f}/{rate_b:.1f}':>11} {load:>5.1f}")
+def print_ticks(ticks, clear_only, desktop, captured, runs, count):
+    sides = list(next(iter(ticks.values())))
+    print(f"\nprocessor time per 100 ms tick in Chromium: all its processes, user + system from "
+          f"/proc, over {count} ticks of the page's timer; median of {runs} periods a side, "
+          f"sides in turn, (spread); the goal, at most {TICK_RATIO_GOAL}x the bare page, is "
+          f"judged on the {sides[0]}")
+    print(f"{'example':<12} {'drawn':>18}" + "".join(f" {side:>17}" for side in sides) +
+          "".join(f" {side + '/bare':>11}" for side in sides[:-1]) +
+          f" {'goal':>7} {'above clear':>11} {'ticks/s':>14} {'load':>5}")
+    clear = summary([v["ms"] for v in clear_only])
+    for name, _, _, _ in EXAMPLES:
+        medians = {side: summary([v["ms"] for v in ticks[name][side]]) for side in sides}
+        bare = medians["bare"][0]
+        line = f"{name:<12} {captured[name]['drawn']:>18}"
+        line += "".join(f" {m:>7.2f} ms ({spread:>3.0f}%)" for m, spread in medians.values())
+        line += "".join(f" {medians[side][0] / bare:>11.2f}" for side in sides[:-1])
+        judged = medians[sides[0]][0] / bare
+        line += f" {'met' if judged <= TICK_RATIO_GOAL else 'NOT MET':>7}"
+        above = "/".join(f"{(medians[side][0] - clear[0]) / (bare - clear[0]):.2f}"
+                         for side in sides[:-1]) if bare > clear[0] else "-"
+        rates = "/".join(f"{summary([v['rate'] for v in ticks[name][side]])[0]:.1f}"
+                         for side in sides)
+        load = summary([v["load"] for side in sides for v in ticks[name][side]])[0]
+        print(line + f" {above:>11} {rates:>14} {load:>5.1f}")
     clear_load = summary([v["load"] for v in clear_only])[0]
-    print(f"{'clear only':<13} {'nothing (bare)':>18} {'':>9} {clear:>6.2f} ms "
-          f"{'':>6} {'':>7} {'':>6} {'':>9} {'':>9}  {f'{clear_spread:.0f}%':>20} {'':>11} "
-          f"{clear_load:>5.1f}")
-    print("-clear: the ratio of what module and bare page spend above a tick that only clears")
-    if desktop_size:
-        print(f"desktop scene window {desktop_size[0]} x {desktop_size[1]} px, the same as "
-              f"Chromium's viewport")
+    print(f"{'clear only':<12} {'nothing (bare)':>18}" + " " * 18 * (len(sides) - 1) +
+          f" {clear[0]:>7.2f} ms ({clear[1]:>3.0f}%)" + " " * (12 * (len(sides) - 1) + 8) +
+          f" {'':>11} {'':>14} {clear_load:>5.1f}")
+    print("above clear: what each side spends above a tick that only clears, over what the "
+          "bare page spends above it")
+    if not desktop:
+        return
+    print("\nthe same frames of the desktop program under llvmpipe: its benchmark's process "
+          "(Mesa's threads included) at its 10 Hz tick, ms per second / 10; median of one "
+          "period a side in each run, (spread)")
+    print(f"{'example':<12} {'program':>15} {'bare OpenGL':>15} {'ratio':>6} "
+          f"{sides[0] + '/desktop':>14} {'load':>5}")
+    for name, row, _, _ in EXAMPLES:
+        periods = desktop["rows"].get(row, [])
+        if not periods:
+            continue
+        program = summary([p for p, _ in periods])
+        bare = summary([b for _, b in periods])
+        browser = summary([v["ms"] for v in ticks[name][sides[0]]])[0]
+        print(f"{name:<12} {program[0]:>7.2f} ms ({program[1]:>3.0f}%) "
+              f"{bare[0]:>7.2f} ms ({bare[1]:>3.0f}%) {program[0] / bare[0]:>6.2f} "
+              f"{browser / program[0]:>14.1f} {summary(desktop['loads'])[0]:>5.1f}")
 
 
 def main():
@@ -315,17 +366,19 @@ def main():
     options = parser.parse_args()
     started = time.monotonic()
 
-    desktop = {}
-    desktop_size = None
+    desktop = {"rows": {}, "loads": []}
+
+    def run_desktop():
+        scene, rows, load = desktop_ticks(options.desktop_bench)
+        for name, pair in rows.items():
+            desktop["rows"].setdefault(name, []).append(pair)
+        desktop["loads"].append(load)
+        return scene
+
     size = (options.width, options.height)
-    desktop_loads = []
     if options.desktop_bench:
         # The first run also tells the desktop's scene size, which Chromium's viewport takes.
-        desktop_size, rows, load = desktop_ticks(options.desktop_bench)
-        size = desktop_size
-        for name, pair in rows.items():
-            desktop.setdefault(name, []).append(pair)
-        desktop_loads.append(load)
+        size = run_desktop()
 
     folder = tempfile.mkdtemp(prefix="funk-bench-web-")
     try:
@@ -340,34 +393,27 @@ def main():
             driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
             captured = capture_frames(driver, base_url, folder)
 
-            # Sides in turn, the first side changing from round to round.
-            ticks = {name: {"module": [], "bare": []} for name, _, _ in EXAMPLES}
+            # Sides in turn, the first side moving on from example to example and run to run.
+            ticks_script = injected(driver, "tick_counter.js")
+            ticks = {}
             clear_only = []
+            clear_at = (base_url + "bare.html", "funkBench.start();")
             for run in range(options.runs):
-                if run % 2 == 0:
-                    clear_only.append(tick_cpu(driver, base_url + "bare.html", "",
-                                               options.ticks, browser_pid))
                 if run > 0 and options.desktop_bench:
-                    _, rows, load = desktop_ticks(options.desktop_bench)
-                    for name, pair in rows.items():
-                        desktop.setdefault(name, []).append(pair)
-                    desktop_loads.append(load)
-                for turn, (name, _, prepare) in enumerate(EXAMPLES):
-                    sides = [("module", base_url + f"harness.html?seed={SEED}", prepare),
-                             ("bare", base_url + f"bare.html?capture={captured[name]['file']}",
-                              "")]
-                    if (run + turn) % 2:
-                        sides.reverse()
-                    for side, url, steps in sides:
-                        ticks[name][side].append(
-                            tick_cpu(driver, url, steps, options.ticks, browser_pid))
+                    run_desktop()
+                if run % 2 == 0:
+                    clear_only.append(tick_cpu(driver, *clear_at, options.ticks, browser_pid))
+                for turn, example in enumerate(EXAMPLES):
+                    sides = list(sides_of(example, base_url, captured, real_page).items())
+                    shift = (run + turn) % len(sides)
+                    for side, (url, setup) in sides[shift:] + sides[:shift]:
+                        ticks.setdefault(example[0], {s: [] for s, _ in sides})[side].append(
+                            tick_cpu(driver, url, setup, options.ticks, browser_pid))
                 if run % 2 == 1:
-                    clear_only.append(tick_cpu(driver, base_url + "bare.html", "",
-                                               options.ticks, browser_pid))
+                    clear_only.append(tick_cpu(driver, *clear_at, options.ticks, browser_pid))
+            withdrawn(driver, ticks_script)
 
-            first_frame_script = driver.execute_cdp_cmd(
-                "Page.addScriptToEvaluateOnNewDocument",
-                {"source": open(os.path.join(HERE, "first_frame.js")).read()})
+            first_frame_script = injected(driver, "first_frame.js")
             pages = {"harness page (the module alone)": base_url + "harness.html"}
             if real_page:
                 pages = {"the page (index.html)": base_url + "index.html", **pages}
@@ -382,8 +428,7 @@ def main():
                 for page, url in order:
                     frames[page].append(first_frame(driver, url))
                     loaded.setdefault(page, loaded_files(driver))
-            driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
-                                   first_frame_script)
+            withdrawn(driver, first_frame_script)
 
         print("Funkenreigen in the browser: Chromium %s, WebGL 2 on SwiftShader, viewport "
               "%d x %d CSS px at scale 1, seed %d" % (version, size[0], size[1], SEED))
@@ -393,13 +438,17 @@ def main():
         for page in pages:
             if not page.startswith("bare"):
                 print_bytes(page, loaded[page], folder)
-        print_ticks(ticks, clear_only, desktop, desktop_size, captured, options.runs,
-                    options.ticks)
-        if desktop_loads:
-            print(f"desktop periods' load: {', '.join(f'{v:.1f}' for v in desktop_loads)}")
+        print_ticks(ticks, clear_only, desktop if options.desktop_bench else None, captured,
+                    options.runs, options.ticks)
+        canvases = {side: periods[0]["canvas"] for side, periods in ticks[EXAMPLES[0][0]].items()}
+        print("canvas (device px): " + ", ".join(f"{side} {c}" for side, c in canvases.items()))
+        if options.desktop_bench:
+            print(f"desktop scene window {size[0]} x {size[1]} px, Chromium's viewport; "
+                  f"the desktop periods' load: "
+                  f"{', '.join(f'{v:.1f}' for v in desktop['loads'])}")
         if not real_page:
-            print("\nno index.html in the site: first frame and bytes are the harness page's, "
-                  "not the real page's")
+            print("\nno index.html in the site: first frame, bytes and ticks are the harness "
+                  "page's alone, not the real page's")
         print(f"\nwhole run: {time.monotonic() - started:.0f} s")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
