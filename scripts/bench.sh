@@ -16,7 +16,8 @@
 #
 # measures the browser edition in Debian's Chromium instead (bench/web/bench_web.py): the time
 # to the first frame, the bytes the page loads, and the processor time of each 100 ms tick
-# against a bare WebGL page and against the desktop program's tick, taken in the same run.
+# against a bare WebGL page and against the desktop program's tick, taken in the same run;
+# then the OpenGL layer's frame of 9999 spark blocks against bare WebGL (bench_gl_layer.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/headless.sh
@@ -37,7 +38,10 @@ if [[ "${FUNK_HEADLESS:-}" != "$0" ]]; then
 fi
 
 if [[ "${1:-}" == --web ]]; then
-  exec /usr/bin/python3 bench/web/bench_web.py build-web/site --desktop-bench "$bench" "${@:2}"
+  /usr/bin/python3 bench/web/bench_web.py build-web/site --desktop-bench "$bench" "${@:2}"
+  echo
+  /usr/bin/python3 tests/browser/bench_gl_layer.py build-web/web/gl/tests
+  exit 0
 fi
 
 if [[ "${1:-}" == --instructions ]]; then
