@@ -11,6 +11,13 @@
 # bare alike, with Mesa drawing on the calling thread: figures that other work on a shared
 # machine does not move. It takes a few minutes; N (default 3) batches per side and row. The
 # benchmark itself then reads callgrind's dumps and prints the table.
+#
+#   scripts/bench.sh --web [--runs N] [--ticks N] [--loads N]
+#
+# measures the browser edition in Debian's Chromium instead (bench/web/bench_web.py): the time
+# to the first frame, the bytes the page loads, and the processor time of each 100 ms tick
+# against a bare WebGL page and against the desktop program's tick, taken in the same run;
+# then the OpenGL layer's frame of 9999 spark blocks against bare WebGL (bench_gl_layer.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/headless.sh
@@ -18,11 +25,23 @@ bench=build-bench/bench/funkenreigen_bench
 
 # Built once, then run again on a display.
 if [[ "${FUNK_HEADLESS:-}" != "$0" ]]; then
-  if [[ "${1:-}" == --instructions ]]; then scripts/deps.sh valgrind; else scripts/deps.sh; fi
+  case "${1:-}" in
+    --instructions) scripts/deps.sh valgrind ;;
+    --web) scripts/deps.sh emscripten chromium chromium-driver python3-selenium python3-brotli ;;
+    *) scripts/deps.sh ;;
+  esac
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUNKENREIGEN_TESTS=OFF >/dev/null
   cmake --build build-bench -j"$(nproc)" --target funkenreigen_bench funkenreigen_startup_bench
+  if [[ "${1:-}" == --web ]]; then scripts/build-web.sh build-web; fi
   headless "$0" "$@"
   exit
+fi
+
+if [[ "${1:-}" == --web ]]; then
+  /usr/bin/python3 bench/web/bench_web.py build-web/site --desktop-bench "$bench" "${@:2}"
+  echo
+  /usr/bin/python3 tests/browser/bench_gl_layer.py build-web/web/gl/tests
+  exit 0
 fi
 
 if [[ "${1:-}" == --instructions ]]; then

@@ -1,0 +1,458 @@
+#!/usr/bin/python3
+"""Benchmark, not a test: the browser edition in Debian's Chromium (WebGL on SwiftShader),
+side by side with a bare WebGL 2 page and with the desktop program under llvmpipe.
+
+    /usr/bin/python3 bench/web/bench_web.py SITE [--desktop-bench PATH] [--runs N] [--ticks N]
+                                                 [--loads N]
+
+SITE is the folder scripts/build-web.sh made (BUILD/site). scripts/bench.sh --web builds
+everything and runs this on a display, where the desktop benchmark (PATH) can open its windows.
+Reported, each figure a median with its spread ((max - min) / median) and the load average of
+the minute it was taken in:
+
+- the time from navigation start to the first frame drawn, on the real page (SITE/index.html)
+  when there is one, on harness.html (the module alone) and on the bare page;
+- the bytes the page and everything it loads weigh, raw as served here, after gzip -9 and
+  after brotli -q 11, as a server would send them;
+- the processor time each 100 ms tick costs all of Chromium's processes (user + system, from
+  /proc) for the fountain, the flame and 9999 sparks: on the real page ticking by its own
+  timer, on the harness (the module alone, no panels), against a bare WebGL page drawing the
+  primitives the same frame drew from one buffer (capture.js takes them down), a bare page
+  that only clears, and the desktop benchmark's figures at its 10 Hz tick, taken in the same
+  run.
+
+Sides take turns within each run; the goals (first frame within 1 s, under 500 KB compressed,
+each tick at most 1.5 x the bare page) are reported as met or not, never enforced.
+"""
+
+import argparse
+import gzip
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "browser"))
+from chromium import chromium, serve  # noqa: E402
+
+try:
+    import brotli
+except ImportError:  # Debian's python3-brotli; the column is left out without it
+    brotli = None
+
+FIRST_FRAME_GOAL_MS = 1000.0
+COMPRESSED_GOAL_BYTES = 500 * 1024
+TICK_RATIO_GOAL = 1.5
+SEED = 1
+# Ticks at once before the clock starts, so that each system runs as it does after a while:
+# the fireworks' sparks launched and dying, the fountain's drops mixed in age.
+SETTLE_TICKS = 50
+# Ticks on the page's own timer before the processor time is read, so that the timer and the
+# compositor are in step.
+WARM_TICKS = 10
+PAGE_TIMEOUT_S = 60
+
+
+# Each example: the desktop benchmark's row for the same frames, and how the harness and the
+# page (through its menu and spin edit, as a user) reach it. The fireworks follow a fountain
+# frame, as on the desktop benchmark, so that their sparks are drawn unlit as they are after
+# any other example.
+CLICK = "document.getElementById('%s').click();"
+EXAMPLES = [
+    ("fountain", "fountain, 2000 points", "funkBench.menu(1);", CLICK % "Fontaene"),
+    ("flame", "fire, 500 discs", "funkBench.menu(2);", CLICK % "Feuer"),
+    ("9999 sparks", "fireworks, 9999 sparks",
+     "funkBench.menu(1); funkBench.menu(3); funkBench.sparks(9999);",
+     CLICK % "Fontaene" + " funkenreigen.paint(); " + CLICK % "Feuerwerk" +
+     " const input = document.querySelector('#SpinEdit2 input'); input.value = '9999';"
+     " input.dispatchEvent(new Event('input'));"),
+]
+
+
+def summary(values):
+    values = sorted(values)
+    median = statistics.median(values)
+    spread = 100.0 * (values[-1] - values[0]) / median if median > 0 else 0.0
+    return median, spread
+
+
+def load_average():
+    return os.getloadavg()[0]
+
+
+# ---- processor time from /proc --------------------------------------------------------------
+
+CLOCK_TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
+
+
+def _stat(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        text = f.read()
+    # The name in parentheses may hold spaces; the fields after it are fixed.
+    fields = text[text.rindex(")") + 2:].split()
+    return int(fields[1]), (int(fields[11]) + int(fields[12])) * CLOCK_TICK_MS
+
+
+def tree_cpu_ms(root):
+    """User + system milliseconds of every living process below root (root itself not)."""
+    processes = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                processes[int(entry)] = _stat(entry)
+            except (OSError, ValueError):
+                pass
+    below, frontier = set(), {root}
+    while frontier:
+        frontier = {pid for pid, (ppid, _) in processes.items() if ppid in frontier} - below
+        below |= frontier
+    return sum(processes[pid][1] for pid in below)
+
+
+# ---- the pages ------------------------------------------------------------------------------
+
+def wait_for(driver, expression, timeout=PAGE_TIMEOUT_S):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = driver.execute_script(f"return {expression}")
+        if value is not None:
+            return value
+        time.sleep(0.05)
+    raise RuntimeError(f"{driver.current_url}: {expression} never came")
+
+
+def load(driver, url):
+    """A fresh load: nothing from the HTTP cache, nor compiled code kept with it."""
+    driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+    driver.get(url)
+
+
+def running(driver):
+    """Waits until the harness, the bare page or the real page runs."""
+    if driver.execute_script("return 'funkenreigen' in window"):
+        started = driver.execute_async_script(
+            "arguments[arguments.length - 1] && funkenreigen.ready.then("
+            "arguments[arguments.length - 1]);")
+        if not started:
+            raise RuntimeError(f"{driver.current_url}: the page did not start")
+        return
+    bench = wait_for(driver, "window.funkBench || null")
+    if "error" in bench:
+        raise RuntimeError(f"{driver.current_url}: {bench['error']}")
+
+
+def injected(driver, file):
+    """Has Chromium evaluate bench/web/FILE before the scripts of every new document."""
+    with open(os.path.join(HERE, file)) as f:
+        return driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                      {"source": f.read()})
+
+
+def withdrawn(driver, script):
+    driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
+
+
+def primitives_drawn(record):
+    """What a record holds, in words: its points, or its fans (triangles sharing a centre)."""
+    vertices = record["vertices"]
+    if record["kind"] == "points":
+        return f"{len(vertices) // 8} points"
+    triangles = [vertices[i:i + 24] for i in range(0, len(vertices), 24)]
+    fans = len({tuple(t[:4]) for t in triangles})
+    return f"{fans} fans, {len(triangles)} tri"
+
+
+def capture_frames(driver, base_url, folder):
+    """Takes down, for each example, the particles one tick's frame draws, for the bare page."""
+    script = injected(driver, "capture.js")
+    captured = {}
+    try:
+        for name, _, prepare, _ in EXAMPLES:
+            load(driver, base_url + "harness.html?seed=%d" % SEED)
+            running(driver)
+            records = driver.execute_script(
+                f"{prepare} funkBench.run({SETTLE_TICKS});"
+                "funkCapture.begin(); funkBench.run(1); return funkCapture.end();")
+            if len(records) != 1:
+                raise RuntimeError(f"{name}: the frame drew {[r['kind'] for r in records]}, "
+                                   "not one kind of particle")
+            record = records[0]
+            file = "capture-" + re.sub(r"\W", "-", name) + ".json"
+            with open(os.path.join(folder, file), "w") as f:
+                json.dump(record, f)
+            captured[name] = {"file": file, "draws": record["draws"],
+                              "drawn": primitives_drawn(record)}
+    finally:
+        withdrawn(driver, script)
+    return captured
+
+
+def tick_cpu(driver, url, setup, ticks, browser_pid):
+    """Processor time per tick while the page's 100 ms timer ticks `ticks` times (counted by
+    tick_counter.js); setup brings the page to the example and its timer going."""
+    load(driver, url)
+    running(driver)
+    driver.execute_script(setup)
+    warm = driver.execute_script("return funkTicks") + WARM_TICKS
+    wait_for(driver, f"funkTicks >= {warm} || null")
+    cpu_start = tree_cpu_ms(browser_pid)
+    ticks_start = driver.execute_script("return funkTicks")
+    clock_start = time.monotonic()
+    time.sleep(ticks * 0.1)
+    wait_for(driver, f"funkTicks >= {ticks_start + ticks} || null")
+    ticks_end = driver.execute_script("return funkTicks")
+    cpu_end = tree_cpu_ms(browser_pid)
+    elapsed = time.monotonic() - clock_start
+    done = ticks_end - ticks_start
+    canvas = driver.execute_script("const c = document.getElementById('scene');"
+                                   " return c.width + ' x ' + c.height")
+    return {"ms": (cpu_end - cpu_start) / done, "rate": done / elapsed, "load": load_average(),
+            "canvas": canvas}
+
+
+def sides_of(example, base_url, captured, real_page):
+    """Each side's address and set-up for one example: the real page when there is one, the
+    module alone in the harness, the bare page."""
+    name, _, harness_steps, page_steps = example
+    sides = {}
+    if real_page:
+        sides["page"] = (base_url + f"index.html?seed={SEED}",
+                         f"{page_steps} funkenreigen.tick({SETTLE_TICKS});")
+    sides["module"] = (base_url + f"harness.html?seed={SEED}",
+                       f"{harness_steps} funkBench.run({SETTLE_TICKS}); funkBench.start();")
+    sides["bare"] = (base_url + f"bare.html?capture={captured[name]['file']}",
+                     "funkBench.start();")
+    return sides
+
+
+def first_frame(driver, url):
+    load(driver, url)
+    shown = wait_for(driver, "window.funkFirstFrame || null")
+    return {"ms": shown, "load": load_average()}
+
+
+def loaded_files(driver):
+    """The page and every resource it fetched, as paths below the served folder."""
+    urls = driver.execute_script(
+        "return performance.getEntriesByType('navigation').concat("
+        "performance.getEntriesByType('resource')).map(e => [e.name, e.encodedBodySize])")
+    return [(urllib.parse.urlparse(url).path.lstrip("/") or "index.html", size)
+            for url, size in urls]
+
+
+# ---- the desktop's figures ------------------------------------------------------------------
+
+def desktop_ticks(bench):
+    """One period per side of the desktop benchmark's 10 Hz tick: processor ms per tick."""
+    output = subprocess.run([bench, "--runs", "1", "--frames", "1", "--sim-runs", "1",
+                             "--tick-runs", "1"], check=True, capture_output=True,
+                            text=True).stdout
+    size = re.search(r"scene window (\d+) x (\d+) px", output)
+    rows = {}
+    table = output.split("processor time per second while the 10 Hz tick draws", 1)[1]
+    for line in table.splitlines():
+        match = re.match(r"(.+?)\s+([\d.]+) ms\s+([\d.]+) ms", line)
+        if match:
+            # The desktop reports per second at 10 ticks a second.
+            rows[match.group(1)] = (float(match.group(2)) / 10, float(match.group(3)) / 10)
+    return (int(size.group(1)), int(size.group(2))), rows, load_average()
+
+
+# ---- the report -----------------------------------------------------------------------------
+
+def figure(values, unit="ms", digits=1):
+    median, spread = summary([v["ms"] for v in values])
+    return f"{median:.{digits}f} {unit}", f"{spread:.0f}%", f"{summary([v['load'] for v in values])[0]:.1f}"
+
+
+def print_first_frames(frames, loads):
+    print(f"\ntime from navigation start to the first frame drawn (the animation frame after "
+          f"its draw calls); median of {loads} loads each, alternating, no HTTP cache")
+    print(f"{'page':<40} {'median':>10} {'spread':>7} {'load':>5}  goal <= 1 s")
+    for page, values in frames.items():
+        median, spread, load = figure(values, digits=0)
+        met = summary([v["ms"] for v in values])[0] <= FIRST_FRAME_GOAL_MS
+        print(f"{page:<40} {median:>10} {spread:>7} {load:>5}  {'met' if met else 'NOT MET'}")
+
+
+def print_bytes(page, files, folder):
+    print(f"\nbytes {page} loads (bodies; served raw here: encoded size as fetched)")
+    header = f"{'file':<28} {'fetched':>10} {'raw':>10} {'gzip -9':>10}"
+    print(header + (f" {'brotli 11':>10}" if brotli else ""))
+    totals = [0, 0, 0, 0]
+    for path, fetched in files:
+        with open(os.path.join(folder, path), "rb") as f:
+            data = f.read()
+        sizes = [fetched, len(data), len(gzip.compress(data, 9, mtime=0)),
+                 len(brotli.compress(data, quality=11)) if brotli else 0]
+        totals = [t + s for t, s in zip(totals, sizes)]
+        line = f"{path:<28} {sizes[0]:>10} {sizes[1]:>10} {sizes[2]:>10}"
+        print(line + (f" {sizes[3]:>10}" if brotli else ""))
+    line = f"{'total':<28} {totals[0]:>10} {totals[1]:>10} {totals[2]:>10}"
+    print(line + (f" {totals[3]:>10}" if brotli else ""))
+    met = totals[2] < COMPRESSED_GOAL_BYTES
+    print(f"goal < {COMPRESSED_GOAL_BYTES} bytes compressed: {'met' if met else 'NOT MET'} "
+          f"with gzip -9 ({totals[2] / 1024:.0f} KB)")
+
+
+def print_ticks(ticks, clear_only, desktop, captured, runs, count):
+    sides = list(next(iter(ticks.values())))
+    print(f"\nprocessor time per 100 ms tick in Chromium: all its processes, user + system from "
+          f"/proc, over {count} ticks of the page's timer; median of {runs} periods a side, "
+          f"sides in turn, (spread); the goal, at most {TICK_RATIO_GOAL}x the bare page, is "
+          f"judged on the {sides[0]}")
+    print(f"{'example':<12} {'drawn':>18}" + "".join(f" {side:>17}" for side in sides) +
+          "".join(f" {side + '/bare':>11}" for side in sides[:-1]) +
+          f" {'goal':>7} {'above clear':>11} {'ticks/s':>14} {'load':>5}")
+    clear = summary([v["ms"] for v in clear_only])
+    for name, _, _, _ in EXAMPLES:
+        medians = {side: summary([v["ms"] for v in ticks[name][side]]) for side in sides}
+        bare = medians["bare"][0]
+        line = f"{name:<12} {captured[name]['drawn']:>18}"
+        line += "".join(f" {m:>7.2f} ms ({spread:>3.0f}%)" for m, spread in medians.values())
+        line += "".join(f" {medians[side][0] / bare:>11.2f}" for side in sides[:-1])
+        judged = medians[sides[0]][0] / bare
+        line += f" {'met' if judged <= TICK_RATIO_GOAL else 'NOT MET':>7}"
+        above = "/".join(f"{(medians[side][0] - clear[0]) / (bare - clear[0]):.2f}"
+                         for side in sides[:-1]) if bare > clear[0] else "-"
+        rates = "/".join(f"{summary([v['rate'] for v in ticks[name][side]])[0]:.1f}"
+                         for side in sides)
+        load = summary([v["load"] for side in sides for v in ticks[name][side]])[0]
+        print(line + f" {above:>11} {rates:>14} {load:>5.1f}")
+    clear_load = summary([v["load"] for v in clear_only])[0]
+    print(f"{'clear only':<12} {'nothing (bare)':>18}" + " " * 18 * (len(sides) - 1) +
+          f" {clear[0]:>7.2f} ms ({clear[1]:>3.0f}%)" + " " * (12 * (len(sides) - 1) + 8) +
+          f" {'':>11} {'':>14} {clear_load:>5.1f}")
+    print("above clear: what each side spends above a tick that only clears, over what the "
+          "bare page spends above it")
+    if not desktop:
+        return
+    print("\nthe same frames of the desktop program under llvmpipe: its benchmark's process "
+          "(Mesa's threads included) at its 10 Hz tick, ms per second / 10; median of one "
+          "period a side in each run, (spread)")
+    print(f"{'example':<12} {'program':>15} {'bare OpenGL':>15} {'ratio':>6} "
+          f"{sides[0] + '/desktop':>14} {'load':>5}")
+    for name, row, _, _ in EXAMPLES:
+        periods = desktop["rows"].get(row, [])
+        if not periods:
+            continue
+        program = summary([p for p, _ in periods])
+        bare = summary([b for _, b in periods])
+        browser = summary([v["ms"] for v in ticks[name][sides[0]]])[0]
+        print(f"{name:<12} {program[0]:>7.2f} ms ({program[1]:>3.0f}%) "
+              f"{bare[0]:>7.2f} ms ({bare[1]:>3.0f}%) {program[0] / bare[0]:>6.2f} "
+              f"{browser / program[0]:>14.1f} {summary(desktop['loads'])[0]:>5.1f}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("site", help="the built page: BUILD/site of scripts/build-web.sh")
+    parser.add_argument("--desktop-bench", help="the desktop's funkenreigen_bench, run on this "
+                        "display for its tick figures (left out without it)")
+    parser.add_argument("--runs", type=int, default=3, help="tick periods a side (3)")
+    parser.add_argument("--ticks", type=int, default=100, help="ticks a period (100)")
+    parser.add_argument("--loads", type=int, default=7, help="page loads a side (7)")
+    parser.add_argument("--width", type=int, default=1920,
+                        help="viewport without the desktop benchmark (1920)")
+    parser.add_argument("--height", type=int, default=1050,
+                        help="viewport without the desktop benchmark (1050)")
+    options = parser.parse_args()
+    started = time.monotonic()
+
+    desktop = {"rows": {}, "loads": []}
+
+    def run_desktop():
+        scene, rows, load = desktop_ticks(options.desktop_bench)
+        for name, pair in rows.items():
+            desktop["rows"].setdefault(name, []).append(pair)
+        desktop["loads"].append(load)
+        return scene
+
+    size = (options.width, options.height)
+    if options.desktop_bench:
+        # The first run also tells the desktop's scene size, which Chromium's viewport takes.
+        size = run_desktop()
+
+    folder = tempfile.mkdtemp(prefix="funk-bench-web-")
+    try:
+        shutil.copytree(options.site, folder, dirs_exist_ok=True)
+        for page in ("harness.html", "bare.html"):
+            shutil.copy(os.path.join(HERE, page), folder)
+        real_page = os.path.isfile(os.path.join(folder, "index.html"))
+        with serve(folder) as base_url, chromium(width=size[0], height=size[1]) as driver:
+            browser_pid = driver.service.process.pid
+            version = driver.capabilities.get("browserVersion", "?")
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            captured = capture_frames(driver, base_url, folder)
+
+            # Sides in turn, the first side moving on from example to example and run to run.
+            ticks_script = injected(driver, "tick_counter.js")
+            ticks = {}
+            clear_only = []
+            clear_at = (base_url + "bare.html", "funkBench.start();")
+            for run in range(options.runs):
+                if run > 0 and options.desktop_bench:
+                    run_desktop()
+                if run % 2 == 0:
+                    clear_only.append(tick_cpu(driver, *clear_at, options.ticks, browser_pid))
+                for turn, example in enumerate(EXAMPLES):
+                    sides = list(sides_of(example, base_url, captured, real_page).items())
+                    shift = (run + turn) % len(sides)
+                    for side, (url, setup) in sides[shift:] + sides[:shift]:
+                        ticks.setdefault(example[0], {s: [] for s, _ in sides})[side].append(
+                            tick_cpu(driver, url, setup, options.ticks, browser_pid))
+                if run % 2 == 1:
+                    clear_only.append(tick_cpu(driver, *clear_at, options.ticks, browser_pid))
+            withdrawn(driver, ticks_script)
+
+            first_frame_script = injected(driver, "first_frame.js")
+            pages = {"harness page (the module alone)": base_url + "harness.html"}
+            if real_page:
+                pages = {"the page (index.html)": base_url + "index.html", **pages}
+            pages["bare page (" + EXAMPLES[0][0] + ", fetched as JSON)"] = (
+                base_url + f"bare.html?capture={captured[EXAMPLES[0][0]]['file']}")
+            frames = {page: [] for page in pages}
+            loaded = {}
+            for turn in range(options.loads):
+                order = list(pages.items())
+                if turn % 2:
+                    order.reverse()
+                for page, url in order:
+                    frames[page].append(first_frame(driver, url))
+                    loaded.setdefault(page, loaded_files(driver))
+            withdrawn(driver, first_frame_script)
+
+        print("Funkenreigen in the browser: Chromium %s, WebGL 2 on SwiftShader, viewport "
+              "%d x %d CSS px at scale 1, seed %d" % (version, size[0], size[1], SEED))
+        print("load average (1 min) beside each figure: the median over the periods or "
+              "loads behind it; 2 cores, shared")
+        print_first_frames(frames, options.loads)
+        for page in pages:
+            if not page.startswith("bare"):
+                print_bytes(page, loaded[page], folder)
+        print_ticks(ticks, clear_only, desktop if options.desktop_bench else None, captured,
+                    options.runs, options.ticks)
+        canvases = {side: periods[0]["canvas"] for side, periods in ticks[EXAMPLES[0][0]].items()}
+        print("canvas (device px): " + ", ".join(f"{side} {c}" for side, c in canvases.items()))
+        if options.desktop_bench:
+            print(f"desktop scene window {size[0]} x {size[1]} px, Chromium's viewport; "
+                  f"the desktop periods' load: "
+                  f"{', '.join(f'{v:.1f}' for v in desktop['loads'])}")
+        if not real_page:
+            print("\nno index.html in the site: first frame, bytes and ticks are the harness "
+                  "page's alone, not the real page's")
+        print(f"\nwhole run: {time.monotonic() - started:.0f} s")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
