@@ -549,7 +549,10 @@
     api = bindModule(instance);
     const inputs = readAddress();
     if (inputs.refusal !== undefined) {
-      const kept = [...params].filter(([name]) => PageParameters.has(name));
+      // The page's own parameters stay, but an embed that is itself refused.
+      const embedKnown = embeddedGroupNames.every((name) => name in EmbeddableGroups);
+      const kept = [...params].filter(([name]) => PageParameters.has(name) &&
+                                                  (name !== "embed" || embedKnown));
       const href = location.pathname + (kept.length ? "?" + new URLSearchParams(kept) : "");
       stop(RefusedMessage + inputs.refusal, {href, text: StartWithoutAddress});
       return false;
