@@ -66,7 +66,7 @@ class AddressTest(unittest.TestCase):
                     time.sleep(0.02)
                 self.assertIsNotNone(answer, address)
                 found[address] = json.loads(answer)
-            errors = [e for e in console_errors(driver) if "favicon.ico" not in e["message"]]
+            errors = [e for e in console_errors(driver) if "favicon.ico" not in e]
         self.assertEqual(errors, [])
         return found
 
