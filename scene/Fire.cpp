@@ -3,6 +3,8 @@
 
 #include "scene/Fire.h"
 
+#include <algorithm>
+
 #include "scene/SceneFrame.h"
 #include "render/GLTools.h"
 
@@ -54,6 +56,13 @@ void WarmUpFire(TParticleSystem& system)
     // The first frame should show a burning flame, not 500 particles rising together.
     for (int i = 0; i < FireWarmUpUpdates; ++i)
         system.Update(FireWarmUpStep);
+}
+
+void KeepFirstFireDiscs(TParticleSystem& flame, int count)
+{
+    const auto kept = static_cast<std::size_t>(std::max(count, 1));
+    if (kept < flame.Particles.size())
+        flame.Particles.resize(kept);
 }
 
 void LoadFireView()

@@ -22,6 +22,11 @@ std::unique_ptr<TParticleSystem> CreateColdFireSystem();
 // The warm-up: FireWarmUpUpdates updates of FireWarmUpStep.
 void WarmUpFire(TParticleSystem& system);
 
+// The flame with only its first count discs (at least one), the later ones taken away: pictures
+// of how the discs' light adds up. Each disc kept keeps the life it has; a count at or above the
+// flame's own leaves it whole.
+void KeepFirstFireDiscs(TParticleSystem& flame, int count);
+
 // The flame's own view, in place of the camera: neither the viewpoint nor the scene rotation
 // moves it. Loads the model-view matrix, which must be current.
 void LoadFireView();

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the browser edition and serves it on this machine, for trying Funkenreigen in a browser.
-#   scripts/web.sh [--port PORT] [BUILD_DIR]    (BUILD_DIR defaults to build-web/; without
-#                                                --port a free port is taken)
-# Serves BUILD_DIR/site on 127.0.0.1 only, with Python's http.server, until interrupted, and
-# prints the address to open. The page loads nothing from elsewhere: it works offline.
+# Builds the browser edition and the guide's site, which carries it, and serves both on this
+# machine: the guide with its live examples, and the program's page under play/.
+#   scripts/web.sh [--port PORT] [BUILD_DIR]    (BUILD_DIR, the browser edition's build, defaults
+#                                                to build-web/; without --port a free port is taken)
+# Builds the site into build/site (scripts/site.sh), serves it on 127.0.0.1 only, with Python's
+# http.server, until interrupted, and prints both addresses. Nothing is loaded from elsewhere:
+# it works offline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,8 +23,8 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 
-scripts/build-web.sh "$build"
-site="$build/site"
+site=build/site
+FUNK_WEB_BUILD="$build" scripts/site.sh "$site"
 
 # Debian's python (the one with its http.server as packaged), unbuffered so that the address
 # shows at once. The server itself says where it listens; the port it found is read from it.
@@ -41,7 +43,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", port),
                                          functools.partial(Handler, directory=site))
-print(f"Funkenreigen in the browser: http://127.0.0.1:{server.server_address[1]}/  "
+address = f"http://127.0.0.1:{server.server_address[1]}/"
+print(f"The guide, with live examples: {address}index.html\n"
+      f"Funkenreigen in the browser:   {address}play/index.html\n"
       "(Ctrl+C stops the server)", flush=True)
 try:
     server.serve_forever()

@@ -24,6 +24,7 @@
 #include "math/FireUtils.h"
 #include "math/SeededRandom.h"
 #include "particles/FireParticles.h"
+#include "scene/Fire.h"
 
 namespace {
 
@@ -214,10 +215,9 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
     reports.FailIfAny(QStringLiteral("at start-up"));
     if (!form.RenderContext)
         Fail(QStringLiteral("no OpenGL context"));
-    if (options.FireDiscs && form.FireSystem) {
-        // The last ones go: each disc keeps the life the warm-up gave it.
-        form.FireSystem->Particles.resize(static_cast<std::size_t>(*options.FireDiscs));
-    }
+    // Each disc kept keeps the life the warm-up gave it.
+    if (options.FireDiscs && form.FireSystem)
+        KeepFirstFireDiscs(*form.FireSystem, *options.FireDiscs);
 
     // Only the ticks draw: a frame drawn for an expose would also advance the fountain or the
     // fireworks, and how many exposes arrive depends on the display.

@@ -2,6 +2,8 @@
 // (web/page.js), which owns the menu, the panels and the timer and calls these functions. Every
 // frame is drawn by the frame road both editions share.
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "render/FloatingPoint.h"
 #include "render/GLTools.h"
 #include "scene/ColourSchemes.h"
+#include "scene/Fire.h"
 #include "scene/FrameRoad.h"
 #include "scene/Layout.h"
 #include "scene/SceneControls.h"
@@ -48,11 +51,25 @@ std::u16string_view Text(const char16_t* text, int length)
                               : std::u16string_view();
 }
 
+std::optional<std::uint64_t> ReadSeed(const char* digits)
+{
+    if (!digits || !*digits)
+        return std::nullopt;
+    const std::string_view text(digits);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int FunkStart(int width, int height, double ratio, int seeded, double seed)
+// seed: the random source's seed as decimal digits (0 to 2^64 - 1, more than a JavaScript number
+// holds exactly), or null or empty for the clock.
+EMSCRIPTEN_KEEPALIVE int FunkStart(int width, int height, double ratio, const char* seed)
 {
     if (Page)
         return 1;
@@ -61,8 +78,8 @@ EMSCRIPTEN_KEEPALIVE int FunkStart(int width, int height, double ratio, int seed
         return 0;
     Page = new TPageScene;
     TPageScene& page = *Page;
-    if (seeded)
-        page.SeededRandom.emplace(static_cast<std::uint64_t>(seed));
+    if (const std::optional<std::uint64_t> seedValue = ReadSeed(seed))
+        page.SeededRandom.emplace(*seedValue);
     page.Target = {width, height, ratio > 0.0 ? ratio : 1.0};
     page.Fonts = MakePageFonts(page.Target.PixelRatio);
 
@@ -125,6 +142,21 @@ EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
     Page->Settings.Value2 = 0;
 }
 
+// Only the first count discs of the flame (1 to 500), as the picture tool's --fire-discs keeps
+// them: pictures of how their light adds up; not a control of the desktop window. Fewer discs
+// than now: the later ones go, each disc kept keeps its life. More: the flame is lit again as at
+// start-up (born and warmed up) and cut to count, since discs taken away are gone.
+EMSCRIPTEN_KEEPALIVE void FunkFireDiscs(int count)
+{
+    if (!Page || !Page->FireSystem)
+        return;
+    TPageScene& page = *Page;
+    count = std::clamp(count, 1, FireParticleCount);
+    if (static_cast<std::size_t>(count) > page.FireSystem->Particles.size())
+        page.FireSystem = CreateFireSystem();
+    KeepFirstFireDiscs(*page.FireSystem, count);
+}
+
 EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 {
     if (Page)
@@ -182,6 +214,7 @@ EMSCRIPTEN_KEEPALIVE void FunkSpin(int field, const char16_t* text, int length)
     case 5: settings.SparkSize = value; break;
     case 6: settings.FlightRange = value; break;
     case 7: settings.FlightSpeed = value; break;
+    case 8: FunkFireDiscs(value); break;  // the embedded page's disc count
     default: break;
     }
 }

@@ -3,12 +3,24 @@
 // controls tell the module what a user did, as the desktop's handlers do; the module keeps every
 // setting and draws every frame.
 //
-// For the tests and the guide's live examples the page reads two address parameters:
-//   ?seed=N      the program's random source seeded with N (a whole number from 0 to 2^53)
-//                instead of the clock, so that a run can be repeated picture for picture;
-//   ?timer=off   no 100 ms timer and no frame at load: frames are drawn only when asked for
-//                through window.funkenreigen (a resize still draws one, as on the desktop).
-// and offers
+// The address sets the page's state with the picture tool's option names, read by the module
+// (FunkReadAddress) through the table the tool reads its options by: ?example=fountain&value1=30
+// is `funkenreigen-snapshot --example fountain --value1 30`, ?seed=N seeds the random source
+// instead of the clock (so that a run can be repeated picture for picture). The inputs are given
+// through the controls' own handlers, as a user's clicks and typing reach them; an example runs
+// its ticks at once (60 unless given: example=fountain:30), so that the page shows what the tool
+// draws, and then runs on. An address the tool would refuse is refused with the tool's words,
+// and nothing starts: a page that ran on its defaults would look as if it had taken the address.
+// Two parameters are the page's own, not inputs of the program:
+//   ?embed=GROUPS  the embedded form for the guide's live examples: no menu bar, the scene and
+//                  beside it only the control groups named (comma-separated): values (Value1 to
+//                  Value3), fireworks (the fireworks' panel), projection, viewpoint, motion (the
+//                  rotation's axis), view (speed, axes, motion on/off), discs (the flame's disc
+//                  count, the tool's --fire-discs; not a control of the desktop window);
+//   ?timer=off     for the tests: no 100 ms timer and no frame at load but the example's ticks:
+//                  frames are drawn only when asked for through window.funkenreigen (a resize
+//                  still draws one, as on the desktop).
+// The page offers
 //   window.funkenreigen.ready        a promise: true once the program runs, false when it
 //                                    cannot (no WebGL 2, the module failed to load);
 //   window.funkenreigen.tick(n)      n timer ticks, each drawing its frame, at once;
@@ -30,10 +42,25 @@
   const LoadFailedMessage = "Funkenreigen konnte nicht geladen werden; bitte die Seite neu laden.";
   const FailedMessage = "Funkenreigen ist auf einen Fehler gestoßen und angehalten.";
   const EndedMessage = "Funkenreigen ist beendet; die Seite neu laden startet es wieder.";
+  const RefusedMessage = "Diese Adresse nimmt Funkenreigen nicht an: ";
+  const StartWithoutAddress = "ohne ihre Angaben starten";
+
+  // The page's own parameters; every other one is an input of the program's table.
+  const PageParameters = new Set(["timer", "embed"]);
+  // The groups the embedded form may show, by the names its address gives them.
+  const EmbeddableGroups = {
+    values: "Panel2", fireworks: "Panel5", projection: "RadioGroup2", viewpoint: "RadioGroup3",
+    motion: "RadioGroup1", view: "Panel1", discs: "DiscPanel",
+  };
+  const EmbedGap = 8;  // CSS px between the scene and the groups, and between groups
+  const ExampleCommands = ["", "Fontaene", "Feuer", "Feuerwerk"];  // by FunkMenu's number
 
   const params = new URLSearchParams(location.search);
   const timerOn = params.get("timer") !== "off";
-  const seed = readSeed(params.get("seed"));
+  const embedded = params.has("embed");
+  const embeddedGroupNames = (params.get("embed") ?? "").split(",").filter((name) => name);
+  if (embedded)
+    document.body.classList.add("embedded");
 
   const canvas = document.getElementById("scene");
   const clientArea = document.getElementById("ClientArea");
@@ -45,22 +72,35 @@
   let timer = null;
   let stopped = false;  // ended, failed or never started: nothing more is drawn
   let sceneSize = {width: 0, height: 0, ratio: 0};
+  let ticksRun = 0;
+  let pendingPresses = [];  // the address's presses not yet made: {x, y, ticks}
 
-  function readSeed(text) {
-    if (text === null)
-      return null;
-    const value = /^[0-9]{1,16}$/.test(text) ? Number(text) : NaN;
-    if (!(value <= 2 ** 53)) {
-      console.warn(`seed=${text} is not a whole number from 0 to 2^53; the clock seeds instead`);
-      return null;
-    }
-    return value;
+  // The search part of the address without the page's own parameters, still encoded, as the
+  // module reads it.
+  function programAddress() {
+    return location.search.slice(1).split("&").filter((pair) => {
+      const name = new URLSearchParams(pair).keys().next().value;
+      return !PageParameters.has(name);
+    }).join("&");
+  }
+
+  // The address's inputs ({name: value}), or {refusal: text}.
+  function readAddress() {
+    const answer = JSON.parse(module.ccall("FunkReadAddress", "string", ["string"],
+                                           [programAddress()]));
+    if (answer.refusal !== undefined)
+      return answer;
+    const unknown = embeddedGroupNames.filter((name) => !(name in EmbeddableGroups));
+    if (unknown.length > 0)
+      return {refusal: `embed '${unknown[0]}' is not one of ` +
+                       `${Object.keys(EmbeddableGroups).join(", ")}`};
+    return answer.inputs;
   }
 
   function bindModule(instance) {
     const wrap = (name, result, args) => instance.cwrap(name, result, args);
     return {
-      start: wrap("FunkStart", "number", ["number", "number", "number", "number", "number"]),
+      start: wrap("FunkStart", "number", ["number", "number", "number", "string"]),
       resize: wrap("FunkResize", null, ["number", "number", "number"]),
       paint: wrap("FunkPaint", null, []),
       tick: wrap("FunkTick", null, []),
@@ -105,12 +145,18 @@
 
   // ---- What the page shows instead of the scene ----
 
-  function stop(message) {
+  function stop(message, link = null) {
     stopped = true;
     if (timer !== null)
       clearInterval(timer);
     timer = null;
     notice.textContent = message;
+    if (link !== null) {
+      const anchor = document.createElement("a");
+      anchor.href = link.href;
+      anchor.textContent = link.text;
+      notice.append(" (", anchor, ")");
+    }
     notice.hidden = false;
     canvas.hidden = true;
     for (const group of clientArea.querySelectorAll(".group"))
@@ -184,8 +230,14 @@
     afterFrame();
   });
 
+  // A tick; the address's presses due before it are made first, as the picture tool makes them.
   const tick = guarded(() => {
+    const due = pendingPresses.filter((press) => press.ticks === ticksRun);
+    pendingPresses = pendingPresses.filter((press) => press.ticks !== ticksRun);
+    for (const press of due)
+      pressScene(press.x, press.y);
     api.tick();
+    ++ticksRun;
     afterFrame();
   });
 
@@ -210,19 +262,69 @@
   // ---- The control groups ----
 
   // Placed once, from the page's size at load, as the desktop places them at creation.
+  const GroupNames = ["Panel1", "Panel2", "Panel5", "RadioGroup1", "RadioGroup2", "RadioGroup3"];
+
   function layOutGroups() {
-    const names = ["Panel1", "Panel2", "Panel5", "RadioGroup1", "RadioGroup2", "RadioGroup3"];
-    const numbers = withBuffer(names.length * 4 * 4, (address) => {
+    const numbers = withBuffer(GroupNames.length * 4 * 4, (address) => {
       api.panelLayout(window.innerWidth, window.innerHeight, address);
-      return int32sAt(address, names.length * 4);
+      return int32sAt(address, GroupNames.length * 4);
     });
-    names.forEach((name, i) => {
+    GroupNames.forEach((name, i) => {
       const [left, top, width, height] = numbers.slice(4 * i, 4 * i + 4);
       Object.assign(document.getElementById(name).style,
                     {left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px`});
     });
     for (const group of document.querySelectorAll(".radio-group"))
       layOutRadioColumn(group);
+  }
+
+  // The embedded form: the scene, and the groups asked for at their desktop size in a column at
+  // its right, or in a row below it when a column would leave the scene too narrow.
+  function layOutEmbedded() {
+    const chosen = embeddedGroupNames.map((name) => EmbeddableGroups[name]);
+    // The only group no frame shows or hides.
+    document.getElementById("DiscPanel").hidden = !chosen.includes("DiscPanel");
+    const sizes = groupSizes();
+    for (const group of clientArea.querySelectorAll(".group"))
+      group.classList.toggle("left-out", !chosen.includes(group.id));
+    const width = clientArea.clientWidth, height = clientArea.clientHeight;
+    const widest = Math.max(0, ...chosen.map((id) => sizes[id].width));
+    const inColumn = widest <= 0.4 * width;
+    const rowHeight = Math.max(0, ...chosen.map((id) => sizes[id].height));
+    const scene = {left: 0, top: 0,
+                   width: chosen.length > 0 && inColumn ? width - widest - EmbedGap : width,
+                   height: chosen.length > 0 && !inColumn ? height - rowHeight - EmbedGap : height};
+    let left = inColumn ? scene.width + EmbedGap : 0;
+    let top = inColumn ? 0 : scene.height + EmbedGap;
+    for (const id of chosen) {
+      const {width: groupWidth, height: groupHeight} = sizes[id];
+      Object.assign(document.getElementById(id).style, {
+        left: `${left}px`, top: `${top}px`, width: `${groupWidth}px`, height: `${groupHeight}px`});
+      if (inColumn)
+        top += groupHeight + EmbedGap;
+      else
+        left += groupWidth + EmbedGap;
+    }
+    Object.assign(canvas.style, {position: "absolute", left: `${scene.left}px`,
+                                 top: `${scene.top}px`, width: `${scene.width}px`,
+                                 height: `${scene.height}px`});
+    for (const group of document.querySelectorAll(".radio-group"))
+      layOutRadioColumn(group);
+  }
+
+  // The desktop's group sizes (its layout rule's), and the disc panel's own (page.css).
+  function groupSizes() {
+    const sizes = {};
+    const numbers = withBuffer(GroupNames.length * 4 * 4, (address) => {
+      api.panelLayout(window.innerWidth, window.innerHeight, address);
+      return int32sAt(address, GroupNames.length * 4);
+    });
+    GroupNames.forEach((name, i) => {
+      sizes[name] = {width: numbers[4 * i + 2], height: numbers[4 * i + 3]};
+    });
+    const discs = document.getElementById("DiscPanel");
+    sizes.DiscPanel = {width: discs.offsetWidth, height: discs.offsetHeight};
+    return sizes;
   }
 
   function layOutRadioColumn(group) {
@@ -324,6 +426,93 @@
     canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   }
 
+  // ---- The address's inputs, given as a user gives them ----
+
+  function typeIntoSpinEdit(id, value) {
+    const input = document.querySelector(`#${id} input`);
+    input.value = String(value);
+    input.dispatchEvent(new Event("input"));
+  }
+
+  // A radio button checked, as a click on it checks it (also in the fireworks' panel, which
+  // is disabled until the fireworks are drawn: the picture tool sets it before, too).
+  function checkRadio(name, index) {
+    const input = document.querySelector(`input[name="${name}"][value="${index}"]`);
+    if (!input.checked) {
+      input.checked = true;
+      input.dispatchEvent(new Event("change"));
+    }
+  }
+
+  function setCheckBox(id, checked) {
+    const input = document.querySelector(`#${id} input`);
+    if (input.checked !== checked)
+      input.click();
+  }
+
+  // A press on the scene at device pixel (x, y) from its top left, through the canvas's own
+  // handler. The address does not know the scene's size: a press outside it is one no user
+  // could make, and is left out, saying so.
+  function pressScene(x, y) {
+    if (x < 0 || y < 0 || x >= sceneSize.width || y >= sceneSize.height) {
+      console.warn(`press=${x},${y} lies outside the scene of ` +
+                   `${sceneSize.width} x ${sceneSize.height} device pixels; left out`);
+      return;
+    }
+    const rect = canvas.getBoundingClientRect();
+    const ratio = sceneSize.ratio;
+    canvas.dispatchEvent(new MouseEvent("mousedown", {
+      clientX: rect.left + (x + 0.5) / ratio, clientY: rect.top + (y + 0.5) / ratio,
+      bubbles: true}));
+  }
+
+  const SpinEditOf = {
+    "speed": "SpinEdit1", "spark-count": "SpinEdit2", "spark-size": "SpinEdit3",
+    "flight-range": "SpinEdit4", "flight-speed": "SpinEdit5",
+  };
+
+  // In the picture tool's order: the flame's discs once the scene is made, the panels, the menu
+  // command, the value fields typed again (the menu cleared them), then the example's ticks with
+  // the presses due at each.
+  function applyInputs(inputs) {
+    if (inputs["fire-discs"] !== undefined)
+      typeIntoSpinEdit("Scheiben", inputs["fire-discs"]);
+    if (inputs.projection !== undefined)
+      checkRadio("RadioGroup2", inputs.projection);
+    if (inputs.viewpoint !== undefined)
+      checkRadio("RadioGroup3", inputs.viewpoint);
+    if (inputs.axes !== undefined)
+      setCheckBox("CheckBox1", inputs.axes);
+    if (inputs.motion !== undefined)
+      setCheckBox("CheckBox2", inputs.motion);
+    if (inputs["motion-axis"] !== undefined)
+      checkRadio("RadioGroup1", inputs["motion-axis"]);
+    for (const [name, id] of Object.entries(SpinEditOf)) {
+      if (inputs[name] !== undefined)
+        typeIntoSpinEdit(id, inputs[name]);
+    }
+    const typeValues = () => {
+      if (inputs.value1 !== undefined)
+        typeIntoSpinEdit("Wert1", inputs.value1);
+      if (inputs.value2 !== undefined)
+        typeIntoSpinEdit("Wert2", inputs.value2);
+    };
+    typeValues();
+    if (inputs.colours !== undefined)
+      checkRadio("colours", inputs.colours);
+    pendingPresses = inputs.press ?? [];
+    const example = inputs.example;
+    if (example === undefined)
+      return false;
+    if (example.menu > 0) {
+      document.getElementById(ExampleCommands[example.menu]).click();
+      typeValues();
+    }
+    for (let i = 0; i < example.ticks && !stopped; ++i)
+      tick();
+    return true;
+  }
+
   // ---- Start ----
 
   function readFrame() {
@@ -358,18 +547,39 @@
   function start(instance) {
     module = instance;
     api = bindModule(instance);
-    const size = laidOutSize ?? measureScene();
+    const inputs = readAddress();
+    if (inputs.refusal !== undefined) {
+      // The page's own parameters stay, but an embed that is itself refused.
+      const embedKnown = embeddedGroupNames.every((name) => name in EmbeddableGroups);
+      const kept = [...params].filter(([name]) => PageParameters.has(name) &&
+                                                  (name !== "embed" || embedKnown));
+      const href = location.pathname + (kept.length ? "?" + new URLSearchParams(kept) : "");
+      stop(RefusedMessage + inputs.refusal, {href, text: StartWithoutAddress});
+      return false;
+    }
+    if (embedded)
+      layOutEmbedded();
+    // The embedded form has just moved the scene: its size is measured anew.
+    const size = embedded ? measureScene() : laidOutSize ?? measureScene();
     sizeBackingStore(size);
-    if (!api.start(size.width, size.height, size.ratio, seed === null ? 0 : 1, seed ?? 0)) {
+    if (!api.start(size.width, size.height, size.ratio, inputs.seed ?? null)) {
       stop(NoWebGLMessage);
       return false;
     }
-    layOutGroups();
-    window.addEventListener("resize", () => followSceneSize());
+    if (!embedded)
+      layOutGroups();
+    window.addEventListener("resize", () => {
+      // The desktop places its groups once; the embedded form follows its frame's size.
+      if (embedded)
+        layOutEmbedded();
+      followSceneSize();
+    });
     watchPixelRatio();
+    // An example's ticks have drawn their frames; otherwise the window's first expose.
+    const ticked = applyInputs(inputs);
     if (timerOn) {
-      // The window's first expose, then the timer.
-      paint();
+      if (!ticked)
+        paint();
       timer = setInterval(tick, TickInterval);
     }
     return !stopped;

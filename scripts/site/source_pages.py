@@ -15,8 +15,11 @@ without a dot, check them. This hook follows every relative link of every page a
   names the page and the link. Links to files inside the docs folder are still checked by MkDocs
   itself as well.
 
-Only relative links are followed: inline (`[text](target)`, `![alt](target)`) and reference
-definitions (`[name]: target`), outside fenced code blocks. Anchors (`#pictures`) are kept.
+Only relative links are followed: inline (`[text](target)`, `![alt](target)`), reference
+definitions (`[name]: target`) and the address of a frame (`<iframe src="target">`, the live
+examples), outside fenced code blocks. Anchors (`#pictures`) and queries (`?example=fire`) are
+kept. A link to a file another hook added to the site (the browser edition under `play/`) is
+left as it is.
 """
 import logging
 import os
@@ -37,6 +40,7 @@ CODE_LANGUAGES = {
 }
 INLINE_LINK = re.compile(r"(!?\[(?:[^\[\]]|\[[^\[\]]*\])*\]\()([^)\s]+)((?:\s+\"[^\"]*\")?\))")
 REFERENCE_LINK = re.compile(r"^( {0,3}\[[^\]]+\]:[ \t]*)(\S+)", re.M)
+IFRAME_SOURCE = re.compile(r'(<iframe\b[^>]*?\bsrc=")([^"]+)(")', re.S)
 FENCE = re.compile(r"^( {0,3})(`{3,}|~{3,})[^\n]*\n.*?^ {0,3}\2[`~]*[ \t]*$", re.M | re.S)
 
 _state = {}
@@ -47,8 +51,9 @@ def _is_relative(target):
 
 
 def _split_anchor(target):
-    path, _, anchor = target.partition("#")
-    return path, ("#" + anchor if anchor else "")
+    """The path, and what follows it: the query and the anchor, as they are."""
+    path = re.split(r"[?#]", target, maxsplit=1)[0]
+    return path, target[len(path):]
 
 
 def _inside(path, folder):
@@ -63,13 +68,15 @@ def _rewrite_links(text, rewrite):
     def reference(match):
         return match.group(1) + rewrite(match.group(2))
 
+    def prose(part):
+        return IFRAME_SOURCE.sub(inline, REFERENCE_LINK.sub(reference, INLINE_LINK.sub(inline, part)))
+
     pieces, last = [], 0
     for fence in FENCE.finditer(text):
-        prose = text[last:fence.start()]
-        pieces.append(REFERENCE_LINK.sub(reference, INLINE_LINK.sub(inline, prose)))
+        pieces.append(prose(text[last:fence.start()]))
         pieces.append(fence.group(0))
         last = fence.end()
-    pieces.append(REFERENCE_LINK.sub(reference, INLINE_LINK.sub(inline, text[last:])))
+    pieces.append(prose(text[last:]))
     return "".join(pieces)
 
 
@@ -147,6 +154,8 @@ class _SourcePages:
             if not path:
                 return target
             absolute = os.path.realpath(os.path.join(page_dir, path))
+            if self.is_added_file(absolute):
+                return target
             if not os.path.exists(absolute):
                 if warn:
                     log.warning(f"'{shown}' links '{target}', which does not exist")
@@ -192,6 +201,13 @@ class _SourcePages:
 
     def _add(self, site):
         self.files.append(File(site, self.staging, self.site_dir, self.use_directory_urls))
+
+    def is_added_file(self, absolute):
+        """Whether the path stands, inside the docs folder, for a file another hook added."""
+        if not _inside(absolute, self.docs_dir) or os.path.exists(absolute):
+            return False
+        uri = os.path.relpath(absolute, self.docs_dir).replace(os.sep, "/")
+        return self.files.get_file_from_path(uri) is not None
 
     def is_staged(self, file):
         return os.path.realpath(file.abs_src_path).startswith(self.staging + os.sep)

@@ -15,6 +15,7 @@ import base64
 import contextlib
 import os
 import sys
+import unittest
 
 import numpy
 from PIL import Image
@@ -151,6 +152,20 @@ def site_session(site, scale=1.0, extra_flags=()):
             yield PageSession(driver, base_url)
 
 
+class SessionTestCase(unittest.TestCase):
+    """Tests sharing one page session (one Chromium) on the page built in `site`."""
+    site = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.context = site_session(cls.site)
+        cls.session = cls.context.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.context.__exit__(None, None, None)
+
+
 def load_png(path):
     return numpy.asarray(Image.open(path).convert("RGB"))
 
@@ -163,5 +178,5 @@ def difference_picture(expected, actual):
     return Image.fromarray(picture)
 
 
-__all__ = ["PageSession", "parse_arguments", "site_session", "load_png",
+__all__ = ["PageSession", "SessionTestCase", "parse_arguments", "site_session", "load_png",
            "difference_picture", "MENU_HEIGHT"]

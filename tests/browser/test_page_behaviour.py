@@ -17,7 +17,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import set_viewport  # noqa: E402
-from page import MENU_HEIGHT, parse_arguments, site_session  # noqa: E402
+from page import MENU_HEIGHT, SessionTestCase, parse_arguments, site_session  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments()
 
@@ -35,15 +35,8 @@ def frame_after(session, actions, ticks, seed=1):
     return session.tick_and_read(ticks)
 
 
-class Page(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.context = site_session(ARGS.site)
-        cls.session = cls.context.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.context.__exit__(None, None, None)
+class Page(SessionTestCase):
+    site = ARGS.site
 
     def assertSameFrame(self, a, b, message):
         self.assertTrue(numpy.array_equal(a, b), message)

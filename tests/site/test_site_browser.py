@@ -1,17 +1,22 @@
 """The built guide site in Debian's Chromium, served over http on 127.0.0.1 with no other
-network: every page loads without a console error and shows every picture and plot on it, and
-the search finds a function by its name.
+network: every page loads without a console error and shows every picture and plot on it, the
+search finds a function by its name, and each live example (the browser edition under play/, in
+a frame) draws, and draws another picture when its input is changed on the guide's page.
 
     /usr/bin/python3 tests/site/test_site_browser.py SITE_DIR
 """
+import base64
 import pathlib
 import sys
 import unittest
+
+import numpy
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "browser"))
 from chromium import chromium, console_errors, serve  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support import expected_conditions  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
@@ -25,6 +30,39 @@ return Array.from(document.images)
     .filter(image => !(image.complete && image.naturalWidth > 0))
     .map(image => image.getAttribute('src'));
 """
+
+
+# The guide's pages with a live example, and what a reader changes in it: a spin edit's text
+# typed over, or a control clicked.
+LIVE_EXAMPLES = {
+    "fountain.html": ("type", "#Wert1 input", "-15"),
+    "fire.html": ("type", "#Scheiben input", "500"),
+    "fireworks.html": ("click", "#RadioButton6", None),  # blauer Effekt
+    "frame.html": ("click", "#RadioGroup3 label[data-index='2']", None),  # from the front, above
+}
+# Timer ticks drawn after the change, each a frame.
+TICKS_AFTER_CHANGE = 3
+
+# The live example's frame, waited for until its program runs (true) or cannot (false).
+LIVE_READY = """
+const done = arguments[arguments.length - 1], frame = document.querySelector('iframe.live-example');
+const wait = () => frame.contentWindow.funkenreigen && frame.contentDocument.readyState === 'complete'
+    ? frame.contentWindow.funkenreigen.ready.then(done, (error) => done(String(error)))
+    : setTimeout(wait, 50);
+wait();
+"""
+# Ticks, and the last one's frame read in the same script (the canvas keeps no frame after it
+# has been shown).
+LIVE_FRAME = """
+const program = document.querySelector('iframe.live-example').contentWindow.funkenreigen;
+program.tick(arguments[0]);
+return program.readFrame();
+"""
+
+
+def pixels(frame):
+    rgba = numpy.frombuffer(base64.b64decode(frame["rgbaBase64"]), dtype=numpy.uint8)
+    return rgba.reshape(frame["height"], frame["width"], 4)[:, :, :3]
 
 
 class GuideSite(unittest.TestCase):
@@ -48,7 +86,8 @@ class GuideSite(unittest.TestCase):
 
     def test_the_guide_and_its_source_pages_are_there(self):
         for page in ("index.html", "frame.html", "fountain.html", "fire.html", "fireworks.html",
-                     "source/scene/Fountain.cpp.html", "source/README.md.html"):
+                     "source/scene/Fountain.cpp.html", "source/README.md.html",
+                     "play/index.html"):
             self.assertIn(page, self.pages)
 
     def test_every_page_loads_without_error_and_shows_its_pictures(self):
@@ -65,6 +104,62 @@ class GuideSite(unittest.TestCase):
                                  "(pictures not shown, console errors)")
         # The guide's plots and pictures, at the least, were among those checked.
         self.assertGreater(pictures, 40)
+
+    def live_frame(self, page, change=None, stopped=False):
+        """The live example's frame on `page` after TICKS_AFTER_CHANGE ticks. With `stopped`,
+        its timer is stopped first (the page's test hook timer=off added to its address), so
+        that the frame depends only on the seed in its address and on `change`, made as a
+        reader makes it in the frame."""
+        self.load(page)
+        if stopped:
+            self.browser.execute_script(
+                "const frame = document.querySelector('iframe.live-example');"
+                "frame.src = frame.getAttribute('src') + '&timer=off';")
+        self.browser.set_script_timeout(LOAD_LIMIT_S)
+        self.assertIs(self.browser.execute_async_script(LIVE_READY), True, f"{page}: not running")
+        if change:
+            how, selector, text = change
+            self.browser.switch_to.frame(self.browser.find_element(By.CSS_SELECTOR,
+                                                                   "iframe.live-example"))
+            try:
+                control = self.browser.find_element(By.CSS_SELECTOR, selector)
+                control.click()
+                if how == "type":
+                    control.send_keys(Keys.CONTROL, "a")
+                    control.send_keys(text)
+            finally:
+                self.browser.switch_to.default_content()
+        frame = self.browser.execute_script(LIVE_FRAME, TICKS_AFTER_CHANGE)
+        self.assertIsNotNone(frame, f"{page}: no frame read")
+        return pixels(frame)
+
+    def test_each_live_example_draws(self):
+        live = [page for page in self.pages
+                if page.count("/") == 0 and self.has_live_example(page)]
+        self.assertEqual(sorted(live), sorted(LIVE_EXAMPLES))
+        for page in LIVE_EXAMPLES:
+            with self.subTest(page):
+                frame = self.live_frame(page)
+                colours = numpy.unique(frame.reshape(-1, 3), axis=0)
+                self.assertGreater(len(colours), 1, f"{page}: the live example is one colour")
+                self.assertEqual(console_errors(self.browser), [])
+
+    def has_live_example(self, page):
+        self.load(page)
+        return self.browser.execute_script(
+            "return document.querySelector('iframe.live-example') !== null")
+
+    def test_changing_an_input_changes_the_picture(self):
+        for page, change in LIVE_EXAMPLES.items():
+            with self.subTest(page):
+                before = self.live_frame(page, stopped=True)
+                changed = self.live_frame(page, change, stopped=True)
+                again = self.live_frame(page, stopped=True)
+                # Without the change the same picture comes again: only the change can differ.
+                self.assertTrue(numpy.array_equal(before, again), f"{page}: not repeatable")
+                self.assertFalse(numpy.array_equal(before, changed),
+                                 f"{page}: {change} left the picture as it was")
+                self.assertEqual(console_errors(self.browser), [])
 
     def test_search_finds_a_function_offline(self):
         self.load("index.html")

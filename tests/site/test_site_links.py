@@ -26,8 +26,15 @@ FILES = {
     "docs/guide/data/numbers.tsv": "a\tb\n",
 }
 
+# The browser edition as scripts/build-web.sh leaves it (BUILD/site), for the live examples.
+BUILT_PAGE = ["index.html", "page.js", "page.css", "funkenreigen.js", "funkenreigen.wasm"]
+
 GOOD_PAGE = textwrap.dedent("""\
     # Guide
+
+    <iframe class="live-example" src="play/index.html?example=fire&embed=discs"></iframe>
+
+    [try it live](play/index.html?example=fire&fire-discs=10)
 
     [code](../../app/Thing.cpp), [header](../../app/Thing.h), [tool](../../tools/gen/),
     [readme](../../README.md#pictures), [licence](../../LICENSE), [data](data/),
@@ -41,7 +48,7 @@ GOOD_PAGE = textwrap.dedent("""\
     """)
 
 
-def make_tree(root, page, readme=None):
+def make_tree(root, page, readme=None, built_page=True):
     for name, text in FILES.items():
         path = root / name
         path.parent.mkdir(parents=True, exist_ok=True)
@@ -50,20 +57,27 @@ def make_tree(root, page, readme=None):
         else:
             path.write_text(text if name != "README.md" or readme is None else readme)
     (root / "docs/guide/index.md").write_text(page)
+    if built_page:
+        for name in BUILT_PAGE:
+            (root / "build-web/site" / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / "build-web/site" / name).write_text(f"{name}\n")
     (root / "mkdocs.yml").write_text(textwrap.dedent(f"""\
         site_name: test
         docs_dir: docs/guide
         use_directory_urls: false
         hooks:
+          - {TREE / "scripts/site/browser_edition.py"}
           - {TREE / "scripts/site/source_pages.py"}
         """))
 
 
 def build(root):
+    # The browser edition beside mkdocs.yml, where the hook looks without FUNK_WEB_BUILD.
+    environment = {name: value for name, value in os.environ.items() if name != "FUNK_WEB_BUILD"}
     return subprocess.run(
         ["/usr/bin/python3", "-m", "mkdocs", "build", "--strict", "-f", str(root / "mkdocs.yml"),
          "-d", str(root / "site")],
-        capture_output=True, text=True, timeout=120)
+        capture_output=True, text=True, timeout=120, env=environment)
 
 
 class SourceLinks(unittest.TestCase):
@@ -91,6 +105,10 @@ class SourceLinks(unittest.TestCase):
             self.assertIn('src="docs/shot.png"', readme)
             self.assertIn('href="../index.html"', readme)
             self.assertTrue((site / "source/docs/shot.png").is_file())
+            # The browser edition is carried, and the live example's addresses kept whole.
+            self.assertTrue((site / "play/funkenreigen.wasm").is_file())
+            self.assertIn('src="play/index.html?example=fire&embed=discs"', index)
+            self.assertIn('href="play/index.html?example=fire&amp;fire-discs=10"', index)
             # The tree itself is not touched.
             self.assertEqual((root / "docs/guide/index.md").read_text(), GOOD_PAGE)
 
@@ -103,6 +121,9 @@ class SourceLinks(unittest.TestCase):
             ("a page of the guide", "[x](missing.md#part)", "missing.md#part"),
             ("a reference definition", "[x][r]\n\n[r]: ../../app/Gone.h", "../../app/Gone.h"),
             ("outside the tree", "[x](../../../elsewhere.txt)", "../../../elsewhere.txt"),
+            ("a live example's frame", '<iframe src="play/gone.html?example=fire"></iframe>',
+             "play/gone.html?example=fire"),
+            ("a live example's link", "[x](play/gone.html?example=fire)", "play/gone.html"),
         ]
         for what, link, named in cases:
             with self.subTest(what), tempfile.TemporaryDirectory() as folder:
@@ -113,6 +134,15 @@ class SourceLinks(unittest.TestCase):
                 result = build(root)
                 self.assertNotEqual(result.returncode, 0, f"{what}: the build passed")
                 self.assertIn(named, result.stderr)
+
+    def test_a_browser_edition_not_built_fails_the_build(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            make_tree(root, GOOD_PAGE, built_page=False)
+            result = build(root)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("the browser edition is not built", result.stderr)
+            self.assertIn("play/index.html", result.stderr)
 
     def test_a_broken_link_in_a_published_markdown_file_fails_the_build(self):
         with tempfile.TemporaryDirectory() as folder:
