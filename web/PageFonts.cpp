@@ -25,8 +25,7 @@ const TStoredFont* NearestFont(int logicalPixels, double pixelRatio)
     for (int i = 0; i < StoredFontCount; ++i) {
         const TStoredFont& font = StoredFonts[i];
         if (font.LogicalPixels == logicalPixels &&
-            (!nearest ||
-             std::abs(font.Ratio - pixelRatio) < std::abs(nearest->Ratio - pixelRatio)))
+            (!nearest || std::abs(font.Ratio - pixelRatio) < std::abs(nearest->Ratio - pixelRatio)))
             nearest = &font;
     }
     return nearest;
@@ -49,8 +48,8 @@ void BuildFont(GLuint listBase, int size, double pixelRatio)
         const std::size_t bytes = static_cast<std::size_t>((glyph.Width + 7) / 8) * glyph.Height;
         bitmap.Bits.assign(StoredGlyphBits + glyph.Offset, StoredGlyphBits + glyph.Offset + bytes);
         // At a ratio that is not stored the advances are the nearest ratio's, rescaled.
-        glyphAdvances[code] =
-            static_cast<GLfloat>(stored->Advances[code] / stored->Ratio * pixelRatio);
+        glyphAdvances[code] = static_cast<GLfloat>(stored->Advances[code] / stored->Ratio *
+                                                   pixelRatio);
     }
     BuildGlyphAtlas(listBase, bitmaps, glyphAdvances);
 }

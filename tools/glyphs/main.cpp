@@ -143,8 +143,8 @@ int main(int argc, char* argv[])
         << bits.str() << "0};\n\n"
         << "const TStoredFont StoredFonts[] = {\n"
         << fonts.str() << "};\n"
-        << "const int StoredFontCount = "
-        << std::size(RatioTexts) * std::size(LogicalSizes) << ";\n";
+        << "const int StoredFontCount = " << std::size(RatioTexts) * std::size(LogicalSizes)
+        << ";\n";
     out.close();
     return out ? 0 : 1;
 }

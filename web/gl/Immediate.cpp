@@ -50,8 +50,7 @@ bool MipmapsNeeded(GLenum minFilter) { return minFilter != GL_NEAREST && minFilt
 const TTexture* ActiveTexture()
 {
     const std::uint32_t enabled = Layer.State.Enabled;
-    if (!(enabled & Bit(CapTexture2D)) ||
-        (enabled & (Bit(CapTexture3D) | Bit(CapTextureCubeMap))))
+    if (!(enabled & Bit(CapTexture2D)) || (enabled & (Bit(CapTexture3D) | Bit(CapTextureCubeMap))))
         return nullptr;
     const auto found = Layer.Textures.find(Layer.State.Texture.Binding2D);
     if (found == Layer.Textures.end())
@@ -60,8 +59,9 @@ const TTexture* ActiveTexture()
     if (!texture.Base || !texture.WebGLName || texture.Width == 0 || texture.Height == 0)
         return nullptr;
     if (MipmapsNeeded(texture.MinFilter)) {
-        const int levels =
-            static_cast<int>(std::floor(std::log2(std::max(texture.Width, texture.Height)))) + 1;
+        const int levels = static_cast<int>(
+                               std::floor(std::log2(std::max(texture.Width, texture.Height)))) +
+                           1;
         if ((texture.LevelsDefined & ((1u << levels) - 1)) != (1u << levels) - 1)
             return nullptr;
     }

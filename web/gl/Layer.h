@@ -120,12 +120,7 @@ struct TBatch {
 };
 
 // Which parts of the draw state may have changed since the pending batch's was built.
-enum EDirty : std::uint32_t {
-    DirtyFixed = 1,
-    DirtyTransform = 2,
-    DirtyLighting = 4,
-    DirtyAll = 7
-};
+enum EDirty : std::uint32_t { DirtyFixed = 1, DirtyTransform = 2, DirtyLighting = 4, DirtyAll = 7 };
 
 struct TLayer {
     TAttributes State;

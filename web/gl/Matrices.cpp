@@ -45,8 +45,8 @@ void NormalMatrix(const TMatrix& matrix, GLfloat (&out)[9])
             const int c0 = (column + 1) % 3, c1 = (column + 2) % 3;
             cofactor[row][column] = M(r0, c0) * M(r1, c1) - M(r0, c1) * M(r1, c0);
         }
-    const GLfloat determinant =
-        M(0, 0) * cofactor[0][0] + M(0, 1) * cofactor[0][1] + M(0, 2) * cofactor[0][2];
+    const GLfloat determinant = M(0, 0) * cofactor[0][0] + M(0, 1) * cofactor[0][1] +
+                                M(0, 2) * cofactor[0][2];
     const GLfloat inverse = determinant != 0.0f ? 1.0f / determinant : 0.0f;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)

@@ -50,7 +50,8 @@ void ShadeFront(const GLfloat (&eye)[3], const GLfloat (&normal)[3], GLfloat (&c
         if (nDotL > 0.0f) {
             GLfloat toViewer[3] = {0.0f, 0.0f, 1.0f};
             if (s.Lighting.LocalViewer) {
-                const GLfloat length = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+                const GLfloat length = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] +
+                                                 eye[2] * eye[2]);
                 for (int k = 0; k < 3; ++k)
                     toViewer[k] = -eye[k] / length;
             }
@@ -58,10 +59,11 @@ void ShadeFront(const GLfloat (&eye)[3], const GLfloat (&normal)[3], GLfloat (&c
             for (int k = 0; k < 3; ++k)
                 h[k] = l[k] + toViewer[k];
             const GLfloat hLength = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
-            const GLfloat nDotH =
-                std::max(0.0f, (normal[0] * h[0] + normal[1] * h[1] + normal[2] * h[2]) / hLength);
-            const GLfloat highlight =
-                material.Shininess == 0.0f ? 1.0f : std::pow(nDotH, material.Shininess);
+            const GLfloat nDotH = std::max(
+                0.0f, (normal[0] * h[0] + normal[1] * h[1] + normal[2] * h[2]) / hLength);
+            const GLfloat highlight = material.Shininess == 0.0f
+                                          ? 1.0f
+                                          : std::pow(nDotH, material.Shininess);
             for (int k = 0; k < 3; ++k)
                 term[k] += nDotL * light.Diffuse[k] * material.Diffuse[k] +
                            highlight * light.Specular[k] * material.Specular[k];
@@ -129,8 +131,8 @@ void glRasterPos2f(GLfloat x, GLfloat y)
             normal[row] = normalMatrix[row] * n[0] + normalMatrix[3 + row] * n[1] +
                           normalMatrix[6 + row] * n[2];
         if (Layer.State.Enabled & Bit(CapNormalize)) {
-            const GLfloat length =
-                std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+            const GLfloat length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] +
+                                             normal[2] * normal[2]);
             if (length != 0.0f)
                 for (GLfloat& component : normal)
                     component /= length;

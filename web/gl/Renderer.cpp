@@ -43,8 +43,8 @@ void emscripten_glGenBuffers(GLsizei n, GLuint* buffers);
 void emscripten_glBindBuffer(GLenum target, GLuint buffer);
 void emscripten_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
 void emscripten_glEnableVertexAttribArray(GLuint index);
-void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type,
-                                      GLboolean normalized, GLsizei stride, const void* pointer);
+void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                                      GLsizei stride, const void* pointer);
 void emscripten_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void emscripten_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
 void emscripten_glEnable(GLenum cap);
@@ -346,8 +346,9 @@ TProgram* ProgramFor(std::uint32_t features, std::string& error)
         return &found->second;
     const std::string header = ShaderHeader(features);
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, header, VertexShader, error);
-    const GLuint fragment =
-        vertex ? CompileShader(GL_FRAGMENT_SHADER, header, FragmentShader, error) : 0;
+    const GLuint fragment = vertex
+                                ? CompileShader(GL_FRAGMENT_SHADER, header, FragmentShader, error)
+                                : 0;
     if (!fragment)
         return nullptr;
     const GLuint id = emscripten_glCreateProgram();
@@ -617,8 +618,8 @@ bool CreateContext(const TContextRequest& request, std::string& error, int& widt
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.preserveDrawingBuffer = request.PreserveDrawingBuffer;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
-        emscripten_webgl_create_context(request.CanvasSelector, &attributes);
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(
+        request.CanvasSelector, &attributes);
     if (context <= 0) {
         error = "this browser gives no WebGL 2 context on ";
         error += request.CanvasSelector;
@@ -665,8 +666,8 @@ void Draw(const TDrawState& state, const TBatchData& data)
     } else {
         emscripten_glBindVertexArray(Renderer.VertexArray);
         emscripten_glBindBuffer(GL_ARRAY_BUFFER, Renderer.VertexBuffer);
-        emscripten_glBufferData(GL_ARRAY_BUFFER, data.VertexCount * sizeof(TVertex),
-                                data.Vertices, GL_STREAM_DRAW);
+        emscripten_glBufferData(GL_ARRAY_BUFFER, data.VertexCount * sizeof(TVertex), data.Vertices,
+                                GL_STREAM_DRAW);
     }
     if (data.IndexCount > 0) {
         emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.IndexCount * sizeof(std::uint32_t),
@@ -682,8 +683,7 @@ void Draw(const TDrawState& state, const TBatchData& data)
 
 unsigned long DrawCalls() { return Renderer.DrawCalls; }
 
-void Clear(bool colour, bool depth, const float (&clearColour)[4], float clearDepth,
-           bool depthMask)
+void Clear(bool colour, bool depth, const float (&clearColour)[4], float clearDepth, bool depthMask)
 {
     if (!HasContext())
         return;
@@ -748,8 +748,8 @@ void TextureImage(std::uint32_t texture, int level, std::uint32_t internalFormat
     emscripten_glBindTexture(GL_TEXTURE_2D, texture);
     Renderer.Applied.Texture = texture;
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-    emscripten_glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), width,
-                            height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    emscripten_glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), width, height,
+                            0, format, GL_UNSIGNED_BYTE, pixels);
 }
 
 }

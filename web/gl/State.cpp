@@ -349,8 +349,7 @@ std::uint32_t CapabilitiesOf(GLbitfield mask)
     if (mask & GL_TRANSFORM_BIT)
         caps |= Bit(CapNormalize);
     if (mask & GL_TEXTURE_BIT)
-        caps |= Bit(CapTexture1D) | Bit(CapTexture2D) | Bit(CapTexture3D) |
-                Bit(CapTextureCubeMap);
+        caps |= Bit(CapTexture1D) | Bit(CapTexture2D) | Bit(CapTexture3D) | Bit(CapTextureCubeMap);
     if (mask & GL_FOG_BIT)
         caps |= Bit(CapFog);
     if (mask & GL_EVAL_BIT)
@@ -580,7 +579,10 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
         SetError(GL_INVALID_VALUE);
         return;
     }
-    const int components = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_ALPHA ? 1 : 0;
+    const int components = format == GL_RGBA    ? 4
+                           : format == GL_RGB   ? 3
+                           : format == GL_ALPHA ? 1
+                                                : 0;
     if (components == 0 || type != GL_UNSIGNED_BYTE) {
         SetError(GL_INVALID_ENUM);
         return;
@@ -716,10 +718,24 @@ int ComponentsOf(GLenum base)
 void ToRGBA(GLenum format, const std::uint8_t* in, std::uint8_t (&out)[4])
 {
     switch (format) {
-    case GL_ALPHA: out[0] = out[1] = out[2] = 0; out[3] = in[0]; break;
-    case GL_LUMINANCE: out[0] = out[1] = out[2] = in[0]; out[3] = 255; break;
-    case GL_LUMINANCE_ALPHA: out[0] = out[1] = out[2] = in[0]; out[3] = in[1]; break;
-    case GL_RGB: out[0] = in[0]; out[1] = in[1]; out[2] = in[2]; out[3] = 255; break;
+    case GL_ALPHA:
+        out[0] = out[1] = out[2] = 0;
+        out[3] = in[0];
+        break;
+    case GL_LUMINANCE:
+        out[0] = out[1] = out[2] = in[0];
+        out[3] = 255;
+        break;
+    case GL_LUMINANCE_ALPHA:
+        out[0] = out[1] = out[2] = in[0];
+        out[3] = in[1];
+        break;
+    case GL_RGB:
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+        break;
     default: std::memcpy(out, in, 4); break;
     }
 }
@@ -764,10 +780,10 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param)
     }
     const bool filter = pname == GL_TEXTURE_MIN_FILTER || pname == GL_TEXTURE_MAG_FILTER;
     const bool wrap = pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T;
-    const bool validFilter =
-        param == GL_NEAREST || param == GL_LINEAR ||
-        (pname == GL_TEXTURE_MIN_FILTER && param >= GL_NEAREST_MIPMAP_NEAREST &&
-         param <= GL_LINEAR_MIPMAP_LINEAR);
+    const bool validFilter = param == GL_NEAREST || param == GL_LINEAR ||
+                             (pname == GL_TEXTURE_MIN_FILTER &&
+                              param >= GL_NEAREST_MIPMAP_NEAREST &&
+                              param <= GL_LINEAR_MIPMAP_LINEAR);
     const bool validWrap = param == GL_CLAMP || param == GL_REPEAT || param == GL_CLAMP_TO_EDGE;
     if (!(filter && validFilter) && !(wrap && validWrap)) {
         SetError(GL_INVALID_ENUM);
@@ -784,8 +800,8 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param)
     Touch(DirtyFixed);
 }
 
-void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
-                  GLsizei height, GLint border, GLenum format, GLenum type, const GLvoid* pixels)
+void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const GLvoid* pixels)
 {
     if (InsideBegin())
         return;
@@ -813,8 +829,8 @@ void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei widt
         converted.resize(static_cast<std::size_t>(width) * height * components);
         const auto* source = static_cast<const std::uint8_t*>(pixels);
         // Client rows are aligned to GL's default of 4 bytes.
-        const std::size_t sourceRow =
-            (static_cast<std::size_t>(width) * sourceComponents + 3) / 4 * 4;
+        const std::size_t sourceRow = (static_cast<std::size_t>(width) * sourceComponents + 3) / 4 *
+                                      4;
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column) {
                 std::uint8_t rgba[4];
@@ -824,7 +840,10 @@ void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei widt
                 switch (base) {
                 case GL_ALPHA: to[0] = rgba[3]; break;
                 case GL_LUMINANCE: to[0] = rgba[0]; break;
-                case GL_LUMINANCE_ALPHA: to[0] = rgba[0]; to[1] = rgba[3]; break;
+                case GL_LUMINANCE_ALPHA:
+                    to[0] = rgba[0];
+                    to[1] = rgba[3];
+                    break;
                 default: std::memcpy(to, rgba, components); break;
                 }
             }

@@ -32,7 +32,8 @@ public:
         std::string list = "[";
         for (int i = 0; i < count; ++i) {
             char text[64];
-            std::snprintf(text, sizeof text, "%s%.9g", i ? "," : "", static_cast<double>(values[i]));
+            std::snprintf(text, sizeof text, "%s%.9g", i ? "," : "",
+                          static_cast<double>(values[i]));
             list += text;
         }
         Field(key, list + "]");

@@ -91,15 +91,16 @@ int main()
     }
     std::sort(times.begin(), times.end());
     // No commas in the script: the macro would split it there.
-    EM_ASM({
-        var bench = {};
-        bench.median = $0;
-        bench.p10 = $1;
-        bench.p90 = $2;
-        bench.draws = $3;
-        window.bench = bench;
-    },
-           times[times.size() / 2], times[times.size() / 10], times[times.size() * 9 / 10],
-           static_cast<double>(draws));
+    EM_ASM(
+        {
+            var bench = {};
+            bench.median = $0;
+            bench.p10 = $1;
+            bench.p90 = $2;
+            bench.draws = $3;
+            window.bench = bench;
+        },
+        times[times.size() / 2], times[times.size() / 10], times[times.size() * 9 / 10],
+        static_cast<double>(draws));
     return 0;
 }
