@@ -34,9 +34,9 @@ const [source, done] = [arguments[0], arguments[arguments.length - 1]];
 const documents = (win) => {
   const found = [win.document];
   for (const frame of win.document.querySelectorAll('iframe, frame')) {
-    let inner = null;
-    try { inner = frame.contentDocument && frame.contentWindow; } catch (error) { /* other origin */ }
-    if (inner) found.push(...documents(inner));
+    // null for a frame of another origin
+    if (frame.contentDocument)
+      found.push(...documents(frame.contentWindow));
   }
   return found;
 };

@@ -30,7 +30,8 @@ const measure = () => frames.map((frame) => {
   const groups = [...inner.querySelectorAll('.group')].filter((group) => group.offsetParent);
   return {
     frame: box(frame.getBoundingClientRect()),
-    viewport: {width: inner.documentElement.clientWidth, height: inner.documentElement.clientHeight},
+    viewport: {width: inner.documentElement.clientWidth,
+               height: inner.documentElement.clientHeight},
     groups: groups.map((group) => {
       const walker = inner.createTreeWalker(group, NodeFilter.SHOW_TEXT);
       const words = [];
