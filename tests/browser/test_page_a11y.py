@@ -1,0 +1,78 @@
+"""The page audited with axe-core in Debian's Chromium, in each state that shows other controls:
+before any menu command, in each of the three examples (the fireworks show their own panel) and
+after Ende (its message), on a desktop's screen or on a phone's.
+
+    /usr/bin/python3 tests/browser/test_page_a11y.py --site DIR --screen desktop|phone
+
+desktop: 1920 x 1040 CSS px at device scale 1, the maximised window test_page_controls holds;
+phone: 390 x 844 CSS px at device scale 3, laid out as a mobile browser lays it out, with touch.
+"""
+
+import sys
+import unittest
+
+from selenium.webdriver.support.ui import WebDriverWait
+
+from axe import audit, failing, report, use_phone
+from chromium import chromium, serve, set_viewport
+from page import READY_TIMEOUT, parse_arguments
+
+SCREENS = {
+    "desktop": {"width": 1920, "height": 1040, "scale": 1, "phone": False},
+    "phone": {"width": 390, "height": 844, "scale": 3, "phone": True},
+}
+
+# Each state in the order a user reaches it on one page: the menu command clicked to get there,
+# and what shows that the page has got there. The fireworks' panel appears with their first
+# frame, drawn here by a tick, as the stopped timer draws none.
+FIREWORKS_PANEL_SHOWN = "!document.getElementById('Panel5').hidden"
+STATES = (
+    ("before any menu command", None, f"!({FIREWORKS_PANEL_SHOWN})"),
+    ("Fontäne", "Fontaene", f"!({FIREWORKS_PANEL_SHOWN})"),
+    ("Feuer", "Feuer", f"!({FIREWORKS_PANEL_SHOWN})"),
+    ("Feuerwerk", "Feuerwerk", FIREWORKS_PANEL_SHOWN),
+    ("Ende", "Ende1", "!document.getElementById('Notice').hidden"),
+)
+
+EXAMPLE_COMMANDS = ("Fontaene", "Feuer", "Feuerwerk")
+
+# Moderate and minor findings that stay, by rule, with the reason. None so far.
+ACCEPTED = {}
+
+READY = """
+const done = arguments[arguments.length - 1];
+window.funkenreigen.ready.then(done, (error) => done('rejected: ' + error));
+"""
+
+
+class PageAudit(unittest.TestCase):
+    site = None
+    screen = None
+
+    def test_each_state_passes_axe(self):
+        screen = SCREENS[self.screen]
+        with serve(self.site) as address, chromium(scale=screen["scale"]) as browser:
+            if screen["phone"]:
+                use_phone(browser, screen["width"], screen["height"])
+            else:
+                set_viewport(browser, screen["width"], screen["height"])
+            browser.get(address + "index.html?seed=1&timer=off")
+            browser.set_script_timeout(READY_TIMEOUT)
+            self.assertIs(browser.execute_async_script(READY), True, "the program does not run")
+            for state, command, shown in STATES:
+                with self.subTest(state):
+                    if command:
+                        browser.find_element("id", command).click()
+                    if command in EXAMPLE_COMMANDS:
+                        browser.execute_script("window.funkenreigen.tick(1)")
+                    WebDriverWait(browser, READY_TIMEOUT).until(
+                        lambda b: b.execute_script(f"return {shown}"), f"{state}: not reached")
+                    problems = failing(audit(browser), ACCEPTED)
+                    if problems:
+                        self.fail(f"{self.screen}, {state}:\n{report(problems)}")
+
+
+if __name__ == "__main__":
+    args, argv = parse_arguments([("--screen", {"choices": sorted(SCREENS), "required": True})])
+    PageAudit.site, PageAudit.screen = args.site, args.screen
+    unittest.main(argv=argv, verbosity=2)

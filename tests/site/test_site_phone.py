@@ -1,0 +1,106 @@
+"""The guide's live examples on a phone, in Debian's Chromium at 390 x 844 CSS px and device scale
+3, laid out as a mobile browser lays them out, with touch: every group the example shows, and
+every word in it, lies inside its frame's visible box, and the frame inside the screen's width.
+
+    /usr/bin/python3 tests/site/test_site_phone.py SITE_DIR
+"""
+import pathlib
+import sys
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "browser"))
+from axe import use_phone  # noqa: E402
+from chromium import chromium, serve  # noqa: E402
+
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+SITE = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
+LOAD_LIMIT_S = 60
+PHONE = {"width": 390, "height": 844, "scale": 3}
+
+# Each live frame's content once its program runs and the guide's page has settled the frame's
+# size, in one step: the frame's box on the screen (CSS px of the guide's page), and each shown
+# group's box and each of its words' boxes, in CSS px of the frame's own viewport.
+LAID_OUT = """
+const done = arguments[arguments.length - 1];
+const frames = [...document.querySelectorAll('iframe.live-example')];
+const box = (rect) => ({left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom});
+const measure = () => frames.map((frame) => {
+  const inner = frame.contentDocument;
+  const groups = [...inner.querySelectorAll('.group')].filter((group) => group.offsetParent);
+  return {
+    frame: box(frame.getBoundingClientRect()),
+    viewport: {width: inner.documentElement.clientWidth,
+               height: inner.documentElement.clientHeight},
+    groups: groups.map((group) => {
+      const walker = inner.createTreeWalker(group, NodeFilter.SHOW_TEXT);
+      const words = [];
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (!node.textContent.trim())
+          continue;
+        const range = inner.createRange();
+        range.selectNodeContents(node);
+        words.push({text: node.textContent.trim(), box: box(range.getBoundingClientRect())});
+      }
+      for (const field of group.querySelectorAll('input[type=text]'))
+        words.push({text: field.value, box: box(field.getBoundingClientRect())});
+      return {id: group.id, box: box(group.getBoundingClientRect()), words};
+    }),
+  };
+});
+const settled = () => frames.every((frame) => frame.contentWindow.funkenreigen);
+const wait = () => {
+  if (!settled())
+    return setTimeout(wait, 50);
+  Promise.all(frames.map((frame) => frame.contentWindow.funkenreigen.ready))
+    // Two frames drawn: the page's and the frame's layouts have followed each other's sizes.
+    .then(() => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next))))
+    .then(() => done(measure()), (error) => done(String(error)));
+};
+wait();
+"""
+
+
+def outside(inner, outer):
+    """How far `inner` reaches past `outer` on its worst side, in CSS px (0 when inside)."""
+    return max(0, outer["left"] - inner["left"], inner["right"] - outer["right"],
+               outer["top"] - inner["top"], inner["bottom"] - outer["bottom"])
+
+
+class LiveExamplesOnAPhone(unittest.TestCase):
+    def test_each_live_example_shows_all_of_its_groups(self):
+        pages = sorted(path.name for path in SITE.glob("*.html")
+                       if "iframe class=\"live-example\"" in path.read_text(encoding="utf-8"))
+        self.assertEqual(len(pages), 4, pages)
+        with serve(SITE) as address, chromium(scale=PHONE["scale"], offline=True) as browser:
+            use_phone(browser, PHONE["width"], PHONE["height"])
+            browser.set_page_load_timeout(LOAD_LIMIT_S)
+            browser.set_script_timeout(LOAD_LIMIT_S)
+            for page in pages:
+                with self.subTest(page):
+                    browser.get(address + page)
+                    WebDriverWait(browser, LOAD_LIMIT_S).until(
+                        lambda b: b.execute_script("return document.readyState") == "complete")
+                    frames = browser.execute_async_script(LAID_OUT)
+                    self.assertIsInstance(frames, list, frames)
+                    screen = {"left": 0, "top": -1e9, "right": PHONE["width"], "bottom": 1e9}
+                    for frame in frames:
+                        self.assertEqual(outside(frame["frame"], screen), 0,
+                                         f"the frame {frame['frame']} is wider than the screen")
+                        self.assertGreater(len(frame["groups"]), 0, "no group shown")
+                        visible = {"left": 0, "top": 0, **{
+                            "right": frame["viewport"]["width"],
+                            "bottom": frame["viewport"]["height"]}}
+                        cut = [f"{group['id']} by {outside(group['box'], visible):.0f} px"
+                               for group in frame["groups"] if outside(group["box"], visible)]
+                        cut += [f"'{word['text']}' in {group['id']} by "
+                                f"{outside(word['box'], group['box']):.0f} px"
+                                for group in frame["groups"] for word in group["words"]
+                                if outside(word["box"], group["box"])]
+                        self.assertEqual(cut, [], f"cut off in a frame {frame['viewport']}")
+
+
+if __name__ == "__main__":
+    if SITE is None or not (SITE / "index.html").is_file():
+        sys.exit("usage: test_site_phone.py SITE_DIR (a built site, with index.html)")
+    unittest.main(verbosity=2)
