@@ -149,6 +149,12 @@ void WriteFireData(const std::filesystem::path& folder)
     long long discSteps = 0, drawnIn = 0;
     const float flameRadius = *static_cast<const float*>(system->GetParameter("FlameRadius"));
 
+    // Disc 0's first rows after its birth, for the page's table of a rebirth.
+    constexpr int BirthRows = 3;
+    TMarkdownTable birth({"tick after the birth", "age", "life left", "radius (`Size`)",
+                          "height above the foot"});
+    int birthRows = 0;
+
     bool pathsDone = false;
     for (int tick = 1; tick <= SurveyTicks || !pathsDone; ++tick) {
         if (tick > TickLimit)
@@ -180,8 +186,16 @@ void WriteFireData(const std::filesystem::path& folder)
                            Fixed(static_cast<double>(disc.Origin.x) + disc.Position.x, 4),
                            Fixed(static_cast<double>(disc.Origin.y) + disc.Position.y, 4),
                            Fixed(static_cast<double>(disc.Origin.z) + disc.Position.z, 4)});
-                if (i == 0)
+                if (i == 0) {
                     DiscRow(life, disc);
+                    if (birthRows < BirthRows) {
+                        birth.Row({std::to_string(birthRows),
+                                   Fixed(static_cast<double>(disc.TotalLife) - disc.Life, 3),
+                                   Fixed(disc.Life, 3), Fixed(disc.Size, 4),
+                                   Fixed(static_cast<double>(disc.Origin.y) + disc.Position.y, 4)});
+                        ++birthRows;
+                    }
+                }
             }
             if (births[i] < 2)
                 pathsDone = false;
@@ -189,6 +203,7 @@ void WriteFireData(const std::filesystem::path& folder)
     }
     life.Save(folder / "fire-life.tsv");
     paths.Save(folder / "fire-paths.tsv");
+    SaveText(folder / "fire-birth.md", birth.Text());
 
     const auto [shortest, longest] = std::minmax_element(totalLives.begin(), totalLives.end());
     const std::string heading = "measured over " + std::to_string(SurveyTicks) +
