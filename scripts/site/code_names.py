@@ -13,6 +13,7 @@ Every inline code span of a guide page is one of:
   and are left as they are;
 - anything else (`q <= threshold`, `--colours`, `k²`): an expression or a command, not checked.
 
+A picture with no alt text says nothing to a reader who cannot see it: it is a problem too.
 A name the tree does not define, or defines in files that the page gives no way to choose from,
 cannot be placed: it is returned as a problem, which the hook logs as a warning, so that a strict
 build fails naming the page and the name.
@@ -229,6 +230,10 @@ def link_code_names(text, page, docs_dir, tree, names):
             problems.append(f"'{shown}' links `{code}` to '{target}', which does not define it")
 
     def prose(part):
+        for picture in PICTURE.finditer(part):
+            if not picture.group(1).strip():
+                problems.append(f"'{shown}' shows '{picture.group(2)}' without words: give the"
+                                " picture an alt text that says what it shows")
         pieces, last = [], 0
         links = [(m.start(), m.end(), m) for m in LINK.finditer(part)]
         skipped = [(m.start(), m.end()) for m in HTML_TAG.finditer(part)]

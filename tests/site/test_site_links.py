@@ -180,7 +180,8 @@ class SearchAndSitemap(unittest.TestCase):
 
 
 class CodeNames(unittest.TestCase):
-    """Every name in code style on a guide page leads to the file that defines it."""
+    """Every name in code style on a guide page leads to the file that defines it, and every
+    picture says in words what it shows."""
 
     def test_names_and_paths_link_to_where_they_are_defined(self):
         page = ("# Guide\n\n`Thing` and `TWidget::Draw()`, a `TWidget`, its [`Size`](../../scene/Widget.h)"
@@ -214,6 +215,7 @@ class CodeNames(unittest.TestCase):
             ("a name linked to a file without it", "[`TWidget`](../../app/Thing.cpp)",
              "links `TWidget` to '../../app/Thing.cpp', which does not define it"),
             ("a file that is not there", "`app/Gone.cpp`", "the file `app/Gone.cpp`"),
+            ("a picture without words", "![ ](../shot.png)", "shows '../shot.png' without words"),
         ]
         for what, text, named in cases:
             with self.subTest(what), tempfile.TemporaryDirectory() as folder:
