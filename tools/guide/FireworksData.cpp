@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "scene/ColourSchemes.h"
@@ -199,7 +201,23 @@ void WriteFireworksData(const std::filesystem::path& folder)
                    std::string("`") + EnumeratorName(choice.Scheme) + "`",
                    std::to_string(static_cast<int>(choice.Scheme)),
                    std::string("`--colours ") + choice.OptionName + "`"});
-    SaveText(folder / "fireworks-schemes.md", names.Text());
+    std::string differing;
+    const char* const ordinals[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    static_assert(std::size(ordinals) ==
+                  std::tuple_size_v<std::remove_cvref_t<decltype(ColourSchemeChoices)>>);
+    button = 0;
+    for (const TColourSchemeChoice& choice : ColourSchemeChoices) {
+        const int value = static_cast<int>(choice.Scheme);
+        if (value != button)
+            differing += std::string(differing.empty() ? "" : "; ") + "the " + ordinals[button] +
+                         ", *" + choice.Caption + "*, is button " + std::to_string(button) +
+                         " and has the scheme `" + EnumeratorName(choice.Scheme) + "`, value " +
+                         std::to_string(value);
+        ++button;
+    }
+    SaveText(folder / "fireworks-schemes.md",
+             names.Text() + "\nButtons whose number is not their scheme's value: " +
+                 (differing.empty() ? std::string("none") : differing) + ".\n");
     SaveText(folder / "fireworks-stops.md", StopsTable());
 
     TTsvFile flights({"spark", "step", "step_count", "x", "y", "q"});
