@@ -3,7 +3,10 @@ picture (colours-SCHEME.png) is the black ground, the white of the texts, or a c
 scheme's table as SparkColour gives it (data/fireworks-colours.tsv, which test_guide_data keeps
 equal to the code). A picture drawn with lighting still on brightens the colours out of the table
 and fails here. Its lit counterpart (colours-SCHEME-lit.png) must show at least one colour the
-table does not hold, or it is not the lit look the page says it is.
+table does not hold, or it is not the lit look the page says it is; and each of its colours must
+be a table colour lit as the page explains it: every channel multiplied by one factor between
+1.2 (the scene's ambient 0.2 and the light's ambient 1) and 2.2 (its diffuse part added in full),
+and cut at 1.
 
     /usr/bin/python3 tests/guide/test_guide_colours.py GUIDE_DIR
 """
@@ -17,6 +20,28 @@ from PIL import Image
 GUIDE = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
 GROUND = (0, 0, 0)
 TEXT = (255, 255, 255)
+LEAST_LIT, MOST_LIT = 1.2, 2.2
+ROUNDING = 2.0 / 255  # a channel's rounding to 8 bits, on both sides
+
+
+def lit(table_colour, factor):
+    return tuple(min(1.0, channel / 255 * factor) for channel in table_colour)
+
+
+def lit_from(colour, table):
+    """Whether the pixel colour is some table colour lit by a factor the page allows."""
+    for candidate in table:
+        largest = max(range(3), key=lambda k: candidate[k] if colour[k] < 255 else -1)
+        if candidate[largest] == 0 or colour[largest] >= 255:
+            factors = [MOST_LIT]  # all its channels cut at 1, or all of them 0
+        else:
+            factors = [colour[largest] / candidate[largest]]
+        for factor in factors:
+            if LEAST_LIT - 0.05 <= factor <= MOST_LIT + 0.05 and all(
+                    abs(want - got / 255) <= ROUNDING + channel / 255 * 0.01
+                    for want, got, channel in zip(lit(candidate, factor), colour, candidate)):
+                return True
+    return False
 
 
 def scheme_colours():
@@ -62,6 +87,10 @@ class SchemePictures(unittest.TestCase):
                     if not foreign:
                         self.fail(f"{name}.png holds only the {scheme} table's colours: it is not"
                                   " drawn lit")
+                    unexplained = [colour for colour in foreign if not lit_from(colour,
+                                                                                tables[scheme])]
+                    self.assertEqual(unexplained, [], f"{name}.png: colours that are no table"
+                                                      " colour lit as the page explains")
                 else:
                     most = sorted(foreign.items(), key=lambda item: -item[1])[:5]
                     if foreign:
