@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "scene/Fire.h"
@@ -66,7 +67,17 @@ std::string ParameterTable(const TParticleSystem& system)
             value = std::to_string(*static_cast<const std::int32_t*>(entry.Value));
         table.Row({"`" + std::string(name) + "`", known->Type, value, known->ReadBy});
     }
-    return table.Text();
+    // How long a key may be, measured: a long name filed, and what the registry kept of it.
+    TParticleSystem probe;
+    int kept = 0;
+    const std::string longName = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+    probe.SetParameter(longName, &kept);
+    const std::string cut(probe.Parameters.back().NameView());
+    if (probe.GetParameter(longName) != nullptr || probe.GetParameter(cut) != &kept)
+        throw std::runtime_error("a long key is no longer found only under its cut name");
+    return table.Text() + "\nA key is kept to its first " + std::to_string(cut.size()) +
+           " characters: `SetParameter` files a longer name cut to that length, and "
+           "`GetParameter` finds it only under the cut name.\n";
 }
 
 // The warm-up, update by update: how many discs are still in the life they were given before
