@@ -96,7 +96,7 @@ class SourceNames:
             (DECLARATION, re.compile(
                 rf"{type_then}{word}\s*(?:[;,()=\[{{:]|$)|^[ \t]*{word}\s*(?:,|=[^=]|$)"
                 rf"|\b(?:SetParameter|Register)\([^\"\n]*\"{word}\"", re.M)),
-            (LITERAL, re.compile(rf"\"{word}\"|'{word}'|\(\s*{word}\b")),
+            (LITERAL, re.compile(rf"\"{word}\"|'{word}'|\((?:\s*NAME)?\s*{word}\b")),
         ]
         for path, text in self.texts.items():
             is_build_file = path.endswith(BUILD_FILE)
