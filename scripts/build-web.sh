@@ -22,7 +22,7 @@ if cmp -s "$glyphs.new" "$glyphs"; then rm "$glyphs.new"; else mv "$glyphs.new" 
 
 # Debian's emcc finds its JavaScript modules (acorn and others) through Debian's node path.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DFUNK_STORED_GLYPHS="$PWD/$glyphs" >/dev/null
+emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DFUNK_STORED_GLYPHS="$(realpath "$glyphs")" >/dev/null
 # The module, and the pages that test and measure the OpenGL layer on its own.
 cmake --build "$web" -j"$(nproc)" --target funkenreigen gl_layer_probe gl_layer_bench
 

@@ -17,7 +17,7 @@ packages=(
   dpkg-dev lintian man-db
   webp
   clang-tidy cppcheck clang-format
-  python3-matplotlib
+  python3-matplotlib python3-pil
   mkdocs mkdocs-material
   chromium chromium-driver python3-selenium
   npm

@@ -153,7 +153,9 @@ def fireworks(data_dir, plot_dir):
         q = col(rows, "q")
         colours = [(float(r["r"]), float(r["g"]), float(r["b"])) for r in rows]
         swatch(ax, q, colours, name)
-    axes[-1].set_xlabel("q = Step / StepCount: 0 at launch, 1 at the target")
+    # A drawn spark's Step runs from 1 to StepCount - 1: its q is never 0 nor 1.
+    axes[-1].set_xlabel("q = Step / StepCount: a spark is drawn from q = 1 / StepCount (its first "
+                        "step)\nto q = (StepCount - 1) / StepCount (its last); never at 0 or 1")
     fig.suptitle("The six colour schemes over a flight, from SparkColour")
     fig.tight_layout()
     save(fig, plot_dir, "fireworks-schemes.svg")

@@ -13,7 +13,11 @@ without a dot, check them. This hook follows every relative link of every page a
   tree are left as they are, and keep working on a forge);
 - logs a warning for every link that leads nowhere, so that `mkdocs build --strict` fails and
   names the page and the link. Links to files inside the docs folder are still checked by MkDocs
-  itself as well.
+  itself as well;
+- first makes every name and path in code style on a guide page a link to the file that defines
+  it (code_names.py beside this hook), and logs a warning for every one it cannot place, so
+  that a renamed function fails the strict build as a broken link does. The generated blocks
+  under data/ are checked where the pages quote them.
 
 Only relative links are followed: inline (`[text](target)`, `![alt](target)`), reference
 definitions (`[name]: target`) and the address of a frame (`<iframe src="target">`, the live
@@ -25,9 +29,13 @@ import logging
 import os
 import re
 import shutil
+import sys
 import tempfile
 
 from mkdocs.structure.files import File
+
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+import code_names  # noqa: E402  (beside this hook, which MkDocs loads by its path)
 
 log = logging.getLogger("mkdocs.hooks.source_pages")
 
@@ -41,7 +49,6 @@ CODE_LANGUAGES = {
 INLINE_LINK = re.compile(r"(!?\[(?:[^\[\]]|\[[^\[\]]*\])*\]\()([^)\s]+)((?:\s+\"[^\"]*\")?\))")
 REFERENCE_LINK = re.compile(r"^( {0,3}\[[^\]]+\]:[ \t]*)(\S+)", re.M)
 IFRAME_SOURCE = re.compile(r'(<iframe\b[^>]*?\bsrc=")([^"]+)(")', re.S)
-FENCE = re.compile(r"^( {0,3})(`{3,}|~{3,})[^\n]*\n.*?^ {0,3}\2[`~]*[ \t]*$", re.M | re.S)
 
 _state = {}
 
@@ -71,13 +78,7 @@ def _rewrite_links(text, rewrite):
     def prose(part):
         return IFRAME_SOURCE.sub(inline, REFERENCE_LINK.sub(reference, INLINE_LINK.sub(inline, part)))
 
-    pieces, last = [], 0
-    for fence in FENCE.finditer(text):
-        pieces.append(prose(text[last:fence.start()]))
-        pieces.append(fence.group(0))
-        last = fence.end()
-    pieces.append(prose(text[last:]))
-    return "".join(pieces)
+    return code_names.outside_fences(text, prose)
 
 
 class _SourcePages:
@@ -91,6 +92,20 @@ class _SourcePages:
         self.files = files
         self.staging = tempfile.mkdtemp(prefix="funkenreigen-site-")
         self.made = {}  # absolute path in the tree -> site path of what stands for it
+        self.names = code_names.SourceNames(self.tree)
+
+    def is_guide_page(self, file):
+        """A page of the guide itself, not a generated block under data/ nor a staged page."""
+        return (file.is_documentation_page() and not self.is_staged(file)
+                and not file.src_uri.startswith(code_names.FRAGMENT_FOLDER))
+
+    def link_names(self, text, origin, warn=True):
+        linked, problems = code_names.link_code_names(text, origin, self.docs_dir, self.tree,
+                                                      self.names)
+        if warn:
+            for problem in problems:
+                log.warning(problem)
+        return linked
 
     def site_path(self, target):
         """The site path (src_uri) that stands for an existing file or folder of the tree, made
@@ -224,8 +239,12 @@ def on_files(files, config):
     # here first publishes every target before MkDocs builds its navigation and checks links.
     for file in list(files):
         if file.is_documentation_page() and not sources.is_staged(file):
-            with open(file.abs_src_path, encoding="utf-8") as f:
-                sources.rewrite(f.read(), os.path.realpath(file.abs_src_path), file.src_uri)
+            origin = os.path.realpath(file.abs_src_path)
+            with open(origin, encoding="utf-8") as f:
+                text = f.read()
+            if sources.is_guide_page(file):
+                text = sources.link_names(text, origin)
+            sources.rewrite(text, origin, file.src_uri)
     return files
 
 
@@ -233,9 +252,11 @@ def on_page_markdown(markdown, page, config, files):
     sources = _state["sources"]
     if sources.is_staged(page.file):
         return markdown
-    # Its broken links were named while following them in on_files.
-    return sources.rewrite(markdown, os.path.realpath(page.file.abs_src_path), page.file.src_uri,
-                           warn=False)
+    # Its broken links and unplaced names were named while following them in on_files.
+    origin = os.path.realpath(page.file.abs_src_path)
+    if sources.is_guide_page(page.file):
+        markdown = sources.link_names(markdown, origin, warn=False)
+    return sources.rewrite(markdown, origin, page.file.src_uri, warn=False)
 
 
 def _clean_up(**_):

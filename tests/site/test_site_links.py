@@ -4,6 +4,7 @@ build fails, naming the link, for every kind of link that leads nowhere.
 
     /usr/bin/python3 tests/site/test_site_links.py SOURCE_TREE
 """
+import json
 import os
 import pathlib
 import subprocess
@@ -24,6 +25,11 @@ FILES = {
     "docs/shot.png": None,  # a picture, copied from the real tree
     "README.md": "# Readme\n\n## Pictures\n\n![shot](docs/shot.png) [guide](docs/guide/index.md)\n",
     "docs/guide/data/numbers.tsv": "a\tb\n",
+    # A generated block, quoted by the pages.
+    "docs/guide/data/facts.md": "| fact | value |\n|---|---|\n| quotedfact | 1 |\n",
+    "scene/Widget.h": "struct TWidget {\n    void Draw();\n    int Size;\n};\n",
+    "scene/Widget.cpp": '#include "scene/Widget.h"\n\nvoid TWidget::Draw() { Register("Speed"); }\n',
+    "scene/Other.h": "struct TOther {\n    int Size;\n};\n",
 }
 
 # The browser edition as scripts/build-web.sh leaves it (BUILD/site), for the live examples.
@@ -68,6 +74,7 @@ def make_tree(root, page, readme=None, built_page=True):
         hooks:
           - {TREE / "scripts/site/browser_edition.py"}
           - {TREE / "scripts/site/source_pages.py"}
+          - {TREE / "scripts/site/search_scope.py"}
         """))
 
 
@@ -152,6 +159,72 @@ class SourceLinks(unittest.TestCase):
             result = build(root)
             self.assertNotEqual(result.returncode, 0)
             self.assertIn("'README.md' links 'app/Gone.cpp'", result.stderr)
+
+
+class SearchAndSitemap(unittest.TestCase):
+    def test_blocks_are_found_where_quoted_and_no_sitemap_without_an_address(self):
+        page = GOOD_PAGE + "\n| fact | value |\n|---|---|\n| quotedfact | 1 |\n"
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            make_tree(root, page)
+            result = build(root)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            site = root / "site"
+            entries = json.loads((site / "search/search_index.json").read_text())["docs"]
+            holding = {entry["location"] for entry in entries if "quotedfact" in entry["text"]}
+            self.assertTrue(holding, "the page that quotes the block is not in the index")
+            self.assertTrue(all(not place.startswith("data/") for place in holding), holding)
+            self.assertTrue((site / "data/facts.html").is_file())
+            self.assertFalse((site / "sitemap.xml").exists())
+            self.assertFalse((site / "sitemap.xml.gz").exists())
+
+
+class CodeNames(unittest.TestCase):
+    """Every name in code style on a guide page leads to the file that defines it, and every
+    picture says in words what it shows."""
+
+    def test_names_and_paths_link_to_where_they_are_defined(self):
+        page = ("# Guide\n\n`Thing` and `TWidget::Draw()`, a `TWidget`, its [`Size`](../../scene/Widget.h)"
+                " and `Size` again, `Speed`, `app/Thing.h`; `glPointSize(3)`, `QTimer`, `q <= 1`"
+                " and `--colours` are not the tree's.\n\n"
+                "![`Thing` in an alt text](../shot.png)\n")
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            make_tree(root, page)
+            result = build(root)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            index = (root / "site/index.html").read_text()
+            for code, href in [("Thing", "source/app/Thing.cpp.html"),  # the body, not the header
+                               ("TWidget::Draw()", "source/scene/Widget.cpp.html"),
+                               ("TWidget", "source/scene/Widget.h.html"),
+                               ("Size", "source/scene/Widget.h.html"),  # as the page linked it
+                               ("Speed", "source/scene/Widget.cpp.html"),  # a registered key
+                               ("app/Thing.h", "source/app/Thing.h.html")]:
+                self.assertIn(f'<a href="{href}"><code>{code}</code></a>', index)
+            for code in ("glPointSize(3)", "QTimer", "q &lt;= 1", "--colours"):
+                self.assertIn(f"<code>{code}</code>", index)
+                self.assertNotIn(f"><code>{code}</code></a>", index)
+            self.assertEqual((root / "docs/guide/index.md").read_text(), page)
+
+    def test_a_name_the_build_cannot_place_fails_it(self):
+        cases = [
+            ("a name defined nowhere", "`Vanished`", "`Vanished` in code, which is defined nowhere"),
+            ("a renamed member", "`TWidget::Paint`", "`TWidget::Paint` in code"),
+            ("a name defined in two files", "`Size`",
+             "which is defined in scene/Other.h, scene/Widget.h"),
+            ("a name linked to a file without it", "[`TWidget`](../../app/Thing.cpp)",
+             "links `TWidget` to '../../app/Thing.cpp', which does not define it"),
+            ("a file that is not there", "`app/Gone.cpp`", "the file `app/Gone.cpp`"),
+            ("a picture without words", "![ ](../shot.png)", "shows '../shot.png' without words"),
+        ]
+        for what, text, named in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                root = pathlib.Path(folder)
+                make_tree(root, "# Guide\n\n" + text + "\n")
+                result = build(root)
+                self.assertNotEqual(result.returncode, 0, f"{what}: the build passed")
+                self.assertIn("'docs/guide/index.md'", result.stderr)
+                self.assertIn(named, result.stderr)
 
 
 if __name__ == "__main__":

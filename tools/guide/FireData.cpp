@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "scene/Fire.h"
@@ -66,7 +67,17 @@ std::string ParameterTable(const TParticleSystem& system)
             value = std::to_string(*static_cast<const std::int32_t*>(entry.Value));
         table.Row({"`" + std::string(name) + "`", known->Type, value, known->ReadBy});
     }
-    return table.Text();
+    // How long a key may be, measured: a long name filed, and what the registry kept of it.
+    TParticleSystem probe;
+    int kept = 0;
+    const std::string longName = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+    probe.SetParameter(longName, &kept);
+    const std::string cut(probe.Parameters.back().NameView());
+    if (probe.GetParameter(longName) != nullptr || probe.GetParameter(cut) != &kept)
+        throw std::runtime_error("a long key is no longer found only under its cut name");
+    return table.Text() + "\nA key is kept to its first " + std::to_string(cut.size()) +
+           " characters: `SetParameter` files a longer name cut to that length, and "
+           "`GetParameter` finds it only under the cut name.\n";
 }
 
 // The warm-up, update by update: how many discs are still in the life they were given before
@@ -149,6 +160,12 @@ void WriteFireData(const std::filesystem::path& folder)
     long long discSteps = 0, drawnIn = 0;
     const float flameRadius = *static_cast<const float*>(system->GetParameter("FlameRadius"));
 
+    // Disc 0's first rows after its birth, for the page's table of a rebirth.
+    constexpr int BirthRows = 3;
+    TMarkdownTable birth({"tick after the birth", "age", "life left", "radius (`Size`)",
+                          "height above the foot"});
+    int birthRows = 0;
+
     bool pathsDone = false;
     for (int tick = 1; tick <= SurveyTicks || !pathsDone; ++tick) {
         if (tick > TickLimit)
@@ -180,8 +197,16 @@ void WriteFireData(const std::filesystem::path& folder)
                            Fixed(static_cast<double>(disc.Origin.x) + disc.Position.x, 4),
                            Fixed(static_cast<double>(disc.Origin.y) + disc.Position.y, 4),
                            Fixed(static_cast<double>(disc.Origin.z) + disc.Position.z, 4)});
-                if (i == 0)
+                if (i == 0) {
                     DiscRow(life, disc);
+                    if (birthRows < BirthRows) {
+                        birth.Row({std::to_string(birthRows),
+                                   Fixed(static_cast<double>(disc.TotalLife) - disc.Life, 3),
+                                   Fixed(disc.Life, 3), Fixed(disc.Size, 4),
+                                   Fixed(static_cast<double>(disc.Origin.y) + disc.Position.y, 4)});
+                        ++birthRows;
+                    }
+                }
             }
             if (births[i] < 2)
                 pathsDone = false;
@@ -189,6 +214,7 @@ void WriteFireData(const std::filesystem::path& folder)
     }
     life.Save(folder / "fire-life.tsv");
     paths.Save(folder / "fire-paths.tsv");
+    SaveText(folder / "fire-birth.md", birth.Text());
 
     const auto [shortest, longest] = std::minmax_element(totalLives.begin(), totalLives.end());
     const std::string heading = "measured over " + std::to_string(SurveyTicks) +

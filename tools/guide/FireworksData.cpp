@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "scene/ColourSchemes.h"
@@ -107,7 +110,7 @@ std::string StopsTable()
 {
     constexpr int Grid = 100;
     TMarkdownTable table(
-        {"`--colours`", "the tests in the order they run: q <= threshold: r, g, b"});
+        {"picture tool", "the tests in the order they run: q <= threshold: r, g, b"});
     for (const TColourSchemeChoice& choice : ColourSchemeChoices) {
         const auto colourAt = [&](double q) { return SparkColour(choice.Scheme, q); };
         std::vector<std::string> tests;
@@ -126,9 +129,31 @@ std::string StopsTable()
         std::string cell;
         for (const std::string& test : tests)
             cell += (cell.empty() ? "" : " · ") + test;
-        table.Row({std::string("`") + choice.OptionName + "`", cell});
+        table.Row({std::string("`--colours ") + choice.OptionName + "`", cell});
     }
     return table.Text();
+}
+
+// How often the rare draw comes, and what the step count's draws add, measured: a flight as
+// slow as HighSpeed shows the added steps unclipped, a speed of 0 the least count.
+std::string DrawsText(const TSurvey& atStart)
+{
+    constexpr std::int32_t HighSpeed = 1000;
+    const double rareShare = (atStart.NegativeX + atStart.NegativeY) / 2.0;
+    const int odds = static_cast<int>(std::lround(1.0 / rareShare));
+    if (std::abs(rareShare - 1.0 / odds) > 0.02)
+        throw std::runtime_error("the offsets' negation is no longer one time in a whole number");
+    const TSurvey slow = Survey(StartFlightRange, HighSpeed);
+    const TSurvey still = Survey(StartFlightRange, 0);
+    const std::string oneIn = "one time in " + std::to_string(odds);
+    return "How often: the rare value comes " + oneIn + " (measured: " +
+           Fixed(100.0 * atStart.NegativeX, 1) + " % of the offsets in x and " +
+           Fixed(100.0 * atStart.NegativeY, 1) +
+           " % in y are negated, in the table below). A flight takes *Fluggeschwindigkeit* " +
+           "steps plus a random few, from " + Fixed(slow.FewestSteps - HighSpeed, 0) + " to " +
+           Fixed(slow.MostSteps - HighSpeed, 0) +
+           ": the few are lowered when the same rare value comes (" + oneIn +
+           "), and a flight never has fewer than " + Fixed(still.FewestSteps, 0) + " steps.\n";
 }
 
 // Where the sparks start before any press, in the picture tool's default scene.
@@ -168,11 +193,31 @@ void WriteFireworksData(const std::filesystem::path& folder)
     }
     colours.Save(folder / "fireworks-colours.tsv");
 
-    TMarkdownTable names({"scheme (`TColourScheme`)", "panel caption", "`--colours`"});
+    TMarkdownTable names({"button, from the top", "panel caption", "scheme (`TColourScheme`)",
+                          "its value in the enumeration", "picture tool"});
+    int button = 0;
     for (const TColourSchemeChoice& choice : ColourSchemeChoices)
-        names.Row({std::string("`") + EnumeratorName(choice.Scheme) + "`", choice.Caption,
-                   std::string("`") + choice.OptionName + "`"});
-    SaveText(folder / "fireworks-schemes.md", names.Text());
+        names.Row({std::to_string(button++), choice.Caption,
+                   std::string("`") + EnumeratorName(choice.Scheme) + "`",
+                   std::to_string(static_cast<int>(choice.Scheme)),
+                   std::string("`--colours ") + choice.OptionName + "`"});
+    std::string differing;
+    const char* const ordinals[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    static_assert(std::size(ordinals) ==
+                  std::tuple_size_v<std::remove_cvref_t<decltype(ColourSchemeChoices)>>);
+    button = 0;
+    for (const TColourSchemeChoice& choice : ColourSchemeChoices) {
+        const int value = static_cast<int>(choice.Scheme);
+        if (value != button)
+            differing += std::string(differing.empty() ? "" : "; ") + "the " + ordinals[button] +
+                         ", *" + choice.Caption + "*, is button " + std::to_string(button) +
+                         " and has the scheme `" + EnumeratorName(choice.Scheme) + "`, value " +
+                         std::to_string(value);
+        ++button;
+    }
+    SaveText(folder / "fireworks-schemes.md",
+             names.Text() + "\nButtons whose number is not their scheme's value: " +
+                 (differing.empty() ? std::string("none") : differing) + ".\n");
     SaveText(folder / "fireworks-stops.md", StopsTable());
 
     TTsvFile flights({"spark", "step", "step_count", "x", "y", "q"});
@@ -215,6 +260,7 @@ void WriteFireworksData(const std::filesystem::path& folder)
             " % of the targets lie to the right of the start and " +
             Fixed(100.0 * atStart.NegativeY, 1) + " % below it.\n";
     SaveText(folder / "fireworks-facts.md", text);
+    SaveText(folder / "fireworks-draws.md", DrawsText(atStart));
     // Last: its launch takes draws from the random source the flights above are made with.
     SaveText(folder / "fireworks-launch.md", LaunchText());
 }
