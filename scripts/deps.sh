@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make
+  g++ cmake make ccache
   qt6-base-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   fonts-liberation
   xvfb xauth
