@@ -7,6 +7,7 @@ a frame) draws, and draws another picture when its input is changed on the guide
 """
 import base64
 import pathlib
+import re
 import sys
 import unittest
 
@@ -58,6 +59,18 @@ const program = document.querySelector('iframe.live-example').contentWindow.funk
 program.tick(arguments[0]);
 return program.readFrame();
 """
+
+# The search's state, read in one step.
+SEARCH_STATE = """
+const meta = document.querySelector('.md-search-result__meta');
+return {meta: meta ? meta.textContent.trim() : null,
+        targets: Array.from(document.querySelectorAll('.md-search-result__item a'),
+                            (link) => link.href)};
+"""
+# The theme's words above the results (the site is in English): before its worker has the
+# index, and once a query is answered.
+SEARCH_INITIALIZING = "Initializing search"
+SEARCH_ANSWERED = re.compile(r"^(?:(?P<found>\d+)|No) matching documents?$")
 
 
 def pixels(frame):
@@ -161,17 +174,40 @@ class GuideSite(unittest.TestCase):
                                  f"{page}: {change} left the picture as it was")
                 self.assertEqual(console_errors(self.browser), [])
 
+    def search_state(self):
+        """What the search shows, read in one step: the line above the results, and where each
+        result leads (the list is drawn again as the search narrows: elements found in one step
+        may be gone in the next)."""
+        return self.browser.execute_script(SEARCH_STATE)
+
+    def settled_search(self, condition):
+        """The search's state once `condition` holds of it and two readings in a row agree."""
+        readings = []
+
+        def settled(_):
+            readings.append(self.search_state())
+            return (len(readings) > 1 and readings[-1] == readings[-2]
+                    and condition(readings[-1]) and readings[-1])
+
+        return WebDriverWait(self.browser, LOAD_LIMIT_S, poll_frequency=0.2).until(
+            settled, lambda: f"search not settled: {readings[-1:]}")
+
+    @staticmethod
+    def answered(state):
+        """The query is answered: "No matching documents", or a count and the results drawn."""
+        answer = SEARCH_ANSWERED.match(state["meta"] or "")
+        return answer and (answer["found"] is None or state["targets"])
+
     def test_search_finds_a_function_offline(self):
         self.load("index.html")
         query = WebDriverWait(self.browser, LOAD_LIMIT_S).until(
             expected_conditions.element_to_be_clickable((By.CSS_SELECTOR, "input.md-search__input")))
         query.click()
+        # Typed once the search's worker has its index: the wait below is for the answer alone.
+        self.settled_search(lambda state: state["meta"] not in (None, SEARCH_INITIALIZING))
         query.send_keys("StepFountainParticle")
-        results = WebDriverWait(self.browser, LOAD_LIMIT_S).until(
-            expected_conditions.presence_of_all_elements_located(
-                (By.CSS_SELECTOR, ".md-search-result__item a")))
-        targets = [result.get_attribute("href") for result in results]
-        self.assertTrue(any("fountain.html" in target for target in targets), targets)
+        state = self.settled_search(self.answered)
+        self.assertTrue(any("fountain.html" in target for target in state["targets"]), state)
         self.assertEqual(console_errors(self.browser), [])
 
 
