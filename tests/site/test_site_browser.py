@@ -44,10 +44,16 @@ LIVE_EXAMPLES = {
 # Timer ticks drawn after the change, each a frame.
 TICKS_AFTER_CHANGE = 3
 
-# The live example's frame, waited for until its program runs (true) or cannot (false).
+# The live example's frame, waited for until its program runs (true) or cannot (false). With
+# arguments[0] true, the program of the address with the timer stopped: the document loaded
+# before that address was set can still be there, its program running, its timer ticking.
 LIVE_READY = """
-const done = arguments[arguments.length - 1], frame = document.querySelector('iframe.live-example');
-const wait = () => frame.contentWindow.funkenreigen && frame.contentDocument.readyState === 'complete'
+const stopped = arguments[0], done = arguments[arguments.length - 1];
+const frame = document.querySelector('iframe.live-example');
+const loaded = () =>
+    (new URL(frame.contentWindow.location.href).searchParams.get('timer') === 'off') === stopped;
+const wait = () => loaded() && frame.contentWindow.funkenreigen
+    && frame.contentDocument.readyState === 'complete'
     ? frame.contentWindow.funkenreigen.ready.then(done, (error) => done(String(error)))
     : setTimeout(wait, 50);
 wait();
@@ -129,7 +135,8 @@ class GuideSite(unittest.TestCase):
                 "const frame = document.querySelector('iframe.live-example');"
                 "frame.src = frame.getAttribute('src') + '&timer=off';")
         self.browser.set_script_timeout(LOAD_LIMIT_S)
-        self.assertIs(self.browser.execute_async_script(LIVE_READY), True, f"{page}: not running")
+        self.assertIs(self.browser.execute_async_script(LIVE_READY, stopped), True,
+                      f"{page}: not running")
         if change:
             how, selector, text = change
             self.browser.switch_to.frame(self.browser.find_element(By.CSS_SELECTOR,
