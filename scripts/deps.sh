@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  g++ cmake make
+  g++ cmake make ccache
   qt6-base-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   fonts-liberation
   xvfb xauth

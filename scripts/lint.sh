@@ -5,6 +5,8 @@
 #   // NOLINT(check): reason                      clang-tidy
 #   // cppcheck-suppress id ; reason              cppcheck (on the line above)
 # Uses the compile commands of build/ (FUNK_BUILD_DIR=<dir> for another), configuring it first.
+# A source whose analysis came out clean is not analysed again until something it depends on
+# changes (scripts/lint_cached.py; the cache is ~/.cache/funkenreigen-lint, or FUNK_LINT_CACHE).
 #   scripts/lint.sh              every source
 #   scripts/lint.sh PATH...      only the sources in these files or folders (quicker, while working)
 #   scripts/lint.sh --cppcheck [PATH...]   cppcheck alone (needs no build, only the configured
@@ -24,6 +26,10 @@ cd "$(dirname "$0")/.."
 
 build="${FUNK_BUILD_DIR:-build}"
 jobs=$(nproc)
+# Clean results of clang-tidy and cppcheck, kept between runs and clones (scripts/lint_cached.py
+# says what each is keyed by); FUNK_LINT_CACHE=<dir> keeps them elsewhere.
+lint_cache="${FUNK_LINT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/funkenreigen-lint}"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -97,11 +103,13 @@ findings=0
 
 if "$tidy"; then
   start=$SECONDS
-  # run-clang-tidy colours its output and prints each command; keep only the diagnostics.
+  # clang-tidy prints how many warnings it left unshown (the system's headers'); keep only the
+  # diagnostics.
   tidy_status=0
-  run-clang-tidy -p "$work/tidy" -j "$jobs" -quiet >"$work/tidy.out" 2>"$work/tidy.err" || tidy_status=$?
-  sed -e 's/\x1b\[[0-9;]*m//g' "$work/tidy.out" "$work/tidy.err" \
-    | grep -v -e '^clang-tidy' -e '^[0-9]* warnings\? generated\.$' -e '^$' >"$work/tidy.txt" || true
+  python3 scripts/lint_cached.py tidy "$work/tidy" . "$lint_cache" "$jobs" \
+    >"$work/tidy.out" 2>"$work/tidy.err" || tidy_status=$?
+  grep -v -e '^[0-9]* warnings\? generated\.$' -e '^$' "$work/tidy.out" "$work/tidy.err" \
+    --no-filename >"$work/tidy.txt" || true
   cat "$work/tidy.txt"
   # A finding in a header shows once for every file that includes it; it counts once.
   tidy_count=$({ grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$work/tidy.txt" || true; } \
@@ -119,11 +127,11 @@ start=$SECONDS
 # readability advice. System headers are not given to cppcheck on purpose (see above), so
 # missingIncludeSystem would only report that.
 cppcheck_status=0
-cppcheck --project="$work/cppcheck/compile_commands.json" -j "$jobs" -q \
+python3 scripts/lint_cached.py cppcheck "$work/cppcheck" . "$lint_cache" "$jobs" -q \
   --std=c++20 --library=qt --enable=warning,performance,portability \
   --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 \
   --template='{file}:{line}:{column}: {severity}: {message} [{id}]\n{code}' \
-  2>"$work/cppcheck.txt" || cppcheck_status=$?
+  >"$work/cppcheck.txt" 2>&1 || cppcheck_status=$?
 cat "$work/cppcheck.txt"
 cppcheck_count=$(grep -cE '^[^ ]+:[0-9]+:[0-9]+: [a-z]+: ' "$work/cppcheck.txt" || true)
 echo "cppcheck: $cppcheck_count findings in $((SECONDS - start)) s"

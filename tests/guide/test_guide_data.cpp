@@ -159,6 +159,9 @@ private slots:
     // files, or a plot shows data that are no longer there.
     void plotsAreDrawnFromTheData()
     {
+        if (QStringLiteral(PLOT_SCRIPT).isEmpty())
+            QSKIP("matplotlib drawing the committed data runs none of the program's C++: the "
+                  "sanitizer build leaves the plots to the normal build");
         QString errors;
         if (!Run(Python, {QStringLiteral("-c"), QStringLiteral("import matplotlib")}, &errors))
             QSKIP(

@@ -7,6 +7,7 @@ a frame) draws, and draws another picture when its input is changed on the guide
 """
 import base64
 import pathlib
+import re
 import sys
 import unittest
 
@@ -43,10 +44,16 @@ LIVE_EXAMPLES = {
 # Timer ticks drawn after the change, each a frame.
 TICKS_AFTER_CHANGE = 3
 
-# The live example's frame, waited for until its program runs (true) or cannot (false).
+# The live example's frame, waited for until its program runs (true) or cannot (false). With
+# arguments[0] true, the program of the address with the timer stopped: the document loaded
+# before that address was set can still be there, its program running, its timer ticking.
 LIVE_READY = """
-const done = arguments[arguments.length - 1], frame = document.querySelector('iframe.live-example');
-const wait = () => frame.contentWindow.funkenreigen && frame.contentDocument.readyState === 'complete'
+const stopped = arguments[0], done = arguments[arguments.length - 1];
+const frame = document.querySelector('iframe.live-example');
+const loaded = () =>
+    (new URL(frame.contentWindow.location.href).searchParams.get('timer') === 'off') === stopped;
+const wait = () => loaded() && frame.contentWindow.funkenreigen
+    && frame.contentDocument.readyState === 'complete'
     ? frame.contentWindow.funkenreigen.ready.then(done, (error) => done(String(error)))
     : setTimeout(wait, 50);
 wait();
@@ -58,6 +65,18 @@ const program = document.querySelector('iframe.live-example').contentWindow.funk
 program.tick(arguments[0]);
 return program.readFrame();
 """
+
+# The search's state, read in one step.
+SEARCH_STATE = """
+const meta = document.querySelector('.md-search-result__meta');
+return {meta: meta ? meta.textContent.trim() : null,
+        targets: Array.from(document.querySelectorAll('.md-search-result__item a'),
+                            (link) => link.href)};
+"""
+# The theme's words above the results (the site is in English): before its worker has the
+# index, and once a query is answered.
+SEARCH_INITIALIZING = "Initializing search"
+SEARCH_ANSWERED = re.compile(r"^(?:(?P<found>\d+)|No) matching documents?$")
 
 
 def pixels(frame):
@@ -116,7 +135,8 @@ class GuideSite(unittest.TestCase):
                 "const frame = document.querySelector('iframe.live-example');"
                 "frame.src = frame.getAttribute('src') + '&timer=off';")
         self.browser.set_script_timeout(LOAD_LIMIT_S)
-        self.assertIs(self.browser.execute_async_script(LIVE_READY), True, f"{page}: not running")
+        self.assertIs(self.browser.execute_async_script(LIVE_READY, stopped), True,
+                      f"{page}: not running")
         if change:
             how, selector, text = change
             self.browser.switch_to.frame(self.browser.find_element(By.CSS_SELECTOR,
@@ -161,17 +181,40 @@ class GuideSite(unittest.TestCase):
                                  f"{page}: {change} left the picture as it was")
                 self.assertEqual(console_errors(self.browser), [])
 
+    def search_state(self):
+        """What the search shows, read in one step: the line above the results, and where each
+        result leads (the list is drawn again as the search narrows: elements found in one step
+        may be gone in the next)."""
+        return self.browser.execute_script(SEARCH_STATE)
+
+    def settled_search(self, condition):
+        """The search's state once `condition` holds of it and two readings in a row agree."""
+        readings = []
+
+        def settled(_):
+            readings.append(self.search_state())
+            return (len(readings) > 1 and readings[-1] == readings[-2]
+                    and condition(readings[-1]) and readings[-1])
+
+        return WebDriverWait(self.browser, LOAD_LIMIT_S, poll_frequency=0.2).until(
+            settled, lambda: f"search not settled: {readings[-1:]}")
+
+    @staticmethod
+    def answered(state):
+        """The query is answered: "No matching documents", or a count and the results drawn."""
+        answer = SEARCH_ANSWERED.match(state["meta"] or "")
+        return answer and (answer["found"] is None or state["targets"])
+
     def test_search_finds_a_function_offline(self):
         self.load("index.html")
         query = WebDriverWait(self.browser, LOAD_LIMIT_S).until(
             expected_conditions.element_to_be_clickable((By.CSS_SELECTOR, "input.md-search__input")))
         query.click()
+        # Typed once the search's worker has its index: the wait below is for the answer alone.
+        self.settled_search(lambda state: state["meta"] not in (None, SEARCH_INITIALIZING))
         query.send_keys("StepFountainParticle")
-        results = WebDriverWait(self.browser, LOAD_LIMIT_S).until(
-            expected_conditions.presence_of_all_elements_located(
-                (By.CSS_SELECTOR, ".md-search-result__item a")))
-        targets = [result.get_attribute("href") for result in results]
-        self.assertTrue(any("fountain.html" in target for target in targets), targets)
+        state = self.settled_search(self.answered)
+        self.assertTrue(any("fountain.html" in target for target in state["targets"]), state)
         self.assertEqual(console_errors(self.browser), [])
 
 
