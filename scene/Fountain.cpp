@@ -63,7 +63,7 @@ void StepFountain()
         StepFountainParticle(i);
 }
 
-void DrawFountain(const TSceneSettings& settings, GLuint smallFont)
+void DrawFountain(const TSceneSettings& settings, GLuint smallFont, TFrameMotion motion)
 {
     PrintText(smallFont, "Beispiel 4.29: Erzeugung einer Font\xE4ne", -4.0, -8.0);
     PrintText(smallFont, "\xC4ndern der Breite mit Value1", -2.5, -9.0);
@@ -80,9 +80,18 @@ void DrawFountain(const TSceneSettings& settings, GLuint smallFont)
     glRotatef(settings.RotationAngle, axis.x, axis.y, axis.z);
 
     glBegin(GL_POINTS);
-    for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
-        StepFountainParticle(i);
-        glVertex3fv(&FountainPositions[i].x);
+    // Two loops rather than a test per particle: the stepping frame is the one drawn ten times a
+    // second.
+    if (motion == TFrameMotion::Advance) {
+        for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
+            StepFountainParticle(i);
+            glVertex3fv(&FountainPositions[i].x);
+        }
+    } else {
+        // Each point was stepped right before it was last drawn: where it is now is where the
+        // last frame showed it.
+        for (std::int32_t i = 0; i < FountainParticleCount; ++i)
+            glVertex3fv(&FountainPositions[i].x);
     }
     glEnd();
 }

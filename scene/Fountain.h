@@ -35,5 +35,6 @@ void StepFountainParticle(std::int32_t i);
 void StepFountain();
 
 // The fountain's part of a frame: captions, then one step and one point per particle under
-// the fountain's translate, scale and the scene rotation.
-void DrawFountain(const TSceneSettings& settings, GLuint smallFont);
+// the fountain's translate, scale and the scene rotation; a redraw leaves out the steps.
+void DrawFountain(const TSceneSettings& settings, GLuint smallFont,
+                  TFrameMotion motion = TFrameMotion::Advance);

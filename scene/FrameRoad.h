@@ -47,8 +47,15 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
 // logicalPointSize follows it.
 TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem,
                                TColourScheme scheme, const TFrameTarget& target,
-                               const TSceneFonts& fonts, float& logicalPointSize);
+                               const TSceneFonts& fonts, float& logicalPointSize,
+                               TFrameMotion motion = TFrameMotion::Advance);
 
 // The timer's work before its frame: the rotation advanced by the speed, when motion is on and
 // an axis chosen, and the flame advanced (whichever example is shown).
 void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem);
+
+// Exactly what one timer tick does: its advance, then the frame that follows it. A single step
+// of a paused scene is this, so that N steps and N timer ticks draw the same frame.
+TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem,
+                              TColourScheme scheme, const TFrameTarget& target,
+                              const TSceneFonts& fonts, float& logicalPointSize);
