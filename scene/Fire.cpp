@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "particles/FireRegistry.h"
+#include "scene/FollowParticle.h"
 #include "scene/SceneFrame.h"
 #include "render/GLTools.h"
 
@@ -91,5 +92,6 @@ void DrawFire(TParticleSystem& fireSystem, GLuint largeFont, GLuint smallFont)
     glDisable(GL_LIGHTING);
     LoadFireView();
     glEnable(GL_BLEND);
+    CaptureParticleView();
     fireSystem.Render();
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "scene/FollowParticle.h"
 #include "scene/SceneFrame.h"
 #include "math/FireUtils.h"
 #include "render/GLTools.h"
@@ -278,6 +279,7 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
         devicePointSize = ToDevicePixels(*devicePointSize, pixelRatio);
         glPointSize(*devicePointSize);
     }
+    CaptureParticleView();
 
     if (motion == TFrameMotion::Redraw) {
         if (!SparksCanFly(cw, ch))

@@ -6,9 +6,11 @@
 #include "math/FireUtils.h"
 #include "math/Geometry.h"
 #include "render/GLTools.h"
+#include "scene/FollowParticle.h"
 
 TVector4 FountainPositions[FountainParticleCount];
 TVector4 FountainVelocities[FountainParticleCount];
+std::int32_t FountainAges[FountainParticleCount];
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr double LeastUpwardSpeed = 0.01;
 void GiveBirth(std::int32_t i)
 {
     FountainPositions[i] = MakeVector(0.0f, BirthY, 0.0f);
+    FountainAges[i] = 0;
     // Separate statements: the draws must come x, then y, then z.
     const double r1 = UniformRandom();
     const double r2 = UniformRandom();
@@ -49,6 +52,7 @@ void StepFountainParticle(std::int32_t i)
     }
     TVector4& velocity = FountainVelocities[i];
     velocity.y = static_cast<float>(velocity.y - Pull);
+    ++FountainAges[i];
 }
 
 TFountainScale FountainScale(const TSceneSettings& settings)
@@ -79,6 +83,7 @@ void DrawFountain(const TSceneSettings& settings, GLuint smallFont, TFrameMotion
     const TVector3f& axis = settings.RotationAxis;
     glRotatef(settings.RotationAngle, axis.x, axis.y, axis.z);
 
+    CaptureParticleView();
     glBegin(GL_POINTS);
     // Two loops rather than a test per particle: the stepping frame is the one drawn ten times a
     // second.

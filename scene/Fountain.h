@@ -23,6 +23,8 @@ TFountainScale FountainScale(const TSceneSettings& settings);
 
 extern TVector4 FountainPositions[FountainParticleCount];
 extern TVector4 FountainVelocities[FountainParticleCount];
+// The steps each particle has taken since its last birth: 0 for a newborn.
+extern std::int32_t FountainAges[FountainParticleCount];
 
 // Gives every particle its birth state, drawing x, y, z of each particle's velocity in turn.
 void SeedFountain();

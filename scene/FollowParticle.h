@@ -1,0 +1,101 @@
+#pragma once
+
+// One particle followed: the one drawn nearest to a press, its record as the simulation holds
+// it, and whether its slot died and was born again since the last tick. Plain numbers in and
+// out, so that either window binds it and the tests need no window.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "particles/FireParticles.h"
+#include "scene/Fireworks.h"
+#include "scene/SceneSettings.h"
+
+// The matrices and viewport an example's particles were last drawn under, as OpenGL held them
+// (column-major, as glGetDoublev gives them).
+struct TDrawnView {
+    std::array<double, 16> ModelView{};
+    std::array<double, 16> Projection{};
+    std::array<std::int32_t, 4> Viewport{};
+};
+
+// Set by each example's drawing right before its particles: the view of the latest frame.
+extern TDrawnView ParticleView;
+// Reads the current model-view, projection and viewport into ParticleView.
+void CaptureParticleView();
+
+struct TPlace {
+    double x;
+    double y;
+    double z;
+};
+
+// Where a point in the particles' own coordinates lands in the window, in device pixels from
+// the bottom left, with its depth; none for a point on or behind the eye's plane.
+std::optional<TPlace> ProjectToWindow(const TDrawnView& view, const TPlace& point);
+
+// Every slot's place as the latest frame drew it, in the particles' own coordinates: the
+// fountain's points, the flame's disc centres, the sparks in play (none for a spark no frame
+// has drawn since its launch, and for each slot beyond those in play).
+std::vector<std::optional<TPlace>> DrawnParticlePlaces(const TSceneSettings& settings,
+                                                       const TParticleSystem* flame);
+
+// The slot drawn nearest to the press (window pixels from the bottom left), by the distance in
+// the window; the lower slot on a tie, none when nothing is drawn.
+std::optional<std::int32_t> PickNearestParticle(std::span<const std::optional<TPlace>> places,
+                                                const TDrawnView& view, double pressX,
+                                                double pressY);
+
+struct TFountainRecord {
+    TVector4 Position;
+    TVector4 Velocity;
+    std::int32_t TicksSinceBirth;
+};
+
+struct TDiscRecord {
+    TVector4 Position;  // from the disc's origin
+    TVector4 Origin;
+    TVector4 Velocity;
+    float Life;
+    float TotalLife;
+    float Size;
+    TDiscColours Colours;
+};
+
+struct TSparkRecord {
+    TSpark Spark;       // Step is the step the next frame draws
+    TColour3f Colour;   // as the latest frame drew it (for a spark not yet drawn: its next)
+};
+
+using TParticleRecord = std::variant<TFountainRecord, TDiscRecord, TSparkRecord>;
+
+// The record of one slot of the example shown; none for a slot the example does not have.
+std::optional<TParticleRecord> ReadParticleRecord(TExample example, std::int32_t slot,
+                                                  const TParticleSystem* flame,
+                                                  TColourScheme scheme);
+
+// A slot followed from tick to tick. Observe is called once each tick, after it.
+class TFollowedParticle {
+public:
+    TFollowedParticle(TExample example, std::int32_t slot);
+
+    TExample Example() const { return FollowedExample; }
+    std::int32_t Slot() const { return FollowedSlot; }
+
+    // The slot's record now, and whether the slot died and was born again since the previous
+    // observation (never on the first).
+    struct TObservation {
+        std::optional<TParticleRecord> Record;
+        bool Reborn;
+    };
+    TObservation Observe(const TParticleSystem* flame, TColourScheme scheme);
+
+private:
+    TExample FollowedExample;
+    std::int32_t FollowedSlot;
+    std::optional<TParticleRecord> Previous;
+};
