@@ -46,8 +46,7 @@ std::string FormatValue(const TFireParameter& parameter, const void* block)
 {
     switch (parameter.Kind) {
     case TFireParameterKind::Number: return FormatNumber(*static_cast<const float*>(block));
-    case TFireParameterKind::Whole:
-        return std::to_string(*static_cast<const std::int32_t*>(block));
+    case TFireParameterKind::Whole: return std::to_string(*static_cast<const std::int32_t*>(block));
     case TFireParameterKind::Vector: {
         const auto& v = *static_cast<const TVector4*>(block);
         return FormatNumber(v.x) + ", " + FormatNumber(v.y) + ", " + FormatNumber(v.z);
@@ -76,8 +75,7 @@ std::optional<std::vector<double>> ReadNumbers(std::string_view text)
         if (piece.size() > 1 && piece.front() == '+')
             piece.remove_prefix(1);
         double value = 0.0;
-        const auto [ptr, error] = std::from_chars(piece.data(), piece.data() + piece.size(),
-                                                  value);
+        const auto [ptr, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
         if (error != std::errc() || ptr != piece.data() + piece.size() || !std::isfinite(value))
             return std::nullopt;
         numbers.push_back(value);
@@ -88,8 +86,9 @@ std::optional<std::vector<double>> ReadNumbers(std::string_view text)
 
 std::string RangeRefusal(const TFireParameter& parameter)
 {
-    return "Au\xDF" "erhalb des Bereichs " + FormatNumber(parameter.Least) + " bis " +
-           FormatNumber(parameter.Most);
+    return "Au\xDF"
+           "erhalb des Bereichs " +
+           FormatNumber(parameter.Least) + " bis " + FormatNumber(parameter.Most);
 }
 
 void WriteStartValue(const TFireParameter& parameter, void* block)
@@ -127,9 +126,9 @@ std::vector<TRegistryEntry> ListFireRegistry(const TParticleSystem& flame)
     std::vector<TRegistryEntry> entries;
     for (const TParameterEntry& entry : flame.Parameters) {
         const TFireParameter* parameter = FindFireParameter(entry.NameView());
-        entries.push_back({std::string(entry.NameView()),
-                           parameter && entry.Value ? FormatValue(*parameter, entry.Value)
-                                                    : std::string("?")});
+        entries.push_back({std::string(entry.NameView()), parameter && entry.Value
+                                                              ? FormatValue(*parameter, entry.Value)
+                                                              : std::string("?")});
     }
     return entries;
 }
@@ -145,7 +144,7 @@ std::optional<std::string> SetFireParameter(TParticleSystem& flame, std::string_
     const auto numbers = ReadNumbers(text);
     if (!numbers || numbers->empty())
         return parameter->Kind == TFireParameterKind::Vector ? "Drei Zahlenwerte erwartet"
-                                                              : "Kein Zahlenwert";
+                                                             : "Kein Zahlenwert";
     const std::size_t wanted = parameter->Kind == TFireParameterKind::Vector ? 3 : 1;
     if (numbers->size() != wanted)
         return wanted == 3 ? "Drei Zahlenwerte erwartet" : "Ein einzelner Zahlenwert erwartet";

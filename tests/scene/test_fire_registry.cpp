@@ -26,9 +26,9 @@ TListing Listing(const TParticleSystem& flame)
 }
 
 const TListing StartListing{
-    {"Rotation", "0, 0, 0"},    {"FlameRadius", "5"},     {"PLife", "3"},
-    {"PLifeVar", "1"},          {"Origin", "0, 0, 0"},    {"MinSpeeds", "-3, 0.5, -3"},
-    {"MaxSpeeds", "3, 7, 3"},   {"ParticleRes", "9"},
+    {"Rotation", "0, 0, 0"},  {"FlameRadius", "5"},  {"PLife", "3"},
+    {"PLifeVar", "1"},        {"Origin", "0, 0, 0"}, {"MinSpeeds", "-3, 0.5, -3"},
+    {"MaxSpeeds", "3, 7, 3"}, {"ParticleRes", "9"},
 };
 
 const TFireParticle& Disc(const TParticleSystem& flame, std::size_t slot)
@@ -67,14 +67,30 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("number") << "PLife" << "4.5" << "4.5";
-        QTest::newRow("name without case") << "plife" << "+7" << "7";
-        QTest::newRow("least") << "PLife" << "0.05" << "0.05";
-        QTest::newRow("most") << "FlameRadius" << "100" << "100";
-        QTest::newRow("whole") << "ParticleRes" << "12" << "12";
-        QTest::newRow("vector, commas") << "Origin" << "1,-2,3.5" << "1, -2, 3.5";
-        QTest::newRow("vector, blanks") << "MaxSpeeds" << " 4 8  2 " << "4, 8, 2";
-        QTest::newRow("rotation") << "Rotation" << "0, -360, 90" << "0, -360, 90";
+        QTest::newRow("number") << "PLife"
+                                << "4.5"
+                                << "4.5";
+        QTest::newRow("name without case") << "plife"
+                                           << "+7"
+                                           << "7";
+        QTest::newRow("least") << "PLife"
+                               << "0.05"
+                               << "0.05";
+        QTest::newRow("most") << "FlameRadius"
+                              << "100"
+                              << "100";
+        QTest::newRow("whole") << "ParticleRes"
+                               << "12"
+                               << "12";
+        QTest::newRow("vector, commas") << "Origin"
+                                        << "1,-2,3.5"
+                                        << "1, -2, 3.5";
+        QTest::newRow("vector, blanks") << "MaxSpeeds"
+                                        << " 4 8  2 "
+                                        << "4, 8, 2";
+        QTest::newRow("rotation") << "Rotation"
+                                  << "0, -360, 90"
+                                  << "0, -360, 90";
     }
     // The value lands in the very block the registry points at, which the discs read.
     void writes()
@@ -108,24 +124,53 @@ private slots:
         QTest::addColumn<QString>("refusal");
         const QString noNumber = "Kein Zahlenwert";
         const QString threeNumbers = "Drei Zahlenwerte erwartet";
-        QTest::newRow("word") << "PLife" << "viel" << noNumber;
-        QTest::newRow("empty") << "PLife" << "" << noNumber;
-        QTest::newRow("decimal comma") << "PLife" << "2,5" << "Ein einzelner Zahlenwert erwartet";
-        QTest::newRow("trailing letters") << "FlameRadius" << "5m" << noNumber;
-        QTest::newRow("not a number") << "PLife" << "nan" << noNumber;
-        QTest::newRow("infinite") << "PLifeVar" << "inf" << noNumber;
-        QTest::newRow("no life") << "PLife" << "0" << QString::fromUtf8("Außerhalb des Bereichs 0.05 bis 1000");
-        QTest::newRow("negative life") << "PLife" << "-1" << QString::fromUtf8("Außerhalb des Bereichs 0.05 bis 1000");
-        QTest::newRow("negative variation") << "PLifeVar" << "-0.5" << QString::fromUtf8("Außerhalb des Bereichs 0 bis 1000");
-        QTest::newRow("radius too large") << "FlameRadius" << "100.5" << QString::fromUtf8("Außerhalb des Bereichs 0 bis 100");
-        QTest::newRow("too few edges") << "ParticleRes" << "2" << QString::fromUtf8("Außerhalb des Bereichs 3 bis 100");
-        QTest::newRow("overflowing edges") << "ParticleRes" << "3e9" << QString::fromUtf8("Außerhalb des Bereichs 3 bis 100");
-        QTest::newRow("part of an edge") << "ParticleRes" << "7.5" << "Keine ganze Zahl";
-        QTest::newRow("two of three") << "Origin" << "1, 2" << threeNumbers;
-        QTest::newRow("a word among three") << "MinSpeeds" << "1, x, 2" << threeNumbers;
-        QTest::newRow("one of three too far") << "MaxSpeeds" << "1, 2, 101" << QString::fromUtf8("Außerhalb des Bereichs -100 bis 100");
-        QTest::newRow("more than a turn") << "Rotation" << "0, 361, 0" << QString::fromUtf8("Außerhalb des Bereichs -360 bis 360");
-        QTest::newRow("unknown name") << "Hitze" << "1" << "Kein Parameter der Flamme";
+        QTest::newRow("word") << "PLife"
+                              << "viel" << noNumber;
+        QTest::newRow("empty") << "PLife"
+                               << "" << noNumber;
+        QTest::newRow("decimal comma") << "PLife"
+                                       << "2,5"
+                                       << "Ein einzelner Zahlenwert erwartet";
+        QTest::newRow("trailing letters") << "FlameRadius"
+                                          << "5m" << noNumber;
+        QTest::newRow("not a number") << "PLife"
+                                      << "nan" << noNumber;
+        QTest::newRow("infinite") << "PLifeVar"
+                                  << "inf" << noNumber;
+        QTest::newRow("no life") << "PLife"
+                                 << "0"
+                                 << QString::fromUtf8("Außerhalb des Bereichs 0.05 bis 1000");
+        QTest::newRow("negative life")
+            << "PLife"
+            << "-1" << QString::fromUtf8("Außerhalb des Bereichs 0.05 bis 1000");
+        QTest::newRow("negative variation")
+            << "PLifeVar"
+            << "-0.5" << QString::fromUtf8("Außerhalb des Bereichs 0 bis 1000");
+        QTest::newRow("radius too large")
+            << "FlameRadius"
+            << "100.5" << QString::fromUtf8("Außerhalb des Bereichs 0 bis 100");
+        QTest::newRow("too few edges")
+            << "ParticleRes"
+            << "2" << QString::fromUtf8("Außerhalb des Bereichs 3 bis 100");
+        QTest::newRow("overflowing edges")
+            << "ParticleRes"
+            << "3e9" << QString::fromUtf8("Außerhalb des Bereichs 3 bis 100");
+        QTest::newRow("part of an edge") << "ParticleRes"
+                                         << "7.5"
+                                         << "Keine ganze Zahl";
+        QTest::newRow("two of three") << "Origin"
+                                      << "1, 2" << threeNumbers;
+        QTest::newRow("a word among three") << "MinSpeeds"
+                                            << "1, x, 2" << threeNumbers;
+        QTest::newRow("one of three too far")
+            << "MaxSpeeds"
+            << "1, 2, 101" << QString::fromUtf8("Außerhalb des Bereichs -100 bis 100");
+        QTest::newRow("more than a turn")
+            << "Rotation"
+            << "0, 361, 0" << QString::fromUtf8("Außerhalb des Bereichs -360 bis 360");
+        QTest::newRow("unknown name") << "Hitze"
+                                      << "1"
+                                      << "Kein Parameter der Flamme";
     }
     void refusals()
     {
