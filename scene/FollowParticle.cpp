@@ -46,6 +46,51 @@ std::optional<TPlace> ProjectToWindow(const TDrawnView& view, const TPlace& poin
                   (z + 1.0) / 2.0};
 }
 
+namespace {
+
+TPlace DiscCentre(const TParticle& particle)
+{
+    const auto& disc = static_cast<const TFireParticle&>(particle);
+    return {static_cast<double>(disc.Origin.x) + disc.Position.x,
+            static_cast<double>(disc.Origin.y) + disc.Position.y,
+            static_cast<double>(disc.Origin.z) + disc.Position.z};
+}
+
+std::optional<TPlace> SparkPlace(const TSpark& spark)
+{
+    const auto drawn = SparkAsLastDrawn(spark);
+    if (!drawn)
+        return std::nullopt;
+    const TSparkPoint point = SparkPosition(*drawn);
+    return TPlace{point.x, point.y, 0.0};
+}
+
+}  // namespace
+
+std::optional<TPlace> DrawnParticlePlace(const TSceneSettings& settings,
+                                         const TParticleSystem* flame, std::int32_t slot)
+{
+    if (slot < 0)
+        return std::nullopt;
+    const auto index = static_cast<std::size_t>(slot);
+    switch (settings.ActiveExample) {
+    case TExample::Fountain:
+        if (slot < FountainParticleCount)
+            return PlaceOf(FountainPositions[index]);
+        break;
+    case TExample::Fire:
+        if (flame && index < flame->Particles.size())
+            return DiscCentre(*flame->Particles[index]);
+        break;
+    case TExample::Fireworks:
+        if (slot < SparksInPlay(settings))
+            return SparkPlace(Sparks[index]);
+        break;
+    case TExample::None: break;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::optional<TPlace>> DrawnParticlePlaces(const TSceneSettings& settings,
                                                        const TParticleSystem* flame)
 {
@@ -57,25 +102,14 @@ std::vector<std::optional<TPlace>> DrawnParticlePlaces(const TSceneSettings& set
         break;
     case TExample::Fire:
         if (flame) {
-            for (const auto& particle : flame->Particles) {
-                const auto& disc = static_cast<const TFireParticle&>(*particle);
-                places.push_back(TPlace{static_cast<double>(disc.Origin.x) + disc.Position.x,
-                                        static_cast<double>(disc.Origin.y) + disc.Position.y,
-                                        static_cast<double>(disc.Origin.z) + disc.Position.z});
-            }
+            for (const auto& particle : flame->Particles)
+                places.push_back(DiscCentre(*particle));
         }
         break;
     case TExample::Fireworks: {
         const std::int32_t inPlay = SparksInPlay(settings);
-        for (std::int32_t k = 0; k < inPlay; ++k) {
-            const auto drawn = SparkAsLastDrawn(Sparks[k]);
-            if (!drawn) {
-                places.emplace_back();
-                continue;
-            }
-            const TSparkPoint point = SparkPosition(*drawn);
-            places.push_back(TPlace{point.x, point.y, 0.0});
-        }
+        for (std::int32_t k = 0; k < inPlay; ++k)
+            places.push_back(SparkPlace(Sparks[k]));
         break;
     }
     case TExample::None: break;
@@ -121,8 +155,12 @@ std::optional<TParticleRecord> ReadParticleRecord(TExample example, std::int32_t
         if (!flame || index >= flame->Particles.size())
             return std::nullopt;
         const auto& disc = static_cast<const TFireParticle&>(*flame->Particles[index]);
-        return TDiscRecord{disc.Position, disc.Origin,    disc.Velocity,
-                           disc.Life,     disc.TotalLife, disc.Size,
+        return TDiscRecord{disc.Position,
+                           disc.Origin,
+                           disc.Velocity,
+                           disc.Life,
+                           disc.TotalLife,
+                           disc.Size,
                            FireDiscColours(disc.Life, disc.TotalLife)};
     }
     case TExample::Fireworks: {
@@ -162,12 +200,23 @@ TFollowedParticle::TFollowedParticle(TExample example, std::int32_t slot)
 {
 }
 
-TFollowedParticle::TObservation TFollowedParticle::Observe(const TParticleSystem* flame,
+TFollowedParticle::TObservation TFollowedParticle::Observe(const TSceneSettings& settings,
+                                                           const TParticleSystem* flame,
                                                            TColourScheme scheme)
 {
     auto record = ReadParticleRecord(FollowedExample, FollowedSlot, flame, scheme);
     const bool reborn = record && Previous && record->index() == Previous->index() &&
                         BornAgain(*Previous, *record);
     Previous = record;
+
+    if (reborn)
+        RecentPlaces.clear();
+    if (settings.ActiveExample == FollowedExample) {
+        if (const auto place = DrawnParticlePlace(settings, flame, FollowedSlot)) {
+            RecentPlaces.push_back(*place);
+            if (RecentPlaces.size() > TrailLength)
+                RecentPlaces.pop_front();
+        }
+    }
     return {record, reborn};
 }

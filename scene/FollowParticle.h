@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <variant>
@@ -43,6 +44,9 @@ std::optional<TPlace> ProjectToWindow(const TDrawnView& view, const TPlace& poin
 // has drawn since its launch, and for each slot beyond those in play).
 std::vector<std::optional<TPlace>> DrawnParticlePlaces(const TSceneSettings& settings,
                                                        const TParticleSystem* flame);
+// One slot's place as the latest frame drew it, as DrawnParticlePlaces gives it.
+std::optional<TPlace> DrawnParticlePlace(const TSceneSettings& settings,
+                                         const TParticleSystem* flame, std::int32_t slot);
 
 // The slot drawn nearest to the press (window pixels from the bottom left), by the distance in
 // the window; the lower slot on a tie, none when nothing is drawn.
@@ -67,8 +71,8 @@ struct TDiscRecord {
 };
 
 struct TSparkRecord {
-    TSpark Spark;       // Step is the step the next frame draws
-    TColour3f Colour;   // as the latest frame drew it (for a spark not yet drawn: its next)
+    TSpark Spark;      // Step is the step the next frame draws
+    TColour3f Colour;  // as the latest frame drew it (for a spark not yet drawn: its next)
 };
 
 using TParticleRecord = std::variant<TFountainRecord, TDiscRecord, TSparkRecord>;
@@ -81,20 +85,29 @@ std::optional<TParticleRecord> ReadParticleRecord(TExample example, std::int32_t
 // A slot followed from tick to tick. Observe is called once each tick, after it.
 class TFollowedParticle {
 public:
+    // The places the trail keeps: two seconds of ticks.
+    static constexpr std::size_t TrailLength = 20;
+
     TFollowedParticle(TExample example, std::int32_t slot);
 
     TExample Example() const { return FollowedExample; }
     std::int32_t Slot() const { return FollowedSlot; }
 
     // The slot's record now, and whether the slot died and was born again since the previous
-    // observation (never on the first).
+    // observation (never on the first). The place the latest frame drew it at joins the trail,
+    // which a rebirth starts afresh: a new life has its own path.
     struct TObservation {
         std::optional<TParticleRecord> Record;
         bool Reborn;
     };
-    TObservation Observe(const TParticleSystem* flame, TColourScheme scheme);
+    TObservation Observe(const TSceneSettings& settings, const TParticleSystem* flame,
+                         TColourScheme scheme);
+
+    // The places of the current life at the latest TrailLength observations, oldest first.
+    const std::deque<TPlace>& Trail() const { return RecentPlaces; }
 
 private:
+    std::deque<TPlace> RecentPlaces;
     TExample FollowedExample;
     std::int32_t FollowedSlot;
     std::optional<TParticleRecord> Previous;

@@ -9,6 +9,7 @@
 #include "math/FireUtils.h"
 #include "render/GLTools.h"
 #include "scene/Fire.h"
+#include "scene/FollowMark.h"
 #include "scene/Fountain.h"
 #include "scene/SceneFrame.h"
 
@@ -21,8 +22,7 @@ constexpr float AxisLineWidth = 2.0f;  // logical pixels
 
 TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSystem,
                             TColourScheme scheme, const TFrameTarget& target,
-                            const TSceneFonts& fonts, float& logicalPointSize,
-                            TFrameMotion motion)
+                            const TSceneFonts& fonts, float& logicalPointSize, TFrameMotion motion)
 {
     const auto example = settings.ActiveExample;
     const TExampleFrame& frame = ExampleFrameOf(example);
@@ -30,7 +30,9 @@ TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSyste
         PrintProjectTitle(frame, fonts.Large);
 
     switch (example) {
-    case TExample::Fountain: DrawFountain(settings, fonts.Small, motion); return TFireworksPanel::Hidden;
+    case TExample::Fountain:
+        DrawFountain(settings, fonts.Small, motion);
+        return TFireworksPanel::Hidden;
     case TExample::Fire:
         // The flame is missing only when start-up failed before it was made.
         if (fireSystem)
@@ -86,7 +88,7 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
 TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem,
                                TColourScheme scheme, const TFrameTarget& target,
                                const TSceneFonts& fonts, float& logicalPointSize,
-                               TFrameMotion motion)
+                               TFrameMotion motion, const TFollowedParticle* followed)
 {
     const TExampleFrame& frame = ExampleFrameOf(settings.ActiveExample);
     if (!frame.OwnClear)
@@ -120,7 +122,13 @@ TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSy
     glEnable(GL_AUTO_NORMAL);
     glEnable(GL_NORMALIZE);
 
-    return DrawExample(settings, fireSystem, scheme, target, fonts, logicalPointSize, motion);
+    const TFireworksPanel panel = DrawExample(settings, fireSystem, scheme, target, fonts,
+                                              logicalPointSize, motion);
+    if (followed && followed->Example() == settings.ActiveExample) {
+        if (const auto place = DrawnParticlePlace(settings, fireSystem, followed->Slot()))
+            DrawFollowMark(*followed, *place, ParticleView, target.PixelRatio);
+    }
+    return panel;
 }
 
 void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
@@ -140,9 +148,10 @@ void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
 
 TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem,
                               TColourScheme scheme, const TFrameTarget& target,
-                              const TSceneFonts& fonts, float& logicalPointSize)
+                              const TSceneFonts& fonts, float& logicalPointSize,
+                              const TFollowedParticle* followed)
 {
     AdvanceSceneTick(settings, fireSystem);
     return DrawSceneFrame(settings, fireSystem, scheme, target, fonts, logicalPointSize,
-                          TFrameMotion::Advance);
+                          TFrameMotion::Advance, followed);
 }

@@ -100,13 +100,12 @@ public:
     }
     void SingleStep()
     {
-        StepSceneTick(Settings, Flame.get(), TColourScheme::FireEffect, Target(), Fonts,
-                      PointSize);
+        StepSceneTick(Settings, Flame.get(), TColourScheme::FireEffect, Target(), Fonts, PointSize);
     }
-    void Draw(TFrameMotion motion)
+    void Draw(TFrameMotion motion, const TFollowedParticle* followed = nullptr)
     {
-        DrawSceneFrame(Settings, Flame.get(), TColourScheme::FireEffect, Target(), Fonts,
-                       PointSize, motion);
+        DrawSceneFrame(Settings, Flame.get(), TColourScheme::FireEffect, Target(), Fonts, PointSize,
+                       motion, followed);
     }
     TSceneState State() const { return ReadState(Settings, *Flame); }
     static TFrameTarget Target() { return {Width, Height, 1.0}; }

@@ -5,9 +5,11 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "particles/FireRegistry.h"
+#include "scene/FollowMark.h"
 #include "scene/FollowParticle.h"
 #include "tests/scene/TickedScene.h"
 #include "tests/support/GLTestContext.h"
@@ -26,8 +28,22 @@ TDrawnView TestView(bool perspective)
     if (perspective) {
         // gluPerspective(90, 1, 1, 100), written out.
         const double near = 1.0, far = 100.0;
-        view.Projection = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, (far + near) / (near - far), -1,
-                           0, 0, 2 * far * near / (near - far), 0};
+        view.Projection = {1,
+                           0,
+                           0,
+                           0,
+                           0,
+                           1,
+                           0,
+                           0,
+                           0,
+                           0,
+                           (far + near) / (near - far),
+                           -1,
+                           0,
+                           0,
+                           2 * far * near / (near - far),
+                           0};
     } else {
         view.Projection = {0.1, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, -0.1, 0, 0, 0, 0, 1};
     }
@@ -73,7 +89,7 @@ private slots:
         QFETCH(int, slot);
         std::vector<std::optional<TPlace>> places;
         if (perspective) {
-            places = {TPlace{0, 0, -5}, TPlace{5, 0, -10}, TPlace{0, -1.4, -2},
+            places = {TPlace{0, 0, -5},   TPlace{5, 0, -10}, TPlace{0, -1.4, -2},
                       TPlace{10, 0, -20}, TPlace{0.8, 0, 1}, std::nullopt};
         } else {
             places = {TPlace{0, 0, 0}, TPlace{5, 0, 0}, TPlace{0, -7, 0}, TPlace{5, 0, -9},
@@ -121,8 +137,11 @@ private slots:
             const TFeedbackVertex& point = points[drawn++];
             QVERIFY2(std::fabs(window->x - point.x) < 1e-2 && std::fabs(window->y - point.y) < 1e-2,
                      qPrintable(QString("slot %1 at %2, %3, drawn at %4, %5")
-                                    .arg(slot).arg(window->x).arg(window->y)
-                                    .arg(point.x).arg(point.y)));
+                                    .arg(slot)
+                                    .arg(window->x)
+                                    .arg(window->y)
+                                    .arg(point.x)
+                                    .arg(point.y)));
         }
         QCOMPARE(drawn, points.size());
         QVERIFY(drawn > 100);
@@ -146,8 +165,8 @@ private slots:
         TScene scene(example);
         for (int i = 0; i < 40; ++i)
             scene.TimerTick();
-        const auto record =
-            ReadParticleRecord(example, slot, scene.Flame.get(), TColourScheme::FireEffect);
+        const auto record = ReadParticleRecord(example, slot, scene.Flame.get(),
+                                               TColourScheme::FireEffect);
         QVERIFY(record.has_value());
         const auto same = [](const TVector4& a, const TVector4& b) {
             return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -181,8 +200,8 @@ private slots:
             QCOMPARE(spark.Spark.TargetY, held.TargetY);
             QCOMPARE(spark.Spark.Step, held.Step);
             QCOMPARE(spark.Spark.StepCount, held.StepCount);
-            const TColour3f drawn =
-                SparkColour(TColourScheme::FireEffect, (held.Step - 1.0) / held.StepCount);
+            const TColour3f drawn = SparkColour(TColourScheme::FireEffect,
+                                                (held.Step - 1.0) / held.StepCount);
             QCOMPARE(spark.Colour.g, drawn.g);
             break;
         }
@@ -212,12 +231,14 @@ private slots:
             QVERIFY(!SetFireParameter(*scene.Flame, "PLifeVar", "0"));
         scene.TimerTick();
         TFollowedParticle followed(example, 17);
-        auto previous = followed.Observe(scene.Flame.get(), TColourScheme::FireEffect);
+        auto previous = followed.Observe(scene.Settings, scene.Flame.get(),
+                                         TColourScheme::FireEffect);
         QVERIFY(!previous.Reborn);
         int rebirths = 0;
         for (int tick = 0; tick < 400; ++tick) {
             scene.TimerTick();
-            const auto now = followed.Observe(scene.Flame.get(), TColourScheme::FireEffect);
+            const auto now = followed.Observe(scene.Settings, scene.Flame.get(),
+                                              TColourScheme::FireEffect);
             QVERIFY(now.Record.has_value());
             bool born = false;
             switch (example) {
@@ -239,6 +260,139 @@ private slots:
             previous = now;
         }
         QVERIFY(rebirths >= 2);
+    }
+
+    // The trail holds the places of the current life only, at most TrailLength of them.
+    void trailKeepsTheCurrentLife()
+    {
+        TScene scene(TExample::Fountain);
+        TFollowedParticle followed(TExample::Fountain, 17);
+        bool reborn = false;
+        for (int tick = 0; tick < 400 && !reborn; ++tick) {
+            scene.TimerTick();
+            reborn = followed.Observe(scene.Settings, scene.Flame.get(), TColourScheme::FireEffect)
+                         .Reborn;
+            const std::size_t expected = std::min<std::size_t>(
+                reborn ? 1 : static_cast<std::size_t>(tick + 1), TFollowedParticle::TrailLength);
+            QCOMPARE(followed.Trail().size(), expected);
+            const TPlace& newest = followed.Trail().back();
+            QCOMPARE(newest.y, static_cast<double>(FountainPositions[17].y));
+        }
+        QVERIFY(reborn);
+        // Born again at the fountain's spot.
+        QCOMPARE(followed.Trail().front().y, -0.5);
+    }
+
+    // Drawn over the frame: the ring about the particle's drawn place, the trail along its
+    // path, and nothing anywhere else.
+    void markAndTrailDrawnWhereTheParticleIs_data()
+    {
+        QTest::addColumn<TExample>("example");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("fountain") << TExample::Fountain << 17;
+        QTest::newRow("flame") << TExample::Fire << 250;
+        QTest::newRow("fireworks") << TExample::Fireworks << 40;
+    }
+    void markAndTrailDrawnWhereTheParticleIs()
+    {
+        QFETCH(TExample, example);
+        QFETCH(int, slot);
+        TScene scene(example);
+        scene.Settings.FlightRange = 60;
+        TFollowedParticle followed(example, slot);
+        for (int tick = 0; tick < 8; ++tick) {
+            scene.TimerTick();
+            followed.Observe(scene.Settings, scene.Flame.get(), TColourScheme::FireEffect);
+        }
+        const QByteArray plain = ReadPixels();
+        scene.Draw(TFrameMotion::Redraw, &followed);
+        const QByteArray marked = ReadPixels();
+        scene.Draw(TFrameMotion::Redraw);
+        QVERIFY2(ReadPixels() == plain, "the mark stayed after following ended");
+
+        const auto place = DrawnParticlePlace(scene.Settings, scene.Flame.get(), slot);
+        QVERIFY(place.has_value());
+        const auto centre = ProjectToWindow(ParticleView, *place);
+        QVERIFY(centre.has_value());
+        std::vector<TPlace> path;
+        for (const TPlace& p : followed.Trail())
+            path.push_back(*ProjectToWindow(ParticleView, p));
+        path.push_back(*centre);
+
+        const auto nearPath = [&](double x, double y) {
+            for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+                const double dx = path[i + 1].x - path[i].x, dy = path[i + 1].y - path[i].y;
+                const double length2 = dx * dx + dy * dy;
+                const double t = length2 > 0
+                                     ? std::clamp(((x - path[i].x) * dx + (y - path[i].y) * dy) /
+                                                      length2,
+                                                  0.0, 1.0)
+                                     : 0.0;
+                if (std::hypot(x - (path[i].x + t * dx), y - (path[i].y + t * dy)) < 2.5)
+                    return true;
+            }
+            return false;
+        };
+        int onRing = 0;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                const qsizetype at = (qsizetype(y) * Width + x) * 4;
+                if (plain.mid(at, 4) == marked.mid(at, 4))
+                    continue;
+                const double distance = std::hypot(x + 0.5 - centre->x, y + 0.5 - centre->y);
+                const bool ring = std::fabs(distance - FollowMarkRadius) < 2.0;
+                onRing += ring ? 1 : 0;
+                QVERIFY2(ring || nearPath(x + 0.5, y + 0.5),
+                         qPrintable(QString("pixel %1, %2 changed, %3 from the particle")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(distance)));
+            }
+        }
+        // Most of a ring of this size is drawn.
+        QVERIFY2(onRing > 30, qPrintable(QString::number(onRing)));
+    }
+
+    void markRestoresTheStateItTouches()
+    {
+        TScene scene(TExample::Fountain);
+        TFollowedParticle followed(TExample::Fountain, 3);
+        scene.TimerTick();
+        followed.Observe(scene.Settings, scene.Flame.get(), TColourScheme::FireEffect);
+
+        const auto state = [] {
+            std::vector<double> numbers;
+            for (const GLenum flag : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND,
+                                      GL_TEXTURE_2D, GL_COLOR_MATERIAL})
+                numbers.push_back(glIsEnabled(flag));
+            for (const GLenum query : {GL_MATRIX_MODE, GL_BLEND_SRC, GL_BLEND_DST, GL_LINE_WIDTH,
+                                       GL_POINT_SIZE, GL_DEPTH_WRITEMASK}) {
+                GLdouble value[4] = {};
+                glGetDoublev(query, value);
+                numbers.push_back(value[0]);
+            }
+            for (const GLenum query :
+                 {GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX, GL_CURRENT_COLOR}) {
+                GLdouble value[16] = {};
+                glGetDoublev(query, value);
+                numbers.insert(numbers.end(), value, value + 16);
+            }
+            return numbers;
+        };
+        // An unusual state to come back to: another matrix mode, other matrices, blending off.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-3, 3, -2, 2, -1, 1);
+        glMatrixMode(GL_TEXTURE);
+        glDisable(GL_BLEND);
+        glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+        glLineWidth(3.0f);
+        const auto before = state();
+        DrawFollowMark(followed, *DrawnParticlePlace(scene.Settings, nullptr, 3), ParticleView,
+                       1.0);
+        QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
+        QVERIFY(state() == before);
+        glMatrixMode(GL_MODELVIEW);
     }
 
 private:
