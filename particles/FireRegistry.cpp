@@ -1,8 +1,10 @@
 #include "particles/FireRegistry.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
 
 #include "particles/FireParticles.h"
 
@@ -32,14 +34,40 @@ constexpr std::array<TFireParameter, 8> Parameters{{
     {"Rotation", TFireParameterKind::Vector, -360.0, 360.0, {0.0f, 0.0f, 0.0f, 0.0f}},
 }};
 
-// The shortest text that reads back as the same value: for a float, not the double it widens
-// to.
+// A number read as the C locale writes it, whatever locale the program runs in (Qt adopts the
+// user's, which may take a comma for the point); none unless all of text is one number. Not
+// from_chars: the browser edition's library lacks it for floating point.
+template <class T>
+std::optional<T> ReadNumber(std::string_view text)
+{
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    T value{};
+    in >> value;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof())
+        return std::nullopt;
+    return value;
+}
+
+// The shortest text that reads back as the same value (for a float, not the double it widens
+// to); whole numbers without an exponent.
 template <class T>
 std::string FormatNumber(T value)
 {
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return {buffer.data(), end};
+    constexpr double WholeLimit = 1e7;
+    if (value == std::floor(value) && std::fabs(value) < WholeLimit)
+        return std::to_string(static_cast<long long>(value));
+    std::string text;
+    for (int precision = 1; precision <= std::numeric_limits<T>::max_digits10; ++precision) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out.precision(precision);
+        out << value;
+        text = out.str();
+        if (ReadNumber<T>(text) == value)
+            break;
+    }
+    return text;
 }
 
 std::string FormatValue(const TFireParameter& parameter, const void* block)
@@ -70,15 +98,10 @@ std::optional<std::vector<double>> ReadNumbers(std::string_view text)
         std::size_t end = at;
         while (end < text.size() && !IsSeparator(text[end]))
             ++end;
-        // from_chars takes no leading plus sign, which people type.
-        std::string_view piece = text.substr(at, end - at);
-        if (piece.size() > 1 && piece.front() == '+')
-            piece.remove_prefix(1);
-        double value = 0.0;
-        const auto [ptr, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-        if (error != std::errc() || ptr != piece.data() + piece.size() || !std::isfinite(value))
+        const auto value = ReadNumber<double>(text.substr(at, end - at));
+        if (!value || !std::isfinite(*value))
             return std::nullopt;
-        numbers.push_back(value);
+        numbers.push_back(*value);
         at = end;
     }
     return numbers;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "particles/FireRegistry.h"
-#include "scene/FollowParticle.h"
+#include "scene/ParticleView.h"
 #include "scene/SceneFrame.h"
 #include "render/GLTools.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <span>
 
-#include "scene/FollowParticle.h"
+#include "scene/ParticleView.h"
 #include "scene/SceneFrame.h"
 #include "math/FireUtils.h"
 #include "render/GLTools.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -47,27 +48,38 @@ void DrawFollowMark(const TFollowedParticle& followed, const TPlace& place, cons
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glLineWidth(ToDevicePixels(FollowLineWidth, pixelRatio));
 
-    const auto& trail = followed.Trail();
-    glBegin(GL_LINE_STRIP);
-    for (std::size_t i = 0; i < trail.size(); ++i) {
-        const auto point = ProjectToWindow(view, trail[i]);
-        if (!point)
-            continue;
-        const float share = static_cast<float>(i + 1) / static_cast<float>(trail.size() + 1);
+    // Separate segments (GL_LINES) and three-component vertices: all that the browser
+    // edition's OpenGL layer draws lines with.
+    std::vector<TPlace> path;
+    for (const TPlace& place : followed.Trail()) {
+        if (const auto point = ProjectToWindow(view, place))
+            path.push_back(*point);
+    }
+    path.push_back(*centre);
+    const auto pathVertex = [&](std::size_t i) {
+        const float share = static_cast<float>(i + 1) / static_cast<float>(path.size());
         glColor4f(TrailColour.r, TrailColour.g, TrailColour.b,
                   OldestTrailAlpha + (1.0f - OldestTrailAlpha) * share);
-        glVertex2d(point->x, point->y);
+        glVertex3f(static_cast<float>(path[i].x), static_cast<float>(path[i].y), 0.0f);
+    };
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        pathVertex(i);
+        pathVertex(i + 1);
     }
-    glColor4f(TrailColour.r, TrailColour.g, TrailColour.b, TrailColour.a);
-    glVertex2d(centre->x, centre->y);
     glEnd();
 
     const double radius = ToDevicePixels(FollowMarkRadius, pixelRatio);
-    glColor4f(MarkColour.r, MarkColour.g, MarkColour.b, MarkColour.a);
-    glBegin(GL_LINE_LOOP);
-    for (int i = 0; i < RingSegments; ++i) {
+    const auto ringVertex = [&](int i) {
         const double angle = 2.0 * std::numbers::pi * i / RingSegments;
-        glVertex2d(centre->x + radius * std::cos(angle), centre->y + radius * std::sin(angle));
+        glVertex3f(static_cast<float>(centre->x + radius * std::cos(angle)),
+                   static_cast<float>(centre->y + radius * std::sin(angle)), 0.0f);
+    };
+    glColor4f(MarkColour.r, MarkColour.g, MarkColour.b, MarkColour.a);
+    glBegin(GL_LINES);
+    for (int i = 0; i < RingSegments; ++i) {
+        ringVertex(i);
+        ringVertex(i + 1);
     }
     glEnd();
 

@@ -6,7 +6,7 @@
 #include "math/FireUtils.h"
 #include "math/Geometry.h"
 #include "render/GLTools.h"
-#include "scene/FollowParticle.h"
+#include "scene/ParticleView.h"
 
 TVector4 FountainPositions[FountainParticleCount];
 TVector4 FountainVelocities[FountainParticleCount];
