@@ -31,6 +31,8 @@ constexpr char FoldAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+}  // namespace
+
 // Only a-z fold; every other byte, including those above 127, must match exactly.
 bool SameParameterName(std::string_view stored, std::string_view wanted)
 {
@@ -42,8 +44,6 @@ bool SameParameterName(std::string_view stored, std::string_view wanted)
     }
     return true;
 }
-
-}  // namespace
 
 TParticleSystem::TParticleSystem() { SetParameter("Rotation", &Rotation); }
 

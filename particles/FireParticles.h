@@ -49,6 +49,10 @@ struct TParameterEntry {
     std::string_view NameView() const { return {Name, NameLength}; }
 };
 
+// Whether two parameter names are the same as the registry compares them: ASCII letters
+// without case, every other byte exactly.
+bool SameParameterName(std::string_view stored, std::string_view wanted);
+
 class TParticleSystem {
 public:
     TParticleSystem();

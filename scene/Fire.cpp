@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "particles/FireRegistry.h"
+#include "scene/ParticleView.h"
 #include "scene/SceneFrame.h"
 #include "render/GLTools.h"
 
@@ -20,7 +22,7 @@ constexpr float FireViewScaleZ = 0.5f;
 // Each value gets a cell of its own that the system keeps alive: the registry only points at
 // it, and the particles read it at every birth and draw.
 template <class T>
-void Register(TParticleSystem& system, const char* key, const T& value)
+void Register(TParticleSystem& system, std::string_view key, const T& value)
 {
     system.SetParameter(key, system.KeepBlock(std::make_unique<T>(value)));
 }
@@ -41,13 +43,22 @@ std::unique_ptr<TParticleSystem> CreateColdFireSystem()
     // particles' defaults; the warm-up replaces them with flame particles proper.
     system->AddParticles(ParticleClass<TFireParticle>, FireParticleCount);
 
-    Register(*system, "FlameRadius", 5.0f);
-    Register(*system, "PLife", 3.0f);
-    Register(*system, "PLifeVar", 1.0f);
-    Register(*system, "Origin", MakeVector(0.0f, 0.0f, 0.0f));
-    Register(*system, "MinSpeeds", MakeVector(-3.0f, 0.5f, -3.0f));
-    Register(*system, "MaxSpeeds", MakeVector(3.0f, 7.0f, 3.0f));
-    Register(*system, "ParticleRes", std::int32_t{9});
+    // The start-up values live in the registry's description, which a reset goes back to.
+    for (const TFireParameter& parameter : FireParameters()) {
+        // The system registered its own rotation when it was made.
+        if (system->GetParameter(parameter.Name))
+            continue;
+        const TVector4& start = parameter.StartValue;
+        switch (parameter.Kind) {
+        case TFireParameterKind::Number: Register(*system, parameter.Name, start.x); break;
+        case TFireParameterKind::Whole:
+            Register(*system, parameter.Name, static_cast<std::int32_t>(start.x));
+            break;
+        case TFireParameterKind::Vector:
+            Register(*system, parameter.Name, MakeVector(start.x, start.y, start.z));
+            break;
+        }
+    }
     return system;
 }
 
@@ -81,5 +92,6 @@ void DrawFire(TParticleSystem& fireSystem, GLuint largeFont, GLuint smallFont)
     glDisable(GL_LIGHTING);
     LoadFireView();
     glEnable(GL_BLEND);
+    CaptureParticleView();
     fireSystem.Render();
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "scene/ParticleView.h"
 #include "scene/SceneFrame.h"
 #include "math/FireUtils.h"
 #include "render/GLTools.h"
@@ -127,7 +128,7 @@ double RandomOffset(std::int32_t flightRange)
 // while another example is shown.
 bool SparksCanFly(std::int32_t cw, std::int32_t ch) { return cw > 0 && ch > 0; }
 
-void DrawSpark(TSpark& spark, TColourScheme scheme, std::optional<float> devicePointSize)
+void PlotSpark(const TSpark& spark, TColourScheme scheme, std::optional<float> devicePointSize)
 {
     const TColour3f colour = SparkColour(scheme, static_cast<double>(spark.Step) / spark.StepCount);
     glColor3f(colour.r, colour.g, colour.b);
@@ -138,7 +139,11 @@ void DrawSpark(TSpark& spark, TColourScheme scheme, std::optional<float> deviceP
     glBegin(GL_POINTS);
     glVertex3f(point.x, point.y, 0.0f);
     glEnd();
+}
 
+void DrawSpark(TSpark& spark, TColourScheme scheme, std::optional<float> devicePointSize)
+{
+    PlotSpark(spark, scheme, devicePointSize);
     AdvanceSpark(spark);
 }
 
@@ -251,8 +256,20 @@ std::optional<float> SparkPointSize(const TSceneSettings& settings)
     return static_cast<float>(settings.SparkSize);
 }
 
+std::optional<TSpark> SparkAsLastDrawn(const TSpark& spark)
+{
+    // A launch sets step 1 and the drawing frame advances it at once, so a drawn spark is at
+    // step 2 or beyond; one that died after its last draw keeps its last step.
+    if (!(spark.Step >= 2.0f))
+        return std::nullopt;
+    TSpark drawn = spark;
+    drawn.Step = spark.Step - 1.0f;
+    return drawn;
+}
+
 void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::int32_t cw,
-                   std::int32_t ch, GLuint largeFont, GLuint smallFont, double pixelRatio)
+                   std::int32_t ch, GLuint largeFont, GLuint smallFont, double pixelRatio,
+                   TFrameMotion motion)
 {
     BeginOwnFrame(TExample::Fireworks, largeFont);
     PrintText(smallFont, "Beispiel 4.31: Erzeugung eines Feuerwerks", -4.0, -4.0);
@@ -261,6 +278,18 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
     if (devicePointSize) {
         devicePointSize = ToDevicePixels(*devicePointSize, pixelRatio);
         glPointSize(*devicePointSize);
+    }
+    CaptureParticleView();
+
+    if (motion == TFrameMotion::Redraw) {
+        if (!SparksCanFly(cw, ch))
+            return;
+        const std::int32_t count = SparksInPlay(settings);
+        for (std::int32_t k = 0; k < count; ++k) {
+            if (const auto drawn = SparkAsLastDrawn(Sparks[k]))
+                PlotSpark(*drawn, scheme, devicePointSize);
+        }
+        return;
     }
 
     SeedRandom();

@@ -88,6 +88,13 @@ std::optional<float> SparkPointSize(const TSceneSettings& settings);
 
 // The fireworks' part of a frame (the panel is handled by the caller): black ground, white
 // texts, reseed, launch pass, draw pass, for a client area of cw x ch device pixels at the
-// given device pixel ratio (the sparks are SparkSize logical pixels across).
+// given device pixel ratio (the sparks are SparkSize logical pixels across). A redraw neither
+// reseeds nor launches nor advances: every spark in play that a frame has drawn is shown again
+// at the step and in the colour it was last drawn with.
 void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::int32_t cw,
-                   std::int32_t ch, GLuint largeFont, GLuint smallFont, double pixelRatio);
+                   std::int32_t ch, GLuint largeFont, GLuint smallFont, double pixelRatio,
+                   TFrameMotion motion = TFrameMotion::Advance);
+
+// The spark as the last frame drew it, one step back (a spark advances right after it is
+// drawn), or none if no frame has drawn it since its launch.
+std::optional<TSpark> SparkAsLastDrawn(const TSpark& spark);

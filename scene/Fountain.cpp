@@ -6,9 +6,11 @@
 #include "math/FireUtils.h"
 #include "math/Geometry.h"
 #include "render/GLTools.h"
+#include "scene/ParticleView.h"
 
 TVector4 FountainPositions[FountainParticleCount];
 TVector4 FountainVelocities[FountainParticleCount];
+std::int32_t FountainAges[FountainParticleCount];
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr double LeastUpwardSpeed = 0.01;
 void GiveBirth(std::int32_t i)
 {
     FountainPositions[i] = MakeVector(0.0f, BirthY, 0.0f);
+    FountainAges[i] = 0;
     // Separate statements: the draws must come x, then y, then z.
     const double r1 = UniformRandom();
     const double r2 = UniformRandom();
@@ -49,6 +52,7 @@ void StepFountainParticle(std::int32_t i)
     }
     TVector4& velocity = FountainVelocities[i];
     velocity.y = static_cast<float>(velocity.y - Pull);
+    ++FountainAges[i];
 }
 
 TFountainScale FountainScale(const TSceneSettings& settings)
@@ -63,7 +67,7 @@ void StepFountain()
         StepFountainParticle(i);
 }
 
-void DrawFountain(const TSceneSettings& settings, GLuint smallFont)
+void DrawFountain(const TSceneSettings& settings, GLuint smallFont, TFrameMotion motion)
 {
     PrintText(smallFont, "Beispiel 4.29: Erzeugung einer Font\xE4ne", -4.0, -8.0);
     PrintText(smallFont, "\xC4ndern der Breite mit Value1", -2.5, -9.0);
@@ -79,10 +83,20 @@ void DrawFountain(const TSceneSettings& settings, GLuint smallFont)
     const TVector3f& axis = settings.RotationAxis;
     glRotatef(settings.RotationAngle, axis.x, axis.y, axis.z);
 
+    CaptureParticleView();
     glBegin(GL_POINTS);
-    for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
-        StepFountainParticle(i);
-        glVertex3fv(&FountainPositions[i].x);
+    // Two loops rather than a test per particle: the stepping frame is the one drawn ten times a
+    // second.
+    if (motion == TFrameMotion::Advance) {
+        for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
+            StepFountainParticle(i);
+            glVertex3fv(&FountainPositions[i].x);
+        }
+    } else {
+        // Each point was stepped right before it was last drawn: where it is now is where the
+        // last frame showed it.
+        for (std::int32_t i = 0; i < FountainParticleCount; ++i)
+            glVertex3fv(&FountainPositions[i].x);
     }
     glEnd();
 }

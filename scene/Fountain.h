@@ -23,6 +23,8 @@ TFountainScale FountainScale(const TSceneSettings& settings);
 
 extern TVector4 FountainPositions[FountainParticleCount];
 extern TVector4 FountainVelocities[FountainParticleCount];
+// The steps each particle has taken since its last birth: 0 for a newborn.
+extern std::int32_t FountainAges[FountainParticleCount];
 
 // Gives every particle its birth state, drawing x, y, z of each particle's velocity in turn.
 void SeedFountain();
@@ -35,5 +37,6 @@ void StepFountainParticle(std::int32_t i);
 void StepFountain();
 
 // The fountain's part of a frame: captions, then one step and one point per particle under
-// the fountain's translate, scale and the scene rotation.
-void DrawFountain(const TSceneSettings& settings, GLuint smallFont);
+// the fountain's translate, scale and the scene rotation; a redraw leaves out the steps.
+void DrawFountain(const TSceneSettings& settings, GLuint smallFont,
+                  TFrameMotion motion = TFrameMotion::Advance);

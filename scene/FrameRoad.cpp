@@ -9,6 +9,7 @@
 #include "math/FireUtils.h"
 #include "render/GLTools.h"
 #include "scene/Fire.h"
+#include "scene/FollowMark.h"
 #include "scene/Fountain.h"
 #include "scene/SceneFrame.h"
 
@@ -21,7 +22,7 @@ constexpr float AxisLineWidth = 2.0f;  // logical pixels
 
 TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSystem,
                             TColourScheme scheme, const TFrameTarget& target,
-                            const TSceneFonts& fonts, float& logicalPointSize)
+                            const TSceneFonts& fonts, float& logicalPointSize, TFrameMotion motion)
 {
     const auto example = settings.ActiveExample;
     const TExampleFrame& frame = ExampleFrameOf(example);
@@ -29,7 +30,9 @@ TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSyste
         PrintProjectTitle(frame, fonts.Large);
 
     switch (example) {
-    case TExample::Fountain: DrawFountain(settings, fonts.Small); return TFireworksPanel::Hidden;
+    case TExample::Fountain:
+        DrawFountain(settings, fonts.Small, motion);
+        return TFireworksPanel::Hidden;
     case TExample::Fire:
         // The flame is missing only when start-up failed before it was made.
         if (fireSystem)
@@ -37,7 +40,7 @@ TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSyste
         return TFireworksPanel::Hidden;
     case TExample::Fireworks:
         DrawFireworks(settings, scheme, target.Width, target.Height, fonts.Large, fonts.Small,
-                      target.PixelRatio);
+                      target.PixelRatio, motion);
         // The fountain draws its points with whatever size the fireworks leave in force.
         if (const auto sparkSize = SparkPointSize(settings))
             logicalPointSize = *sparkSize;
@@ -84,7 +87,8 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
 
 TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem,
                                TColourScheme scheme, const TFrameTarget& target,
-                               const TSceneFonts& fonts, float& logicalPointSize)
+                               const TSceneFonts& fonts, float& logicalPointSize,
+                               TFrameMotion motion, const TFollowedParticle* followed)
 {
     const TExampleFrame& frame = ExampleFrameOf(settings.ActiveExample);
     if (!frame.OwnClear)
@@ -118,7 +122,13 @@ TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSy
     glEnable(GL_AUTO_NORMAL);
     glEnable(GL_NORMALIZE);
 
-    return DrawExample(settings, fireSystem, scheme, target, fonts, logicalPointSize);
+    const TFireworksPanel panel = DrawExample(settings, fireSystem, scheme, target, fonts,
+                                              logicalPointSize, motion);
+    if (followed && followed->Example() == settings.ActiveExample) {
+        if (const auto place = DrawnParticlePlace(settings, fireSystem, followed->Slot()))
+            DrawFollowMark(*followed, *place, ParticleView, target.PixelRatio);
+    }
+    return panel;
 }
 
 void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
@@ -134,4 +144,14 @@ void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
     // The fire keeps burning while another example is shown.
     if (fireSystem)
         fireSystem->Update(FireTickStep);
+}
+
+TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem,
+                              TColourScheme scheme, const TFrameTarget& target,
+                              const TSceneFonts& fonts, float& logicalPointSize,
+                              const TFollowedParticle* followed)
+{
+    AdvanceSceneTick(settings, fireSystem);
+    return DrawSceneFrame(settings, fireSystem, scheme, target, fonts, logicalPointSize,
+                          TFrameMotion::Advance, followed);
 }

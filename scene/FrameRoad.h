@@ -11,6 +11,7 @@
 
 #include "particles/FireParticles.h"
 #include "scene/Fireworks.h"
+#include "scene/FollowParticle.h"
 #include "scene/SceneSettings.h"
 
 // The display-list bases of the scene's two fonts.
@@ -43,12 +44,22 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
                 float& logicalPointSize, double pixelRatio);
 
 // One frame, from the clear to just before the present: ground, projection, camera, axes, the
-// chosen example. The fireworks' spark size stays in force afterwards, for the fountain too:
-// logicalPointSize follows it.
+// chosen example, and last the mark and trail of a particle followed in that example. The
+// fireworks' spark size stays in force afterwards, for the fountain too: logicalPointSize
+// follows it.
 TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem,
                                TColourScheme scheme, const TFrameTarget& target,
-                               const TSceneFonts& fonts, float& logicalPointSize);
+                               const TSceneFonts& fonts, float& logicalPointSize,
+                               TFrameMotion motion = TFrameMotion::Advance,
+                               const TFollowedParticle* followed = nullptr);
 
 // The timer's work before its frame: the rotation advanced by the speed, when motion is on and
 // an axis chosen, and the flame advanced (whichever example is shown).
 void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem);
+
+// Exactly what one timer tick does: its advance, then the frame that follows it. A single step
+// of a paused scene is this, so that N steps and N timer ticks draw the same frame.
+TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem,
+                              TColourScheme scheme, const TFrameTarget& target,
+                              const TSceneFonts& fonts, float& logicalPointSize,
+                              const TFollowedParticle* followed = nullptr);

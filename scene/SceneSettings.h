@@ -42,3 +42,9 @@ struct TSceneSettings {
     std::int32_t FlightSpeed = 0;
     TPixelPoint LaunchPoint{0, 0};  // scene pixels, origin top left, y downwards
 };
+
+// Whether a frame moves the fountain and the fireworks on as it draws them (every frame the
+// desktop draws, and the frame that follows each timer tick), or shows them again where the
+// last frame showed them, for a paused scene that must be drawn again after a resize. The
+// flame and the rotation move only with the tick, so a redraw shows them unchanged anyway.
+enum class TFrameMotion : std::uint8_t { Advance, Redraw };

@@ -1,0 +1,124 @@
+#pragma once
+
+// A scene as a window holds it, ticked and drawn through the shared frame road in the current
+// OpenGL context, for the tests of the frame road and of the particle followed.
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "math/SeededRandom.h"
+#include "particles/FireParticles.h"
+#include "scene/Fire.h"
+#include "scene/Fireworks.h"
+#include "scene/Fountain.h"
+#include "scene/FrameRoad.h"
+
+namespace {
+
+constexpr int Width = 480;
+constexpr int Height = 360;
+constexpr std::uint64_t Seed = 2804;
+
+// Everything a tick may move, as plain numbers that compare exactly.
+struct TSceneState {
+    std::vector<float> Numbers;
+
+    bool operator==(const TSceneState&) const = default;
+};
+
+void Append(std::vector<float>& numbers, const TVector4& v)
+{
+    numbers.insert(numbers.end(), {v.x, v.y, v.z, v.w});
+}
+
+TSceneState ReadState(const TSceneSettings& settings, const TParticleSystem& flame)
+{
+    TSceneState state;
+    auto& n = state.Numbers;
+    n.push_back(settings.RotationAngle);
+    for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
+        Append(n, FountainPositions[i]);
+        Append(n, FountainVelocities[i]);
+    }
+    for (const TSpark& spark : Sparks) {
+        n.insert(n.end(), {spark.Alive ? 1.0f : 0.0f, spark.StartX, spark.StartY, spark.TargetX,
+                           spark.TargetY, spark.Step, spark.StepCount});
+    }
+    for (const auto& particle : flame.Particles) {
+        const auto& disc = static_cast<const TFireParticle&>(*particle);
+        Append(n, disc.Position);
+        Append(n, disc.Origin);
+        Append(n, disc.Velocity);
+        n.insert(n.end(), {disc.Life, disc.TotalLife, disc.Size, disc.FlameRadius});
+    }
+    return state;
+}
+
+QByteArray ReadPixels()
+{
+    QByteArray pixels(Width * Height * 4, '\0');
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// One scene as a window holds it: started from a seed, with the rotation turning about y and
+// enough sparks in flight that every pass of the fireworks has launches, flights and deaths.
+class TScene {
+public:
+    explicit TScene(TExample example)
+        : Random(Seed)
+    {
+        std::fill(std::begin(Sparks), std::end(Sparks), TSpark{});
+        // The light is placed in eye coordinates by the model-view matrix start-up finds, which
+        // in a fresh context is the identity; an earlier scene in this context left its own.
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        StartScene(Settings, Flame, PointSize, 1.0);
+        Settings.ActiveExample = example;
+        Settings.RotationAxis = {0.0f, 1.0f, 0.0f};
+        Settings.MotionAxisChosen = true;
+        Settings.Speed = 7;
+        Settings.ShowAxes = true;
+        Settings.SparkCount = 300;
+        Settings.SparkSize = 3;
+        Settings.FlightRange = 200;
+        Settings.FlightSpeed = 12;
+        Settings.LaunchPoint = {Width / 3, Height / 2};
+    }
+
+    // What the desktop's timer does: the tick's advance, then its frame.
+    void TimerTick()
+    {
+        AdvanceSceneTick(Settings, Flame.get());
+        Draw(TFrameMotion::Advance);
+    }
+    void SingleStep()
+    {
+        StepSceneTick(Settings, Flame.get(), TColourScheme::FireEffect, Target(), Fonts, PointSize);
+    }
+    void Draw(TFrameMotion motion, const TFollowedParticle* followed = nullptr)
+    {
+        DrawSceneFrame(Settings, Flame.get(), TColourScheme::FireEffect, Target(), Fonts, PointSize,
+                       motion, followed);
+    }
+    TSceneState State() const { return ReadState(Settings, *Flame); }
+    static TFrameTarget Target() { return {Width, Height, 1.0}; }
+
+    TSeededRandomSource Random;
+    TSceneSettings Settings;
+    std::unique_ptr<TParticleSystem> Flame;
+
+private:
+    float PointSize = 0.0f;
+    // No fonts: the captions fall to display lists that do not exist and draw nothing, which
+    // keeps the pictures about the particles.
+    TSceneFonts Fonts{0, 0};
+};
+
+}  // namespace

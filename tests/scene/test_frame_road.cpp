@@ -1,0 +1,78 @@
+// The shared frame road's two kinds of frame: the stepping frame every tick draws, and the
+// redraw a paused scene needs after a resize, which must move nothing and show the same picture.
+
+#include <QTest>
+
+#include "tests/scene/TickedScene.h"
+#include "tests/support/GLTestContext.h"
+
+Q_DECLARE_METATYPE(TExample)
+
+class TestFrameRoad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Context = std::make_unique<TGLTestContext>(Width, Height);
+        QVERIFY(Context->IsValid());
+    }
+
+    void examples_data()
+    {
+        QTest::addColumn<TExample>("example");
+        QTest::addColumn<int>("ticks");
+        QTest::newRow("fountain") << TExample::Fountain << 30;
+        QTest::newRow("fire") << TExample::Fire << 30;
+        // Past the longest flight, so that sparks have died and been launched again.
+        QTest::newRow("fireworks") << TExample::Fireworks << 60;
+    }
+
+    void redrawMovesNothingAndShowsTheSamePicture_data() { examples_data(); }
+    void redrawMovesNothingAndShowsTheSamePicture()
+    {
+        QFETCH(TExample, example);
+        QFETCH(int, ticks);
+        TScene scene(example);
+        for (int i = 0; i < ticks; ++i)
+            scene.TimerTick();
+        const TSceneState state = scene.State();
+        const QByteArray picture = ReadPixels();
+
+        for (int redraw = 0; redraw < 3; ++redraw) {
+            scene.Draw(TFrameMotion::Redraw);
+            QVERIFY2(scene.State() == state, "a redraw moved the scene");
+            QVERIFY2(ReadPixels() == picture, "a redraw drew another picture");
+        }
+    }
+
+    // A paused run, stepped one tick at a time with redraws between the steps, arrives at the
+    // state and the picture of a run the timer ticked the same number of times.
+    void stepsWithRedrawsEqualTimerTicks_data() { examples_data(); }
+    void stepsWithRedrawsEqualTimerTicks()
+    {
+        QFETCH(TExample, example);
+        QFETCH(int, ticks);
+
+        TScene timed(example);
+        for (int i = 0; i < ticks; ++i)
+            timed.TimerTick();
+        const TSceneState timedState = timed.State();
+        const QByteArray timedPicture = ReadPixels();
+
+        TScene stepped(example);
+        for (int i = 0; i < ticks; ++i) {
+            stepped.Draw(TFrameMotion::Redraw);
+            stepped.SingleStep();
+            stepped.Draw(TFrameMotion::Redraw);
+        }
+        QVERIFY2(stepped.State() == timedState, "the stepped run's particles differ");
+        QVERIFY2(ReadPixels() == timedPicture, "the stepped run draws another picture");
+    }
+
+private:
+    std::unique_ptr<TGLTestContext> Context;
+};
+
+QTEST_MAIN(TestFrameRoad)
+#include "test_frame_road.moc"
