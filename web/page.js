@@ -183,12 +183,24 @@
 
   // ---- The scene ----
 
+  // The backing store's device pixels per CSS pixel: the screen's own, but no more than 2. Beyond
+  // 2 no eye at a phone's distance sees finer sparks, while the pixels to fill grow with the
+  // square: a phone at 3 would draw 2.25 times the pixels of the same scene at 2 (390 x 844 at 3
+  // is 2.9 megapixels, more than a 1280 x 800 desktop's 1.0; at 2 it is 1.3). The browser
+  // enlarges the picture to the screen, as it does any image.
+  const MaxBackingRatio = 2;
+
+  function backingRatio() {
+    return Math.min(window.devicePixelRatio || 1, MaxBackingRatio);
+  }
+
   // The canvas's size in device pixels: CSS size x ratio, rounded as the desktop rounds its
   // window's size. At a fractional ratio the browser snaps the canvas's edges to device pixels,
   // which only its layout tells (ResizeObserver's device-pixel-content-box): that size is used
-  // once known, and a change of it is followed as a resize is.
+  // once known, and a change of it is followed as a resize is. Above the cap the screen's
+  // device pixels are not the backing store's, and the CSS size is scaled instead.
   function measureScene() {
-    const ratio = window.devicePixelRatio || 1;
+    const ratio = backingRatio();
     const rect = canvas.getBoundingClientRect();
     return {width: Math.round(rect.width * ratio), height: Math.round(rect.height * ratio), ratio};
   }
@@ -197,9 +209,11 @@
   const firstLayout = new Promise((resolve) => {
     const observer = new ResizeObserver((entries) => {
       const box = entries[0].devicePixelContentBoxSize?.[0];
+      const capped = (window.devicePixelRatio || 1) > MaxBackingRatio;
       if (box && box.inlineSize > 0 && box.blockSize > 0) {
-        laidOutSize = {width: box.inlineSize, height: box.blockSize,
-                       ratio: window.devicePixelRatio || 1};
+        laidOutSize = capped ? measureScene()
+                             : {width: box.inlineSize, height: box.blockSize,
+                                ratio: backingRatio()};
         if (api !== null)
           followSceneSize(laidOutSize);
       }
@@ -261,8 +275,49 @@
 
   // ---- The control groups ----
 
-  // Placed once, from the page's size at load, as the desktop places them at creation.
+  // The order of FunkPanelLayout's answer.
   const GroupNames = ["Panel1", "Panel2", "Panel5", "RadioGroup1", "RadioGroup2", "RadioGroup3"];
+
+  // The desktop's rule lays its groups side by side only from this size on (CSS px of the
+  // page): the fireworks' panel ends 619 px from the left, the value panel starts 218 px from
+  // the right, 10 px apart; the highest column starts 341 px above the bottom. A page smaller
+  // than that, or one used with a finger, gets the narrow layout.
+  const WideLayoutMinWidth = 619 + 10 + 218;
+  const WideLayoutMinHeight = 341 + 19;
+  const coarsePointer = matchMedia("(pointer: coarse)");
+
+  function wideLayoutFits() {
+    return !coarsePointer.matches && window.innerWidth >= WideLayoutMinWidth &&
+           window.innerHeight >= WideLayoutMinHeight;
+  }
+
+  // The groups laid out for the page's size as it is now; called on every resize and turn, so
+  // that no group is ever left out of reach where an earlier size put it.
+  function layOutPage() {
+    if (embedded) {
+      layOutEmbedded();
+      return;
+    }
+    const wide = wideLayoutFits();
+    document.documentElement.classList.toggle("narrow", !wide);
+    if (wide) {
+      canvas.style.height = "";
+      layOutGroups();
+    } else {
+      layOutNarrow();
+    }
+  }
+
+  // The scene fills the first screen below the menu; the groups follow it in the document's
+  // flow (page.css), so their inline places are dropped.
+  function layOutNarrow() {
+    const menu = document.getElementById("MenuBar");
+    canvas.style.height = `${Math.max(0, window.innerHeight - menu.offsetHeight)}px`;
+    for (const element of clientArea.querySelectorAll(".group, .radio-group > label")) {
+      for (const property of ["left", "top", "width", "height"])
+        element.style.removeProperty(property);
+    }
+  }
 
   function layOutGroups() {
     const numbers = withBuffer(GroupNames.length * 4 * 4, (address) => {
@@ -340,6 +395,14 @@
     });
   }
 
+  // A press at a place of the page (CSS px from the view's top left), as the scene's device
+  // pixel there.
+  const pressAt = guarded((clientX, clientY) => {
+    const rect = canvas.getBoundingClientRect();
+    const ratio = sceneSize.ratio;
+    api.press(Math.floor((clientX - rect.left) * ratio), Math.floor((clientY - rect.top) * ratio));
+  });
+
   function spinFieldOf(spinEdit) {
     return Number(spinEdit.dataset.field);
   }
@@ -416,13 +479,24 @@
     document.querySelector("#CheckBox2 input")
         .addEventListener("click", guarded(() => api.motionClicked()));
 
-    // Any button's press moves the launch point, at the device pixel under the pointer.
-    canvas.addEventListener("mousedown", guarded((event) => {
-      const rect = canvas.getBoundingClientRect();
-      const ratio = sceneSize.ratio;
-      api.press(Math.floor((event.clientX - rect.left) * ratio),
-                Math.floor((event.clientY - rect.top) * ratio));
-    }));
+    // Any button's press moves the launch point, at the device pixel under the pointer. A finger
+    // presses when it is lifted without having scrolled the page (the browser cancels the
+    // pointer of a swipe), so that scrolling down to the groups moves nothing; the mouse events
+    // a browser makes up after a tap are left to that.
+    canvas.addEventListener("mousedown", (event) => {
+      if (!event.sourceCapabilities?.firesTouchEvents)
+        pressAt(event.clientX, event.clientY);
+    });
+    const touches = new Set();
+    canvas.addEventListener("pointerdown", (event) => {
+      if (event.pointerType === "touch")
+        touches.add(event.pointerId);
+    });
+    canvas.addEventListener("pointercancel", (event) => touches.delete(event.pointerId));
+    canvas.addEventListener("pointerup", (event) => {
+      if (touches.delete(event.pointerId))
+        pressAt(event.clientX, event.clientY);
+    });
     canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   }
 
@@ -557,21 +631,21 @@
       stop(RefusedMessage + inputs.refusal, {href, text: StartWithoutAddress});
       return false;
     }
-    if (embedded)
-      layOutEmbedded();
-    // The embedded form has just moved the scene: its size is measured anew.
-    const size = embedded ? measureScene() : laidOutSize ?? measureScene();
+    layOutPage();
+    // The layout may just have moved or sized the scene: its size is measured anew then.
+    const size = embedded || document.documentElement.classList.contains("narrow")
+                     ? measureScene() : laidOutSize ?? measureScene();
     sizeBackingStore(size);
     if (!api.start(size.width, size.height, size.ratio, inputs.seed ?? null)) {
       stop(NoWebGLMessage);
       return false;
     }
-    if (!embedded)
-      layOutGroups();
     window.addEventListener("resize", () => {
-      // The desktop places its groups once; the embedded form follows its frame's size.
-      if (embedded)
-        layOutEmbedded();
+      layOutPage();
+      followSceneSize();
+    });
+    coarsePointer.addEventListener("change", () => {
+      layOutPage();
       followSceneSize();
     });
     watchPixelRatio();
