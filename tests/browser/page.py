@@ -37,7 +37,8 @@ def parse_arguments(extra=()):
     for name, kwargs in extra:
         parser.add_argument(name, **kwargs)
     args, rest = parser.parse_known_args()
-    needed = ["index.html", "page.js", "page.css", "funkenreigen.js", "funkenreigen.wasm"]
+    needed = ["index.html", "page.js", "page/program.js", "page.css", "funkenreigen.js",
+              "funkenreigen.wasm"]
     missing = [name for name in needed if not os.path.isfile(os.path.join(args.site, name))]
     if missing:
         print(f"the page is not built in {args.site} (missing {', '.join(missing)}); "
