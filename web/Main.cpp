@@ -226,6 +226,20 @@ EMSCRIPTEN_KEEPALIVE int FunkSpinStep(const char16_t* text, int length, int step
 
 EMSCRIPTEN_KEEPALIVE int FunkFireworksPanelShown() { return Page && Page->FireworksPanelShown; }
 
+// What the page's description of the scene tells: the example shown (0 before the first menu
+// command, else FunkMenu's number) and the launch point (scene device pixels from the top left).
+EMSCRIPTEN_KEEPALIVE int FunkActiveExample()
+{
+    return Page ? static_cast<int>(Page->Settings.ActiveExample) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkLaunchPoint(int* out)
+{
+    const TPixelPoint point = Page ? Page->Settings.LaunchPoint : TPixelPoint{0, 0};
+    out[0] = point.X;
+    out[1] = point.Y;
+}
+
 EMSCRIPTEN_KEEPALIVE void FunkPanelLayout(int outerWidth, int outerHeight, int* out)
 {
     const TPanelLayout layout = ComputePanelLayout(outerWidth, outerHeight);

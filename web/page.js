@@ -2,8 +2,9 @@
 // program compiled to WebAssembly (funkenreigen.js, which defines createFunkenreigen). The
 // controls tell the module what a user did, as the desktop's handlers do; the module keeps every
 // setting and draws every frame. Each job has a module of its own under page/: the module's
-// binding (program), the scene, the groups' layout, the controls, the address, the timer and the
-// notice that stands in the scene's place once the program stops.
+// binding (program), the scene, the groups' layout, the controls, the keyboard, the scene's
+// description, the address, the timer and the notice that stands in the scene's place once the
+// program stops.
 //
 // The page offers
 //   window.funkenreigen.ready        a promise: true once the program runs, false when it
@@ -17,6 +18,8 @@
 
 import {applyInputs, embedded, readAddress, refusal, timerOn} from "./page/address.js";
 import {wireControls} from "./page/controls.js";
+import {updateDescription, wireDescription} from "./page/description.js";
+import {wireKeyboard} from "./page/keyboard.js";
 import {coarsePointer, isNarrow, layOutPage} from "./page/layout.js";
 import {LoadFailedMessage, NoWebGLMessage} from "./page/notice.js";
 import {bindModule, FailedMessage, program, stop} from "./page/program.js";
@@ -49,6 +52,7 @@ function start(instance) {
   watchPixelRatio();
   // An example's ticks have drawn their frames; otherwise the window's first expose.
   const ticked = applyInputs(inputs);
+  updateDescription();
   if (timerOn) {
     if (!ticked)
       paint();
@@ -69,6 +73,8 @@ function startGuarded(instance) {
 
 wireControls();
 wireScene();
+wireKeyboard();
+wireDescription();
 const loaded = typeof createFunkenreigen === "function"
                    ? createFunkenreigen({canvas})
                    : Promise.reject(new Error("funkenreigen.js did not load"));

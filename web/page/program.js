@@ -36,6 +36,8 @@ export function bindModule(instance) {
     spin: wrap("FunkSpin", null, ["number", "number", "number"]),
     spinStep: wrap("FunkSpinStep", "number", ["number", "number", "number"]),
     fireworksPanelShown: wrap("FunkFireworksPanelShown", "number", []),
+    activeExample: wrap("FunkActiveExample", "number", []),
+    launchPoint: wrap("FunkLaunchPoint", null, ["number"]),
     panelLayout: wrap("FunkPanelLayout", null, ["number", "number", "number"]),
     readFrame: wrap("FunkReadFrame", "number", []),
     readAddress: wrap("FunkReadAddress", "string", ["string"]),
@@ -64,6 +66,15 @@ export function withUtf16(text, fn) {
 
 export function int32sAt(address, count) {
   return Array.from(new Int32Array(program.module.HEAPU8.buffer, address, count));
+}
+
+// The launch point: {x, y} in scene device pixels from the top left.
+export function readLaunchPoint() {
+  const [x, y] = withBuffer(2 * 4, (address) => {
+    program.api.launchPoint(address);
+    return int32sAt(address, 2);
+  });
+  return {x, y};
 }
 
 export function stop(message, link = null) {
