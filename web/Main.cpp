@@ -219,6 +219,21 @@ EMSCRIPTEN_KEEPALIVE void FunkSpin(int field, const char16_t* text, int length)
     }
 }
 
+// A spin edit's value before anything is typed, by FunkSpin's field numbers: the page fills its
+// fields from here, so that they show what the program starts with.
+EMSCRIPTEN_KEEPALIVE int FunkSpinStart(int field)
+{
+    switch (field) {
+    case 0: return StartSpeed;
+    case 4: return StartSparkCount;
+    case 5: return StartSparkSize;
+    case 6: return StartFlightRange;
+    case 7: return StartFlightSpeed;
+    case 8: return FireParticleCount;  // every disc of the flame
+    default: return 0;                 // Value1 to Value3
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE int FunkSpinStep(const char16_t* text, int length, int steps)
 {
     return StepSpinValue(ParseSpinText(Text(text, length)), steps);

@@ -55,6 +55,13 @@ function wireRadioGroup(name, choose) {
     input.addEventListener("change", guarded(() => choose(Number(input.value))));
 }
 
+// The spin edits' values before anything is typed, from the program's own table (the page's
+// markup types none), as the program starts with them.
+export function fillStartValues() {
+  for (const spinEdit of document.querySelectorAll(".spin-edit"))
+    spinEdit.querySelector("input").value = String(program.api.spinStart(spinFieldOf(spinEdit)));
+}
+
 export function wireControls() {
   for (const spinEdit of document.querySelectorAll(".spin-edit"))
     wireSpinEdit(spinEdit);

@@ -35,6 +35,7 @@ export function bindModule(instance) {
     colourScheme: wrap("FunkColourScheme", null, ["number"]),
     spin: wrap("FunkSpin", null, ["number", "number", "number"]),
     spinStep: wrap("FunkSpinStep", "number", ["number", "number", "number"]),
+    spinStart: wrap("FunkSpinStart", "number", ["number"]),
     fireworksPanelShown: wrap("FunkFireworksPanelShown", "number", []),
     activeExample: wrap("FunkActiveExample", "number", []),
     launchPoint: wrap("FunkLaunchPoint", null, ["number"]),
