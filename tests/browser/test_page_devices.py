@@ -54,14 +54,16 @@ const targets = [...document.querySelectorAll(
           r.width, r.height];
 });
 const texts = [...document.querySelectorAll('#MenuBar button, .group span, .group input')]
-    .filter(shown).map((e) => [e.id || e.closest('[id]').id, parseFloat(getComputedStyle(e).fontSize)]);
+    .filter(shown)
+    .map((e) => [e.id || e.closest('[id]').id, parseFloat(getComputedStyle(e).fontSize)]);
 return {targets, texts};
 """
 
 
 def touch(session, kind, x, y):
     points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
-    session.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+    session.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                   {"type": kind, "touchPoints": points})
 
 
 def tap(session, x, y):

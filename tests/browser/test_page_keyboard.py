@@ -212,7 +212,8 @@ class Keyboard(SessionTestCase):
                 self.assertEqual(" ".join(self.ax(selector)["name"].split()), name)
         scene = self.ax("#scene")
         self.assertTrue(scene["focusable"], "the scene takes the focus")
-        self.assertIn("Feuerwerk: 100 Funken, Farbwahl Feuer-Effekt, Startpunkt", scene["description"])
+        self.assertIn("Feuerwerk: 100 Funken, Farbwahl Feuer-Effekt, Startpunkt",
+                      scene["description"])
         self.assertIn("Startpunkt des Feuerwerks", scene["description"], "what a press does")
         # The caption boxes only label: no text field, not focusable.
         for box in ("Edit1", "Edit2", "Edit4", "Edit5", "Edit6", "Edit7"):

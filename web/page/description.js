@@ -27,10 +27,13 @@ function spinValue(id) {
 
 // Where in the scene a device pixel lies, in thirds: "links oben", "Mitte", "rechts unten".
 function region(x, y) {
-  const third = (value, size, names) => names[Math.min(2, Math.max(0, Math.floor(3 * value / size)))];
+  const third = (value, size, names) =>
+      names[Math.min(2, Math.max(0, Math.floor(3 * value / size)))];
   const across = third(x, sceneSize.width, ["links", "Mitte", "rechts"]);
   const down = third(y, sceneSize.height, ["oben", "Mitte", "unten"]);
-  return across === down ? "Mitte" : `${across} ${down}`.replace("Mitte ", "").replace(" Mitte", "");
+  if (across === down)
+    return "Mitte";
+  return [across, down].filter((name) => name !== "Mitte").join(" ");
 }
 
 function launchRegion() {

@@ -3,8 +3,10 @@
 
 import {onStop} from "./program.js";
 
-export const NoWebGLMessage = "Dieser Browser kann kein WebGL 2 darstellen; Funkenreigen braucht es.";
-export const LoadFailedMessage = "Funkenreigen konnte nicht geladen werden; bitte die Seite neu laden.";
+export const NoWebGLMessage =
+    "Dieser Browser kann kein WebGL 2 darstellen; Funkenreigen braucht es.";
+export const LoadFailedMessage =
+    "Funkenreigen konnte nicht geladen werden; bitte die Seite neu laden.";
 export const EndedMessage = "Funkenreigen ist beendet; die Seite neu laden startet es wieder.";
 
 onStop((message, link) => {
