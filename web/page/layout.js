@@ -12,6 +12,7 @@ import {canvas} from "./scene.js";
 const RadioCaptionHeight = 21;
 const RadioFrameWidth = 3;
 const EmbedGap = 8;  // CSS px between the scene and the groups, and between groups
+const StackedSceneMinAspect = 0.6;  // height / width of the embedded scene above stacked groups
 
 // The order of FunkPanelLayout's answer.
 const GroupNames = ["Panel1", "Panel2", "Panel5", "RadioGroup1", "RadioGroup2", "RadioGroup3"];
@@ -85,7 +86,9 @@ function layOutNarrow() {
 }
 
 // The embedded form: the scene, and the groups asked for at their desktop size in a column at
-// its right, or in a row below it when a column would leave the scene too narrow.
+// its right; in a row below it when a column would leave the scene too narrow; one below the
+// other under it when the row is wider than the frame (a phone); the page then grows as tall as
+// it needs, so that the guide's frame, which follows its page's height, shows every group whole.
 function layOutEmbedded() {
   const chosen = embeddedGroupIds;
   // The only group no frame shows or hides.
@@ -93,22 +96,39 @@ function layOutEmbedded() {
   const sizes = groupSizes();
   for (const group of clientArea.querySelectorAll(".group"))
     group.classList.toggle("left-out", !chosen.includes(group.id));
+  clientArea.style.removeProperty("height");
   const width = clientArea.clientWidth, height = clientArea.clientHeight;
-  const widest = Math.max(0, ...chosen.map((id) => sizes[id].width));
-  const inColumn = widest <= 0.4 * width;
-  const rowHeight = Math.max(0, ...chosen.map((id) => sizes[id].height));
-  const scene = {left: 0, top: 0,
-                 width: chosen.length > 0 && inColumn ? width - widest - EmbedGap : width,
-                 height: chosen.length > 0 && !inColumn ? height - rowHeight - EmbedGap : height};
-  let left = inColumn ? scene.width + EmbedGap : 0;
-  let top = inColumn ? 0 : scene.height + EmbedGap;
+  const chosenSizes = chosen.map((id) => sizes[id]);
+  const widest = Math.max(0, ...chosenSizes.map((size) => size.width));
+  const rowWidth = chosenSizes.reduce((sum, size) => sum + size.width, 0) +
+                   EmbedGap * Math.max(0, chosen.length - 1);
+  const rowHeight = Math.max(0, ...chosenSizes.map((size) => size.height));
+  const stackHeight = chosenSizes.reduce((sum, size) => sum + size.height, 0) +
+                      EmbedGap * Math.max(0, chosen.length - 1);
+  const form = chosen.length === 0 ? "none"
+             : widest <= 0.4 * width ? "column"
+             : rowWidth <= width ? "row" : "stack";
+  const belowHeight = {none: 0, column: 0, row: rowHeight + EmbedGap,
+                       stack: stackHeight + EmbedGap}[form];
+  // Stacked, the scene takes what the groups leave of the frame but never less than a landscape
+  // picture's height; the page then grows below it. Tied to the width alone, so that the frame
+  // growing to the page's new height does not make the scene grow again.
+  const sceneHeight = form === "stack"
+    ? Math.max(height - belowHeight, Math.round(StackedSceneMinAspect * width))
+    : height - belowHeight;
+  const scene = {left: 0, top: 0, width: form === "column" ? width - widest - EmbedGap : width,
+                 height: sceneHeight};
+  if (sceneHeight + belowHeight > height)
+    clientArea.style.height = `${sceneHeight + belowHeight}px`;
+  let left = form === "column" ? scene.width + EmbedGap : 0;
+  let top = form === "column" ? 0 : scene.height + EmbedGap;
   for (const id of chosen) {
     const {width: groupWidth, height: groupHeight} = sizes[id];
     place(document.getElementById(id), left, top, groupWidth, groupHeight);
-    if (inColumn)
-      top += groupHeight + EmbedGap;
-    else
+    if (form === "row")
       left += groupWidth + EmbedGap;
+    else
+      top += groupHeight + EmbedGap;
   }
   Object.assign(canvas.style, {position: "absolute", left: `${scene.left}px`,
                                top: `${scene.top}px`, width: `${scene.width}px`,
