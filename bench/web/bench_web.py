@@ -52,7 +52,7 @@ except ImportError:  # Debian's python3-brotli; the column is left out without i
     brotli = None
 
 # The screens whose ticks the page is measured on side by side: a desktop window (the wide
-# layout) and a phone (the narrow one, the backing store capped at 2 device pixels a CSS px).
+# layout) and a phone (the narrow one, its backing store capped at a 1280 x 800 screen's pixels).
 SCREENS = [("desktop", 1280, 800, 1.0, False), ("phone", 390, 844, 3.0, True)]
 FIRST_FRAME_GOAL_MS = 1000.0
 COMPRESSED_GOAL_BYTES = 500 * 1024

@@ -25,6 +25,7 @@ GROUPS = ["Panel1", "RadioGroup1", "RadioGroup2", "Panel5", "RadioGroup3", "Pane
 MIN_TARGET = 24  # CSS px, WCAG 2.2's 2.5.8
 MIN_TEXT = 13  # CSS px, the desktop's panel font
 MAX_BACKING_RATIO = 2
+MAX_NARROW_BACKING_PIXELS = 1280 * 800  # a 1280 x 800 screen's, in the narrow layout
 
 # Every group's place, the view's size and the document's: read in one step.
 READ_LAYOUT = r"""
@@ -100,10 +101,22 @@ class Devices(unittest.TestCase):
         return layout
 
     def check_backing_store(self, layout, label):
-        ratio = min(layout["ratio"], MAX_BACKING_RATIO)
+        """The screen's ratio up to 2; in the narrow layout, above a 1280 x 800 screen's pixel
+        count, as many pixels as that allows at one ratio for both sides (never below 1)."""
         width, height = layout["scene"][2:]
-        self.assertEqual(layout["backing"], [round(width * ratio), round(height * ratio)],
-                         f"{label}: the backing store")
+        ratio = min(layout["ratio"], MAX_BACKING_RATIO)
+        full = [round(width * ratio), round(height * ratio)]
+        backing = layout["backing"]
+        if not layout["narrow"] or full[0] * full[1] <= MAX_NARROW_BACKING_PIXELS:
+            self.assertEqual(backing, full, f"{label}: the backing store")
+            return
+        pixels = backing[0] * backing[1]
+        self.assertLessEqual(pixels, MAX_NARROW_BACKING_PIXELS * 1.01,
+                             f"{label}: the backing store {backing} over the cap")
+        self.assertGreaterEqual(pixels, MAX_NARROW_BACKING_PIXELS * 0.98,
+                                f"{label}: the backing store {backing} far below the cap")
+        self.assertAlmostEqual(backing[0] / width, backing[1] / height, delta=0.01,
+                               msg=f"{label}: the backing store {backing} distorted")
 
     def check_targets(self, session, label):
         found = session.script(READ_TARGETS)

@@ -8,28 +8,39 @@ export const canvas = document.getElementById("scene");
 
 // The backing store's device pixels per CSS pixel: the screen's own, but no more than 2. Beyond
 // 2 no eye at a phone's distance sees finer sparks, while the pixels to fill grow with the
-// square: a phone at 3 would draw 2.25 times the pixels of the same scene at 2 (390 x 844 at 3
-// is 2.9 megapixels, more than a 1280 x 800 desktop's 1.0; at 2 it is 1.3). The browser
-// enlarges the picture to the screen, as it does any image.
+// square. The browser enlarges the picture to the screen, as it does any image.
 export const MaxBackingRatio = 2;
+// In the narrow layout (phones, tablets, small windows) the backing store also holds no more
+// device pixels than a 1280 x 800 screen, so that a tick there costs no more than in a desktop
+// window of that size: a 390 x 844 phone fills more than that even at ratio 2, and is drawn at
+// a lower one. The count is a 1280 x 800 screen's, not the scene's in such a window (1280 x 781,
+// below the menu), so that a scene drawn at a desktop's size and ratio, as the reference frames
+// are (640 x 400 at 2), keeps its ratio. Never below 1: a large window is drawn at its full
+// size, as the desktop draws it; the wide layout keeps the desktop's ratios.
+export const MaxNarrowBackingPixels = 1280 * 800;
 
 export let sceneSize = {width: 0, height: 0, ratio: 0};
 let ticksRun = 0;
 const tickListeners = [];
 const frameListeners = [];
 
-function backingRatio() {
-  return Math.min(window.devicePixelRatio || 1, MaxBackingRatio);
+function backingRatio(cssWidth, cssHeight) {
+  const ratio = Math.min(window.devicePixelRatio || 1, MaxBackingRatio);
+  const pixels = cssWidth * cssHeight * ratio * ratio;
+  if (!document.documentElement.classList.contains("narrow") || pixels <= MaxNarrowBackingPixels)
+    return ratio;
+  return Math.max(1, ratio * Math.sqrt(MaxNarrowBackingPixels / pixels));
 }
 
 // The canvas's size in device pixels: CSS size x ratio, rounded as the desktop rounds its
 // window's size. At a fractional ratio the browser snaps the canvas's edges to device pixels,
 // which only its layout tells (ResizeObserver's device-pixel-content-box): that size is used
-// once known, and a change of it is followed as a resize is. Above the cap the screen's device
-// pixels are not the backing store's, and the CSS size is scaled instead.
+// once known, and a change of it is followed as a resize is. Below the screen's own ratio (a
+// cap) the screen's device pixels are not the backing store's, and the CSS size is scaled
+// instead.
 export function measureScene() {
-  const ratio = backingRatio();
   const rect = canvas.getBoundingClientRect();
+  const ratio = backingRatio(rect.width, rect.height);
   return {width: Math.round(rect.width * ratio), height: Math.round(rect.height * ratio), ratio};
 }
 
@@ -37,10 +48,11 @@ export let laidOutSize = null;
 export const firstLayout = new Promise((resolve) => {
   const observer = new ResizeObserver((entries) => {
     const box = entries[0].devicePixelContentBoxSize?.[0];
-    const capped = (window.devicePixelRatio || 1) > MaxBackingRatio;
     if (box && box.inlineSize > 0 && box.blockSize > 0) {
-      laidOutSize = capped ? measureScene()
-                           : {width: box.inlineSize, height: box.blockSize, ratio: backingRatio()};
+      const measured = measureScene();
+      const capped = measured.ratio < (window.devicePixelRatio || 1);
+      laidOutSize = capped ? measured
+                           : {width: box.inlineSize, height: box.blockSize, ratio: measured.ratio};
       if (program.api !== null)
         followSceneSize(laidOutSize);
     }
