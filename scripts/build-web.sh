@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser edition into BUILD_DIR/site: the page (web/index.html, page.css, page.js,
-# the icon) beside the module (funkenreigen.js, funkenreigen.wasm).
+# Builds the browser edition into BUILD_DIR/site: the page (web/index.html, page.css, page.js and
+# its modules from web/page/, the icon) beside the module (funkenreigen.js, funkenreigen.wasm).
 #   scripts/build-web.sh [BUILD_DIR]      (BUILD_DIR defaults to build-web/)
 # The scene's glyphs are rasterised first by the desktop build's funkenreigen-glyphs (in build/,
 # or FUNK_BUILD_DIR), on the display there is or an Xvfb display of its own, as the desktop
@@ -32,5 +32,9 @@ cp "$web/web/funkenreigen.js" "$web/web/funkenreigen.wasm" "$site/"
 for file in web/index.html web/page.css web/page.js; do
   [[ -e "$file" ]] && cp "$file" "$site/"
 done
+# The page's script modules, loaded by the browser as they are.
+rm -rf "$site/page"
+mkdir -p "$site/page"
+cp web/page/*.js "$site/page/"
 cp data/org.funkenreigen.funkenreigen.svg "$site/icon.svg"
 echo "build-web: the page is in $site"

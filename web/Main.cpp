@@ -219,12 +219,41 @@ EMSCRIPTEN_KEEPALIVE void FunkSpin(int field, const char16_t* text, int length)
     }
 }
 
+// A spin edit's value before anything is typed, by FunkSpin's field numbers: the page fills its
+// fields from here, so that they show what the program starts with.
+EMSCRIPTEN_KEEPALIVE int FunkSpinStart(int field)
+{
+    switch (field) {
+    case 0: return StartSpeed;
+    case 4: return StartSparkCount;
+    case 5: return StartSparkSize;
+    case 6: return StartFlightRange;
+    case 7: return StartFlightSpeed;
+    case 8: return FireParticleCount;  // every disc of the flame
+    default: return 0;                 // Value1 to Value3
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE int FunkSpinStep(const char16_t* text, int length, int steps)
 {
     return StepSpinValue(ParseSpinText(Text(text, length)), steps);
 }
 
 EMSCRIPTEN_KEEPALIVE int FunkFireworksPanelShown() { return Page && Page->FireworksPanelShown; }
+
+// What the page's description of the scene tells: the example shown (0 before the first menu
+// command, else FunkMenu's number) and the launch point (scene device pixels from the top left).
+EMSCRIPTEN_KEEPALIVE int FunkActiveExample()
+{
+    return Page ? static_cast<int>(Page->Settings.ActiveExample) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkLaunchPoint(int* out)
+{
+    const TPixelPoint point = Page ? Page->Settings.LaunchPoint : TPixelPoint{0, 0};
+    out[0] = point.X;
+    out[1] = point.Y;
+}
 
 EMSCRIPTEN_KEEPALIVE void FunkPanelLayout(int outerWidth, int outerHeight, int* out)
 {

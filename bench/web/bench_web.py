@@ -19,13 +19,17 @@ the minute it was taken in:
   timer, on the harness (the module alone, no panels), against a bare WebGL page drawing the
   primitives the same frame drew from one buffer (capture.js takes them down), a bare page
   that only clears, and the desktop benchmark's figures at its 10 Hz tick, taken in the same
-  run.
+  run;
+- the real page's tick on a desktop window (1280 x 800 at scale 1, the wide layout) against a
+  phone (390 x 844 at scale 3 with touch, the narrow layout), each in a Chromium started at its
+  scale factor, screens in turn (--screens-only: this alone).
 
 Sides take turns within each run; the goals (first frame within 1 s, under 500 KB compressed,
 each tick at most 1.5 x the bare page) are reported as met or not, never enforced.
 """
 
 import argparse
+import contextlib
 import gzip
 import json
 import os
@@ -47,6 +51,9 @@ try:
 except ImportError:  # Debian's python3-brotli; the column is left out without it
     brotli = None
 
+# The screens whose ticks the page is measured on side by side: a desktop window (the wide
+# layout) and a phone (the narrow one, its backing store capped at a 1280 x 800 screen's pixels).
+SCREENS = [("desktop", 1280, 800, 1.0, False), ("phone", 390, 844, 3.0, True)]
 FIRST_FRAME_GOAL_MS = 1000.0
 COMPRESSED_GOAL_BYTES = 500 * 1024
 TICK_RATIO_GOAL = 1.5
@@ -232,6 +239,55 @@ def sides_of(example, base_url, captured, real_page):
     return sides
 
 
+def screen_ticks(base_url, runs, count):
+    """The real page's processor time per tick on each of SCREENS, each in a Chromium of its
+    own started at the screen's scale factor, screens in turn: {example: {screen: [period]}}.
+    A screen's page is left for an empty one while the other is measured, so that its timer
+    does not tick beside it."""
+    figures = {name: {screen[0]: [] for screen in SCREENS} for name, *_ in EXAMPLES}
+    with contextlib.ExitStack() as stack:
+        drivers = {}
+        for name, width, height, scale, touch in SCREENS:
+            driver = stack.enter_context(chromium(width=width, height=height, scale=scale))
+            if touch:
+                driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                       {"enabled": True, "maxTouchPoints": 5})
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            injected(driver, "tick_counter.js")
+            drivers[name] = driver
+        for run in range(runs):
+            for turn, (example, _, _, page_steps) in enumerate(EXAMPLES):
+                order = SCREENS if (run + turn) % 2 == 0 else SCREENS[::-1]
+                for name, *_ in order:
+                    driver = drivers[name]
+                    figures[example][name].append(tick_cpu(
+                        driver, base_url + f"index.html?seed={SEED}",
+                        f"{page_steps} funkenreigen.tick({SETTLE_TICKS});", count,
+                        driver.service.process.pid))
+                    driver.get("about:blank")
+    return figures
+
+
+def print_screen_ticks(figures, runs, count):
+    print(f"\nthe page's processor time per 100 ms tick by screen, each Chromium at the "
+          f"screen's scale factor: all its processes, over {count} ticks of the page's timer; "
+          f"median of {runs} periods a screen, screens in turn, (spread)")
+    names = [screen[0] for screen in SCREENS]
+    print(f"{'example':<12}" + "".join(f" {name:>17}" for name in names) +
+          f" {names[1] + '/' + names[0]:>14} {'load':>5}")
+    for example, by_screen in figures.items():
+        medians = {name: summary([v["ms"] for v in by_screen[name]]) for name in names}
+        load = summary([v["load"] for name in names for v in by_screen[name]])[0]
+        print(f"{example:<12}" +
+              "".join(f" {m:>7.2f} ms ({spread:>3.0f}%)" for m, spread in medians.values()) +
+              f" {medians[names[1]][0] / medians[names[0]][0]:>14.2f} {load:>5.1f}")
+    first = next(iter(figures.values()))
+    print("screens: " + "; ".join(
+        f"{name} {width} x {height} CSS px at {scale:g}{', touch' if touch else ''}, canvas "
+        f"{first[name][0]['canvas']} device px" for name, width, height, scale, touch in SCREENS))
+
+
 def first_frame(driver, url):
     load(driver, url)
     shown = wait_for(driver, "window.funkFirstFrame || null")
@@ -363,8 +419,16 @@ def main():
                         help="viewport without the desktop benchmark (1920)")
     parser.add_argument("--height", type=int, default=1050,
                         help="viewport without the desktop benchmark (1050)")
+    parser.add_argument("--screens-only", action="store_true",
+                        help="only the page's ticks on a desktop window against a phone")
     options = parser.parse_args()
     started = time.monotonic()
+    if options.screens_only:
+        with serve(options.site) as base_url:
+            print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks),
+                               options.runs, options.ticks)
+        print(f"\nwhole run: {time.monotonic() - started:.0f} s")
+        return
 
     desktop = {"rows": {}, "loads": []}
 
@@ -440,6 +504,10 @@ def main():
                 print_bytes(page, loaded[page], folder)
         print_ticks(ticks, clear_only, desktop if options.desktop_bench else None, captured,
                     options.runs, options.ticks)
+        if real_page:
+            with serve(folder) as base_url:
+                print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks),
+                                   options.runs, options.ticks)
         canvases = {side: periods[0]["canvas"] for side, periods in ticks[EXAMPLES[0][0]].items()}
         print("canvas (device px): " + ", ".join(f"{side} {c}" for side, c in canvases.items()))
         if options.desktop_bench:

@@ -2,7 +2,7 @@
 
 The guide's pages show the program's page in a frame (`play/index.html?example=fountain&...`)
 and link it ("try it live"). This hook adds the page that scripts/build-web.sh built (BUILD/site:
-index.html, page.js, page.css, funkenreigen.js and .wasm, the icon) to the site's files under
+index.html, page.js and its modules in page/, page.css, funkenreigen.js and .wasm, the icon) to the site's files under
 play/, so that MkDocs copies it and checks the links to it as it checks any other. BUILD is the
 environment's FUNK_WEB_BUILD, else build-web/ beside mkdocs.yml (scripts/site.sh builds it
 first). Without a built page the live examples would show nothing: the hook then logs a warning
@@ -34,12 +34,15 @@ def on_files(files, config):
                     f"{', '.join(missing)}): the live examples under {PLAY_PREFIX}/ would show "
                     "nothing; build it with scripts/build-web.sh")
         return files
-    for name in sorted(os.listdir(page)):
-        source = os.path.join(page, name)
-        if not os.path.isfile(source):
-            continue
-        file = File(f"{PLAY_PREFIX}/{name}", page, config["site_dir"], config["use_directory_urls"])
-        # Copied from the built page as it is: not a page of the guide, nor rendered by MkDocs.
-        file.abs_src_path = source
-        files.append(file)
+    # The page's script modules lie in a folder of their own (page/), copied as they are.
+    for folder, subfolders, names in os.walk(page):
+        subfolders.sort()
+        for name in sorted(names):
+            source = os.path.join(folder, name)
+            relative = os.path.relpath(source, page).replace(os.sep, "/")
+            file = File(f"{PLAY_PREFIX}/{relative}", page, config["site_dir"],
+                        config["use_directory_urls"])
+            # Copied from the built page as it is: not a page of the guide, nor rendered by MkDocs.
+            file.abs_src_path = source
+            files.append(file)
     return files

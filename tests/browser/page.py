@@ -21,6 +21,7 @@ import numpy
 from PIL import Image
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.wait import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import chromium, console_errors, serve, set_viewport  # noqa: E402
@@ -36,7 +37,8 @@ def parse_arguments(extra=()):
     for name, kwargs in extra:
         parser.add_argument(name, **kwargs)
     args, rest = parser.parse_known_args()
-    needed = ["index.html", "page.js", "page.css", "funkenreigen.js", "funkenreigen.wasm"]
+    needed = ["index.html", "page.js", "page/program.js", "page.css", "funkenreigen.js",
+              "funkenreigen.wasm"]
     missing = [name for name in needed if not os.path.isfile(os.path.join(args.site, name))]
     if missing:
         print(f"the page is not built in {args.site} (missing {', '.join(missing)}); "
@@ -50,10 +52,11 @@ class PageSession:
         self.driver = driver
         self.base_url = base_url
 
-    def open(self, width, height, seed=1, timer=False, query=""):
-        """Sizes the window so the scene is width x height CSS px, then loads the page and waits
-        until the program runs (or says it cannot). Returns the page's ready value."""
-        set_viewport(self.driver, width, height + MENU_HEIGHT)
+    def open(self, width, height, seed=1, timer=False, query="", whole_page=False):
+        """Sizes the window so the scene is width x height CSS px (with whole_page, so the page
+        is), then loads the page and waits until the program runs (or says it cannot). Returns
+        the page's ready value."""
+        set_viewport(self.driver, width, height if whole_page else height + MENU_HEIGHT)
         parts = []
         if seed is not None:
             parts.append(f"seed={seed}")
@@ -66,6 +69,15 @@ class PageSession:
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "window.funkenreigen.ready.then(done, (e) => done('rejected: ' + e));")
+
+    def wait_for_layout(self, width, height):
+        """Waits until the page is width x height CSS px and has followed: two frames later its
+        resize event and the scene's resize observer have run."""
+        WebDriverWait(self.driver, READY_TIMEOUT).until(lambda driver: driver.execute_script(
+            "return innerWidth === arguments[0] && innerHeight === arguments[1]", width, height))
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
 
     def script(self, source, *args):
         return self.driver.execute_script(source, *args)
@@ -135,8 +147,12 @@ class PageSession:
                 "                                            bubbles: true}));",
                 left, top, button)
             return
+        self.click_at(left, top, button)
+
+    def click_at(self, x, y, button=0):
+        """A press and release of a mouse button at CSS px (x, y) of the view."""
         builder = ActionBuilder(self.driver)
-        builder.pointer_action.move_to_location(int(left), int(top))
+        builder.pointer_action.move_to_location(int(x), int(y))
         builder.pointer_action.pointer_down(button=button)
         builder.pointer_action.pointer_up(button=button)
         builder.perform()

@@ -1,6 +1,6 @@
 """The page used as a user uses it: spin edits given any text and stepped by their arrows, the
 menu clearing the value fields, check boxes, a press of any button on the scene, the fireworks'
-panel following the example, a window resize, the timer, Ende, a browser without WebGL, and
+panel following the example, a window resize sizing the scene, the timer, Ende, a browser without WebGL, and
 nothing loaded from elsewhere. (A device scale of 2 from the start is in the reference frames'
 scaled cases. A ratio changed while the page runs is not tested: headless Chromium's emulation
 of it changes devicePixelRatio without laying the page out at that scale.) States are compared by the frame
@@ -190,21 +190,21 @@ class Page(SessionTestCase):
         holes = numpy.count_nonzero(uncovered & (shown[:, :, 3] != 255))
         self.assertEqual(int(holes), 0, "pixels of the scene are not shown")
 
-    def test_resize_sizes_the_scene_and_leaves_the_panels(self):
+    def test_resize_sizes_the_scene(self):
+        # (Where the groups go on a resize: test_page_devices.)
         session = self.session
         self.assertIs(session.open(WIDTH, HEIGHT), True)
         session.click_menu("Fontaene")
         session.tick(2)
-        place = "return document.getElementById('Panel2').getBoundingClientRect().toJSON()"
-        panel_before = session.script(place)
         set_viewport(session.driver, 500, 300 + MENU_HEIGHT)
-        time.sleep(0.3)
-        self.assertEqual(session.script("return [scene.width, scene.height]"), [500, 300])
-        self.assertEqual(session.script(place), panel_before, "the panels stay where they were")
+        session.wait_for_layout(500, 300 + MENU_HEIGHT)
+        # On a page this narrow the menu may wrap its entries; the scene takes the rest.
+        height = 300 + MENU_HEIGHT - session.script("return MenuBar.offsetHeight")
+        self.assertEqual(session.script("return [scene.width, scene.height]"), [500, height])
         shown = Image.open(io.BytesIO(session.shown_scene())).convert("RGB")
-        self.assertEqual(shown.size, (500, 300))
+        self.assertEqual(shown.size, (500, height))
         self.assertEqual(shown.getpixel((5, 5)), GROUND, "the resize draws a frame at once")
-        self.assertEqual(session.paint_and_read().shape, (300, 500, 3))
+        self.assertEqual(session.paint_and_read().shape, (height, 500, 3))
 
     def test_timer_draws_and_ende_stops(self):
         session = self.session

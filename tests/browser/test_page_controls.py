@@ -2,7 +2,8 @@
 prints them: the desktop's window is built at the page's size (on an Xvfb screen of that size,
 whose work area it takes), and every named control is found on the page by its name (element
 id) with the same caption, text, hint, starting value, checked and read-only state, visibility
-and enabled state, font size and face, and geometry relative to its parent. The fireworks'
+and enabled state, font size and face, and geometry relative to its parent (the fireworks'
+caption boxes, text fields on the desktop, only label on the page). The fireworks'
 panel is measured once the fireworks have shown it, as a user sees it."""
 
 import json
@@ -59,6 +60,9 @@ const describe = (element) => {
   } else if (element.matches('input')) {
     entry.text = input.value;
     entry.readOnly = input.readOnly;
+  } else if (element.classList.contains('caption-box')) {
+    entry.text = element.textContent;
+    entry.captionBox = true;
   } else if (element.classList.contains('label')) {
     entry.text = element.textContent;
   }
@@ -137,7 +141,12 @@ class PageControls(unittest.TestCase):
 
     def compare_control(self, session, desktop, page):
         name = desktop["name"]
-        for key in ("parent", "geometry", "text", "tooltip", "checked", "readOnly"):
+        keys = ["parent", "geometry", "text", "tooltip", "checked", "readOnly"]
+        if page.get("captionBox"):
+            # The desktop's caption boxes are text fields no handler reads; the page's only
+            # label (no field a screen reader calls editable, no Tab stop), with their look.
+            keys.remove("readOnly")
+        for key in keys:
             if key in desktop:
                 self.assertEqual(page.get(key), desktop[key], f"{name}: {key}")
         self.assertEqual(page["font"]["pixelSize"], desktop["font"]["pixelSize"],

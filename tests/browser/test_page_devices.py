@@ -1,0 +1,191 @@
+"""The page on a phone and a tablet, each turned, and on a desktop window resized: every control
+group inside the view or reachable by scrolling after each turn and resize, laid out as a fresh
+page of that size lays it out; targets of at least 24 x 24 CSS px and texts of at least 13 px
+where the pointer is a finger; a backing store no larger than the cap; a tap moving the launch
+point as a click does.
+
+Chromium starts at the device's scale factor (--force-device-scale-factor) with touch input
+(CDP Emulation.setTouchEmulationEnabled, which also makes the pointer coarse, as a phone's is);
+a turn swaps the page's width and height as the window's resize does (see chromium.py). Taps
+are real touch events (CDP Input.dispatchTouchEvent), not mouse events."""
+
+import os
+import sys
+import unittest
+
+import numpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium import set_viewport  # noqa: E402
+from page import parse_arguments, site_session  # noqa: E402
+
+ARGS, UNITTEST_ARGV = parse_arguments()
+
+GROUPS = ["Panel1", "RadioGroup1", "RadioGroup2", "Panel5", "RadioGroup3", "Panel2"]
+MIN_TARGET = 24  # CSS px, WCAG 2.2's 2.5.8
+MIN_TEXT = 13  # CSS px, the desktop's panel font
+MAX_BACKING_RATIO = 2
+MAX_NARROW_BACKING_PIXELS = 1280 * 800  # a 1280 x 800 screen's, in the narrow layout
+
+# Every group's place, the view's size and the document's: read in one step.
+READ_LAYOUT = r"""
+const rect = (element) => { const r = element.getBoundingClientRect();
+  return [r.left + scrollX, r.top + scrollY, r.width, r.height]; };
+const groups = {};
+for (const id of arguments[0]) {
+  const element = document.getElementById(id);
+  groups[id] = element.getClientRects().length ? rect(element) : null;
+}
+const scene = document.getElementById('scene');
+return {groups, view: [innerWidth, innerHeight],
+        page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+        scene: rect(scene), backing: [scene.width, scene.height],
+        ratio: devicePixelRatio, coarse: matchMedia('(pointer: coarse)').matches,
+        narrow: document.documentElement.classList.contains('narrow')};
+"""
+
+# What a finger must hit and what an eye must read, with their sizes.
+READ_TARGETS = r"""
+const shown = (e) => e.getClientRects().length > 0;
+const targets = [...document.querySelectorAll(
+    '#MenuBar button, .group .spin-edit > input, .group .spin-edit > button, ' +
+    '.group label, .group input[type=text]')].filter(shown).map((e) => {
+  const r = e.getBoundingClientRect();
+  return [e.closest('[id]').id + ' ' + e.tagName + (e.className ? '.' + e.className : ''),
+          r.width, r.height];
+});
+const texts = [...document.querySelectorAll('#MenuBar button, .group span, .group input')]
+    .filter(shown)
+    .map((e) => [e.id || e.closest('[id]').id, parseFloat(getComputedStyle(e).fontSize)]);
+return {targets, texts};
+"""
+
+
+def touch(session, kind, x, y):
+    points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
+    session.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                   {"type": kind, "touchPoints": points})
+
+
+def tap(session, x, y):
+    """A finger down and up at CSS px (x, y) of the view."""
+    touch(session, "touchStart", x, y)
+    touch(session, "touchEnd", x, y)
+
+
+class Devices(unittest.TestCase):
+    """One Chromium per device scale; each device's cases share it."""
+
+    def check_reachable(self, session, label):
+        """Every group shown and inside the page's width, the page no wider than the view; on the
+        narrow layout no group over another, on the wide one every group inside the view
+        without scrolling."""
+        layout = session.script(READ_LAYOUT, GROUPS)
+        view_width, view_height = layout["view"]
+        bottom = layout["page"][1] if layout["narrow"] else view_height
+        self.assertLessEqual(layout["page"][0], view_width, f"{label}: the page scrolls sideways")
+        placed = []
+        for name, place in layout["groups"].items():
+            self.assertIsNotNone(place, f"{label}: {name} is not shown")
+            left, top, width, height = place
+            self.assertGreaterEqual(left, 0, f"{label}: {name} starts left of the page")
+            self.assertLessEqual(left + width, view_width, f"{label}: {name} ends right of it")
+            self.assertGreaterEqual(top, 0, f"{label}: {name} starts above the page")
+            self.assertLessEqual(top + height, bottom, f"{label}: {name} ends below the page")
+            if layout["narrow"]:
+                for other, (o_left, o_top, o_width, o_height) in placed:
+                    self.assertFalse(left < o_left + o_width and o_left < left + width and
+                                     top < o_top + o_height and o_top < top + height,
+                                     f"{label}: {name} lies over {other}")
+            placed.append((name, place))
+        return layout
+
+    def check_backing_store(self, layout, label):
+        """The screen's ratio up to 2; in the narrow layout, above a 1280 x 800 screen's pixel
+        count, as many pixels as that allows at one ratio for both sides (never below 1)."""
+        width, height = layout["scene"][2:]
+        ratio = min(layout["ratio"], MAX_BACKING_RATIO)
+        full = [round(width * ratio), round(height * ratio)]
+        backing = layout["backing"]
+        if not layout["narrow"] or full[0] * full[1] <= MAX_NARROW_BACKING_PIXELS:
+            self.assertEqual(backing, full, f"{label}: the backing store")
+            return
+        pixels = backing[0] * backing[1]
+        self.assertLessEqual(pixels, MAX_NARROW_BACKING_PIXELS * 1.01,
+                             f"{label}: the backing store {backing} over the cap")
+        self.assertGreaterEqual(pixels, MAX_NARROW_BACKING_PIXELS * 0.98,
+                                f"{label}: the backing store {backing} far below the cap")
+        self.assertAlmostEqual(backing[0] / width, backing[1] / height, delta=0.01,
+                               msg=f"{label}: the backing store {backing} distorted")
+
+    def check_targets(self, session, label):
+        found = session.script(READ_TARGETS)
+        small = [t for t in found["targets"] if t[1] < MIN_TARGET or t[2] < MIN_TARGET]
+        self.assertEqual(small, [], f"{label}: targets under {MIN_TARGET} CSS px")
+        tiny = [t for t in found["texts"] if t[1] < MIN_TEXT]
+        self.assertEqual(tiny, [], f"{label}: texts under {MIN_TEXT} px")
+
+    def show_every_group(self, session):
+        session.click_menu("Feuerwerk")
+        session.tick(1)
+
+    def run_device(self, width, height, scale):
+        with site_session(ARGS.site, scale=scale) as session:
+            session.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                           {"enabled": True, "maxTouchPoints": 5})
+            # Turned and back: each time the page was laid out for the size before.
+            self.resize_through(session, [(width, height), (height, width), (width, height)],
+                                touch=True)
+            self.check_tap(session, width, height)
+
+    def resize_through(self, session, sizes, touch):
+        (width, height), *later = sizes
+        self.assertIs(session.open(width, height, whole_page=True), True)
+        self.show_every_group(session)
+        for w, h in later:
+            label = f"{w}x{h} at {session.driver.device_scale}"
+            with self.subTest(size=label):
+                set_viewport(session.driver, w, h)
+                session.wait_for_layout(w, h)
+                turned = self.check_reachable(session, label)
+                self.check_backing_store(turned, label)
+                self.assertEqual(turned["coarse"], touch, "a touch screen's pointer is coarse")
+                if touch:
+                    self.check_targets(session, label)
+                self.assertIs(session.open(w, h, whole_page=True), True)
+                self.show_every_group(session)
+                fresh = session.script(READ_LAYOUT, GROUPS)
+                self.assertEqual(turned["groups"], fresh["groups"],
+                                 f"{label}: laid out as a page opened at this size")
+
+    def check_tap(self, session, width, height):
+        """A tap on the scene moves the launch point as a click at the same place does."""
+        x, y = width // 3, height // 4
+
+        def fireworks_after(press):
+            self.assertIs(session.open(width, height, whole_page=True), True)
+            session.click_menu("Feuerwerk")
+            press()
+            return session.tick_and_read(8)
+
+        unpressed = fireworks_after(lambda: None)
+        tapped = fireworks_after(lambda: tap(session, x, y))
+        clicked = fireworks_after(lambda: session.click_at(x, y))
+        self.assertFalse(numpy.array_equal(unpressed, clicked), "the click moves the launch point")
+        self.assertTrue(numpy.array_equal(tapped, clicked), "the tap moves it as the click does")
+
+    def test_desktop_window_resized(self):
+        # From a full HD work area down to a small screen's, to a narrow window and back.
+        with site_session(ARGS.site, scale=1) as session:
+            self.resize_through(session, [(1920, 1040), (1280, 800), (1024, 600), (700, 500),
+                                          (1920, 1040)], touch=False)
+
+    def test_phone(self):
+        self.run_device(390, 844, 3)
+
+    def test_tablet(self):
+        self.run_device(768, 1024, 2)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=UNITTEST_ARGV)

@@ -1,0 +1,100 @@
+// The menu's commands and the groups' controls, each telling the module what a user did, as the
+// desktop's handlers do; the module keeps every setting.
+
+import {guarded, program, stop, withUtf16} from "./program.js";
+import {EndedMessage} from "./notice.js";
+import {onFrame} from "./scene.js";
+
+const fireworksPanel = document.getElementById("Panel5");
+
+function spinFieldOf(spinEdit) {
+  return Number(spinEdit.dataset.field);
+}
+
+const tellSpin = guarded((field, text) => {
+  withUtf16(text, (address, length) => program.api.spin(field, address, length));
+});
+
+const stepSpin = guarded((spinEdit, steps) => {
+  const input = spinEdit.querySelector("input");
+  const value = withUtf16(input.value,
+                          (address, length) => program.api.spinStep(address, length, steps));
+  input.value = String(value);
+  tellSpin(spinFieldOf(spinEdit), input.value);
+});
+
+// A spin edit takes any text; every change is told. The arrows, and the arrow and page keys as
+// on the desktop, step the value and write it back.
+function wireSpinEdit(spinEdit) {
+  const input = spinEdit.querySelector("input");
+  input.spellcheck = false;
+  input.autocomplete = "off";
+  for (const [direction, steps, label, glyph] of [["up", 1, "höher", "▲"],
+                                                 ["down", -1, "niedriger", "▼"]]) {
+    const arrow = document.createElement("button");
+    arrow.type = "button";
+    arrow.className = direction;
+    arrow.tabIndex = -1;
+    arrow.setAttribute("aria-label", label);
+    arrow.textContent = glyph;
+    arrow.addEventListener("click", () => stepSpin(spinEdit, steps));
+    spinEdit.append(arrow);
+  }
+  input.addEventListener("input", () => tellSpin(spinFieldOf(spinEdit), input.value));
+  const keySteps = {ArrowUp: 1, ArrowDown: -1, PageUp: 10, PageDown: -10};
+  input.addEventListener("keydown", (event) => {
+    if (event.key in keySteps) {
+      event.preventDefault();
+      stepSpin(spinEdit, keySteps[event.key]);
+    }
+  });
+}
+
+function wireRadioGroup(name, choose) {
+  for (const input of document.querySelectorAll(`input[name="${name}"]`))
+    input.addEventListener("change", guarded(() => choose(Number(input.value))));
+}
+
+// The spin edits' values before anything is typed, from the program's own table (the page's
+// markup types none), as the program starts with them.
+export function fillStartValues() {
+  for (const spinEdit of document.querySelectorAll(".spin-edit"))
+    spinEdit.querySelector("input").value = String(program.api.spinStart(spinFieldOf(spinEdit)));
+}
+
+export function wireControls() {
+  for (const spinEdit of document.querySelectorAll(".spin-edit"))
+    wireSpinEdit(spinEdit);
+
+  for (const command of document.querySelectorAll("#MenuBar button[data-example]")) {
+    command.addEventListener("click", guarded(() => {
+      program.api.menu(Number(command.dataset.example));
+      // The menu clears the three value fields, as the desktop's does.
+      for (const name of ["Wert1", "Wert2", "Wert3"]) {
+        const spinEdit = document.getElementById(name);
+        spinEdit.querySelector("input").value = "0";
+        tellSpin(spinFieldOf(spinEdit), "0");
+      }
+    }));
+  }
+  document.getElementById("Ende1").addEventListener("click", () => stop(EndedMessage));
+
+  wireRadioGroup("RadioGroup1", (index) => program.api.motionChoice(index));
+  wireRadioGroup("RadioGroup2", (index) => program.api.projectionChoice(index));
+  wireRadioGroup("RadioGroup3", (index) => program.api.viewpointChoice(index));
+  wireRadioGroup("colours", (index) => program.api.colourScheme(index));
+
+  const axes = document.querySelector("#CheckBox1 input");
+  axes.addEventListener("click", guarded(() => {
+    axes.checked = program.api.axesClicked() !== 0;
+  }));
+  document.querySelector("#CheckBox2 input")
+      .addEventListener("click", guarded(() => program.api.motionClicked()));
+
+  // The fireworks' panel is shown and enabled exactly while the fireworks are drawn.
+  onFrame(() => {
+    const shown = program.api.fireworksPanelShown() !== 0;
+    fireworksPanel.hidden = !shown;
+    fireworksPanel.disabled = !shown;
+  });
+}

@@ -1,0 +1,96 @@
+// The page from the keyboard alone: the menu bar as menu bars go (one Tab stop, the arrow keys,
+// Home and End between its entries), and the scene, whose cursor the arrow keys move and where
+// Enter or Space presses as the mouse does, through the same handler and the same rule.
+
+import {program, readLaunchPoint} from "./program.js";
+import {canvas, onFrame, pressAt, sceneSize} from "./scene.js";
+
+const CursorStep = 10;  // CSS px an arrow key moves the cursor; with Shift, 1
+const cursor = document.getElementById("SceneCursor");
+let cursorAt = null;  // {x, y}: CSS px from the scene's top left, once the scene had the focus
+
+function wireMenuBar() {
+  const entries = [...document.querySelectorAll("#MenuBar [role=menuitem]")];
+  const moves = {
+    ArrowRight: (i) => (i + 1) % entries.length,
+    ArrowLeft: (i) => (i + entries.length - 1) % entries.length,
+    Home: () => 0,
+    End: () => entries.length - 1,
+  };
+  entries.forEach((entry, index) => {
+    entry.addEventListener("keydown", (event) => {
+      if (!(event.key in moves))
+        return;
+      event.preventDefault();
+      const next = entries[moves[event.key](index)];
+      for (const other of entries)
+        other.tabIndex = other === next ? 0 : -1;
+      next.focus();
+    });
+  });
+}
+
+// The launch point in CSS px from the scene's top left, where the cursor starts.
+function launchPoint() {
+  const {x, y} = readLaunchPoint();
+  const ratio = sceneSize.ratio || 1;
+  return {x: x / ratio, y: y / ratio};
+}
+
+function clampToScene({x, y}) {
+  const width = canvas.clientWidth, height = canvas.clientHeight;
+  return {x: Math.min(Math.max(x, 0), Math.max(width - 1, 0)),
+          y: Math.min(Math.max(y, 0), Math.max(height - 1, 0))};
+}
+
+function showCursor() {
+  if (cursorAt === null)
+    return;
+  cursorAt = clampToScene(cursorAt);
+  cursor.style.left = `${canvas.offsetLeft + cursorAt.x}px`;
+  cursor.style.top = `${canvas.offsetTop + cursorAt.y}px`;
+  cursor.hidden = false;
+}
+
+function wireScene() {
+  canvas.addEventListener("focus", () => {
+    if (program.api === null || program.stopped)
+      return;
+    // Only the keyboard brings the cursor: a click that focuses the scene has pressed already.
+    if (!canvas.matches(":focus-visible"))
+      return;
+    cursorAt ??= launchPoint();
+    showCursor();
+  });
+  canvas.addEventListener("blur", () => {
+    cursor.hidden = true;
+  });
+  canvas.addEventListener("keydown", (event) => {
+    const step = event.shiftKey ? 1 : CursorStep;
+    const moves = {ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step],
+                   ArrowDown: [0, step]};
+    if (event.key in moves) {
+      event.preventDefault();
+      cursorAt ??= launchPoint();
+      const [dx, dy] = moves[event.key];
+      cursorAt = {x: cursorAt.x + dx, y: cursorAt.y + dy};
+      showCursor();
+    } else if (event.key === "Enter" || event.key === " ") {
+      event.preventDefault();
+      cursorAt ??= launchPoint();
+      showCursor();
+      const rect = canvas.getBoundingClientRect();
+      pressAt(rect.left + cursorAt.x, rect.top + cursorAt.y);
+    }
+  });
+  // The scene's size may change under the cursor (a resize, a turn).
+  onFrame(() => {
+    if (!cursor.hidden)
+      showCursor();
+  });
+}
+
+export function wireKeyboard() {
+  wireMenuBar();
+  wireScene();
+}

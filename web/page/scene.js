@@ -1,0 +1,187 @@
+// The scene: the canvas the module draws into, its backing store following the page's size and
+// the screen's pixel ratio, the frames (the window's expose and the timer's ticks), the presses
+// that move the launch point, and the last frame read back for the tests.
+
+import {guarded, program} from "./program.js";
+
+export const canvas = document.getElementById("scene");
+
+// The backing store's device pixels per CSS pixel: the screen's own, but no more than 2. Beyond
+// 2 no eye at a phone's distance sees finer sparks, while the pixels to fill grow with the
+// square. The browser enlarges the picture to the screen, as it does any image.
+export const MaxBackingRatio = 2;
+// In the narrow layout (phones, tablets, small windows) the backing store also holds no more
+// device pixels than a 1280 x 800 screen, so that a tick there costs no more than in a desktop
+// window of that size: a 390 x 844 phone fills more than that even at ratio 2, and is drawn at
+// a lower one. The count is a 1280 x 800 screen's, not the scene's in such a window (1280 x 781,
+// below the menu), so that a scene drawn at a desktop's size and ratio, as the reference frames
+// are (640 x 400 at 2), keeps its ratio. Never below 1: a large window is drawn at its full
+// size, as the desktop draws it; the wide layout keeps the desktop's ratios.
+export const MaxNarrowBackingPixels = 1280 * 800;
+
+export let sceneSize = {width: 0, height: 0, ratio: 0};
+let ticksRun = 0;
+const tickListeners = [];
+const frameListeners = [];
+
+function backingRatio(cssWidth, cssHeight) {
+  const ratio = Math.min(window.devicePixelRatio || 1, MaxBackingRatio);
+  const pixels = cssWidth * cssHeight * ratio * ratio;
+  if (!document.documentElement.classList.contains("narrow") || pixels <= MaxNarrowBackingPixels)
+    return ratio;
+  return Math.max(1, ratio * Math.sqrt(MaxNarrowBackingPixels / pixels));
+}
+
+// The canvas's size in device pixels: CSS size x ratio, rounded as the desktop rounds its
+// window's size. At a fractional ratio the browser snaps the canvas's edges to device pixels,
+// which only its layout tells (ResizeObserver's device-pixel-content-box): that size is used
+// once known, and a change of it is followed as a resize is. Below the screen's own ratio (a
+// cap) the screen's device pixels are not the backing store's, and the CSS size is scaled
+// instead.
+export function measureScene() {
+  const rect = canvas.getBoundingClientRect();
+  const ratio = backingRatio(rect.width, rect.height);
+  return {width: Math.round(rect.width * ratio), height: Math.round(rect.height * ratio), ratio};
+}
+
+export let laidOutSize = null;
+export const firstLayout = new Promise((resolve) => {
+  const observer = new ResizeObserver((entries) => {
+    const box = entries[0].devicePixelContentBoxSize?.[0];
+    if (box && box.inlineSize > 0 && box.blockSize > 0) {
+      const measured = measureScene();
+      const capped = measured.ratio < (window.devicePixelRatio || 1);
+      laidOutSize = capped ? measured
+                           : {width: box.inlineSize, height: box.blockSize, ratio: measured.ratio};
+      if (program.api !== null)
+        followSceneSize(laidOutSize);
+    }
+    resolve();
+  });
+  try {
+    observer.observe(canvas, {box: "device-pixel-content-box"});
+  } catch {
+    observer.observe(canvas);
+  }
+});
+
+export function sizeBackingStore(size) {
+  canvas.width = size.width;
+  canvas.height = size.height;
+  sceneSize = size;
+}
+
+// fn(ticksRun) is called before each tick, with the ticks run so far.
+export function onTick(fn) {
+  tickListeners.push(fn);
+}
+
+// fn() is called after each frame drawn.
+export function onFrame(fn) {
+  frameListeners.push(fn);
+}
+
+function afterFrame() {
+  for (const listener of frameListeners)
+    listener();
+}
+
+export const paint = guarded(() => {
+  program.api.paint();
+  afterFrame();
+});
+
+export const tick = guarded(() => {
+  for (const listener of tickListeners)
+    listener(ticksRun);
+  if (program.stopped)
+    return;
+  program.api.tick();
+  ++ticksRun;
+  afterFrame();
+});
+
+// A resized window or a new device pixel ratio: the backing store follows, a frame is drawn.
+export const followSceneSize = guarded((size = measureScene()) => {
+  if (size.width === sceneSize.width && size.height === sceneSize.height &&
+      size.ratio === sceneSize.ratio)
+    return;
+  sizeBackingStore(size);
+  program.api.resize(size.width, size.height, size.ratio);
+  paint();
+});
+
+export function watchPixelRatio() {
+  const query = matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+  query.addEventListener("change", () => {
+    followSceneSize();
+    watchPixelRatio();
+  }, {once: true});
+}
+
+// A press at a place of the page (CSS px from the view's top left), at the scene's device pixel
+// there: the launch point goes where the program's rule puts it.
+export const pressAt = guarded((clientX, clientY) => {
+  const rect = canvas.getBoundingClientRect();
+  const ratio = sceneSize.ratio;
+  program.api.press(Math.floor((clientX - rect.left) * ratio),
+                    Math.floor((clientY - rect.top) * ratio));
+});
+
+// A press on the scene at device pixel (x, y) from its top left, through the canvas's own
+// handler, as a mouse gives it. A press outside the scene is one no user could make, and is
+// left out, saying so.
+export function pressScene(x, y) {
+  if (x < 0 || y < 0 || x >= sceneSize.width || y >= sceneSize.height) {
+    console.warn(`press=${x},${y} lies outside the scene of ` +
+                 `${sceneSize.width} x ${sceneSize.height} device pixels; left out`);
+    return;
+  }
+  const rect = canvas.getBoundingClientRect();
+  const ratio = sceneSize.ratio;
+  canvas.dispatchEvent(new MouseEvent("mousedown", {
+    clientX: rect.left + (x + 0.5) / ratio, clientY: rect.top + (y + 0.5) / ratio,
+    bubbles: true}));
+}
+
+// Any button's press moves the launch point, at the device pixel under the pointer. A finger
+// presses when it is lifted without having scrolled the page (the browser cancels the pointer of
+// a swipe), so that scrolling down to the groups moves nothing; the mouse events a browser makes
+// up after a tap are left to that.
+export function wireScene() {
+  canvas.addEventListener("mousedown", (event) => {
+    if (!event.sourceCapabilities?.firesTouchEvents)
+      pressAt(event.clientX, event.clientY);
+  });
+  const touches = new Set();
+  canvas.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "touch")
+      touches.add(event.pointerId);
+  });
+  canvas.addEventListener("pointercancel", (event) => touches.delete(event.pointerId));
+  canvas.addEventListener("pointerup", (event) => {
+    if (touches.delete(event.pointerId))
+      pressAt(event.clientX, event.clientY);
+  });
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+}
+
+// The last frame: {width, height, rgbaBase64}, RGBA rows from the top, in device pixels.
+export function readFrame() {
+  if (program.stopped || !program.api)
+    return null;
+  const address = program.api.readFrame();
+  if (address === 0)
+    return null;
+  const {width, height} = sceneSize;
+  const rowBytes = width * 4;
+  const pixels = program.module.HEAPU8.subarray(address, address + rowBytes * height);
+  // The module gives rows from the bottom, as OpenGL counts them.
+  let binary = "";
+  for (let row = height - 1; row >= 0; --row) {
+    const line = pixels.subarray(row * rowBytes, (row + 1) * rowBytes);
+    for (let i = 0; i < line.length; i += 0x8000)
+      binary += String.fromCharCode.apply(null, line.subarray(i, i + 0x8000));
+  }
+  return {width, height, rgbaBase64: btoa(binary)};
+}
