@@ -60,7 +60,7 @@ TSceneState ReadState(const TSceneSettings& settings, const TParticleSystem& fla
 
 QByteArray ReadPixels()
 {
-    QByteArray pixels(Width * Height * 4, '\0');
+    QByteArray pixels(qsizetype{Width} * Height * 4, '\0');
     glFinish();
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
