@@ -14,6 +14,8 @@ import unittest
 
 import numpy
 from PIL import Image
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import set_viewport  # noqa: E402
@@ -211,8 +213,12 @@ class Page(SessionTestCase):
         self.assertIs(session.open(WIDTH, HEIGHT, timer=True), True)
         session.click_menu("Fontaene")
         first = session.shown_scene()
-        time.sleep(0.5)
-        self.assertNotEqual(first, session.shown_scene(), "the timer must draw new frames")
+        # However busy the machine, the 100 ms timer draws a new frame well within this.
+        try:
+            WebDriverWait(session.driver, 20, poll_frequency=0.1).until(
+                lambda driver: session.shown_scene() != first)
+        except TimeoutException:
+            self.fail("the timer must draw new frames")
         session.click_menu("Ende1")
         notice = session.element("#Notice")
         self.assertTrue(notice.is_displayed())
