@@ -162,8 +162,8 @@ void WriteFireData(const std::filesystem::path& folder)
 
     // Disc 0's first rows after its birth, for the page's table of a rebirth.
     constexpr int BirthRows = 3;
-    TMarkdownTable birth({"tick after the birth", "age", "life left", "radius (`Size`)",
-                          "height above the foot"});
+    TMarkdownTable birth(
+        {"tick after the birth", "age", "life left", "radius (`Size`)", "height above the foot"});
     int birthRows = 0;
 
     bool pathsDone = false;

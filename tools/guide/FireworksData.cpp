@@ -146,8 +146,8 @@ std::string DrawsText(const TSurvey& atStart)
     const TSurvey slow = Survey(StartFlightRange, HighSpeed);
     const TSurvey still = Survey(StartFlightRange, 0);
     const std::string oneIn = "one time in " + std::to_string(odds);
-    return "How often: the rare value comes " + oneIn + " (measured: " +
-           Fixed(100.0 * atStart.NegativeX, 1) + " % of the offsets in x and " +
+    return "How often: the rare value comes " + oneIn +
+           " (measured: " + Fixed(100.0 * atStart.NegativeX, 1) + " % of the offsets in x and " +
            Fixed(100.0 * atStart.NegativeY, 1) +
            " % in y are negated, in the table below). A flight takes *Fluggeschwindigkeit* " +
            "steps plus a random few, from " + Fixed(slow.FewestSteps - HighSpeed, 0) + " to " +
