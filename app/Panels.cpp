@@ -1,8 +1,6 @@
 // The control groups over the scene: their controls, their one-time layout and their handlers.
 // The handlers only write SceneSettings; the next frame shows the change.
 
-#include <utility>
-
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +12,7 @@
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
+#include "scene/PanelControls.h"
 #include "scene/SceneControls.h"
 
 namespace {
@@ -60,33 +59,64 @@ QFrame* NewPanel(QWidget* parent)
     return OverScene(panel);
 }
 
-QLabel* NewLabel(const QString& text, QWidget* parent)
+// Every control takes its name, hint and start value, and a captioned one its caption, from the
+// shared table's row of that name.
+template <typename T>
+T* Named(T* control, const TPanelControl& row)
 {
-    auto* label = new QLabel(text, parent);
+    control->setObjectName(QLatin1String(row.Name));
+    control->setToolTip(QString::fromUtf8(row.Hint));
+    return control;
+}
+
+template <typename T>
+T* NewCaptioned(const TPanelControl& row, QWidget* parent)
+{
+    return Named(new T(QString::fromUtf8(row.Caption), parent), row);
+}
+
+TRadioGroup* NewRadioGroup(const char* name, QWidget* parent)
+{
+    const TPanelControl& row = PanelControl(name);
+    QStringList items;
+    for (const char* item : row.Items)
+        items.append(QString::fromUtf8(item));
+    auto* group = Named(new TRadioGroup(QString::fromUtf8(row.Caption), items, parent), row);
+    group->SetItemIndex(row.Start);
+    return group;
+}
+
+// A check box or a radio button.
+template <typename T>
+T* NewButton(const char* name, QWidget* parent)
+{
+    const TPanelControl& row = PanelControl(name);
+    auto* button = NewCaptioned<T>(row, parent);
+    button->setChecked(row.Start != 0);
+    return button;
+}
+
+QLabel* NewLabel(const char* name, QWidget* parent)
+{
+    auto* label = NewCaptioned<QLabel>(PanelControl(name), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
-QLineEdit* NewEdit(const QString& text, QWidget* parent)
+QLineEdit* NewEdit(const char* name, QWidget* parent)
 {
-    auto* edit = new QLineEdit(text, parent);
+    auto* edit = NewCaptioned<QLineEdit>(PanelControl(name), parent);
     // Show the start of the text, as a caption is read.
     edit->setCursorPosition(0);
     return edit;
 }
 
-TSpinEdit* NewSpinEdit(std::int32_t value, QWidget* parent)
+TSpinEdit* NewSpinEdit(const char* name, QWidget* parent)
 {
-    auto* spinEdit = new TSpinEdit(parent);
-    spinEdit->SetValue(value);
+    const TPanelControl& row = PanelControl(name);
+    auto* spinEdit = Named(new TSpinEdit(parent), row);
+    spinEdit->SetValue(row.Start);
     return spinEdit;
-}
-
-QRadioButton* NewRadioButton(const QString& text, const QString& hint, QWidget* parent)
-{
-    auto* button = new QRadioButton(text, parent);
-    button->setToolTip(hint);
-    return button;
 }
 
 void Apply(QWidget* group, const TGroupGeometry& geometry)
@@ -103,108 +133,55 @@ void TForm1::CreateControls()
     // so QWidget::setTabOrder could not place them.
     QWidget* client = ClientArea;
 
-    RadioGroup1 = OverScene(
-        new TRadioGroup(QStringLiteral("Bewegungen"),
-                        {QStringLiteral("keine Bewegung"), QStringLiteral("Bewegung, x-Achse"),
-                         QStringLiteral("Bewegung, y-Achse"), QStringLiteral("Bewegung, z-Achse"),
-                         QStringLiteral("Bewegung, alle Achsen")},
-                        client));
-    RadioGroup1->SetItemIndex(0);
-
-    RadioGroup2 = OverScene(new TRadioGroup(
-        QStringLiteral("Projektionsart"),
-        {QStringLiteral("Perspektivprojektion"), QStringLiteral("Parallelprojektion")}, client));
-    RadioGroup2->SetItemIndex(0);
+    RadioGroup1 = OverScene(NewRadioGroup("RadioGroup1", client));
+    RadioGroup2 = OverScene(NewRadioGroup("RadioGroup2", client));
 
     Panel1 = NewPanel(client);
-    SpinEdit1 = Place(NewSpinEdit(StartSpeed, Panel1), 8, 31, 65, 26);
-    CheckBox1 = Place(new QCheckBox(QStringLiteral("Koordinatenachsen ein / aus"), Panel1), 8, 8,
-                      185, 17);
-    CheckBox2 = Place(new QCheckBox(QStringLiteral("Bewegung aus / ein"), Panel1), 8, 64, 169, 17);
-    CheckBox2->setChecked(true);
-    Label1 = Place(NewLabel(QStringLiteral("Geschwindigkeit"), Panel1), 80, 33, 95, 16);
+    SpinEdit1 = Place(NewSpinEdit("SpinEdit1", Panel1), 8, 31, 65, 26);
+    CheckBox1 = Place(NewButton<QCheckBox>("CheckBox1", Panel1), 8, 8, 185, 17);
+    CheckBox2 = Place(NewButton<QCheckBox>("CheckBox2", Panel1), 8, 64, 169, 17);
+    Label1 = Place(NewLabel("Label1", Panel1), 80, 33, 95, 16);
 
     Panel2 = NewPanel(client);
-    Label2 = Place(NewLabel(QStringLiteral("Value1= "), Panel2), 16, 48, 52, 16);
-    Label3 = Place(NewLabel(QStringLiteral("Value2="), Panel2), 16, 80, 48, 16);
-    Label4 = Place(NewLabel(QStringLiteral("Value3="), Panel2), 16, 112, 48, 16);
-    Wert1 = Place(NewSpinEdit(0, Panel2), 120, 48, 65, 26);
-    Wert2 = Place(NewSpinEdit(0, Panel2), 120, 80, 65, 26);
-    Wert3 = Place(NewSpinEdit(0, Panel2), 120, 112, 65, 26);
-    Panel = Place(new QLabel(QStringLiteral("Panel"), Panel2), 16, 16, 169, 25);
+    Label2 = Place(NewLabel("Label2", Panel2), 16, 48, 52, 16);
+    Label3 = Place(NewLabel("Label3", Panel2), 16, 80, 48, 16);
+    Label4 = Place(NewLabel("Label4", Panel2), 16, 112, 48, 16);
+    Wert1 = Place(NewSpinEdit("Wert1", Panel2), 120, 48, 65, 26);
+    Wert2 = Place(NewSpinEdit("Wert2", Panel2), 120, 80, 65, 26);
+    Wert3 = Place(NewSpinEdit("Wert3", Panel2), 120, 112, 65, 26);
+    Panel = Place(NewLabel("Panel", Panel2), 16, 16, 169, 25);
     Panel->setAlignment(Qt::AlignCenter);
     Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    RadioGroup3 = OverScene(new TRadioGroup(
-        QStringLiteral("Blickpunkt"),
-        {QStringLiteral("Blick von vorn"), QStringLiteral("Blick von vorn, rechts"),
-         QStringLiteral("Blick von vorn, oben"), QStringLiteral("Blick von vorn, rechts, oben")},
-        client));
-    RadioGroup3->SetItemIndex(0);
+    RadioGroup3 = OverScene(NewRadioGroup("RadioGroup3", client));
 
     // The six colour-scheme buttons share this panel as parent, which makes them one
     // exclusive group.
     Panel5 = NewPanel(client);
-    SpinEdit2 = Place(NewSpinEdit(StartSparkCount, Panel5), 144, 48, 49, 26);
-    Edit4 = Place(NewEdit(QStringLiteral("Partikelzahl"), Panel5), 8, 48, 129, 24);
-    Edit5 = Place(NewEdit(QStringLiteral("Partikelgröße"), Panel5), 8, 80, 129, 24);
-    SpinEdit3 = Place(NewSpinEdit(StartSparkSize, Panel5), 144, 80, 49, 26);
-    Edit6 = Place(NewEdit(QStringLiteral("Flugbereich"), Panel5), 8, 112, 129, 24);
-    SpinEdit4 = Place(NewSpinEdit(StartFlightRange, Panel5), 144, 112, 49, 26);
-    Edit7 = Place(NewEdit(QStringLiteral("Fluggeschwindigkeit"), Panel5), 8, 144, 129, 24);
-    SpinEdit5 = Place(NewSpinEdit(StartFlightSpeed, Panel5), 144, 144, 49, 26);
-    Edit1 = Place(NewEdit(QStringLiteral("Farbwahl"), Panel5), 216, 49, 137, 24);
+    SpinEdit2 = Place(NewSpinEdit("SpinEdit2", Panel5), 144, 48, 49, 26);
+    Edit4 = Place(NewEdit("Edit4", Panel5), 8, 48, 129, 24);
+    Edit5 = Place(NewEdit("Edit5", Panel5), 8, 80, 129, 24);
+    SpinEdit3 = Place(NewSpinEdit("SpinEdit3", Panel5), 144, 80, 49, 26);
+    Edit6 = Place(NewEdit("Edit6", Panel5), 8, 112, 129, 24);
+    SpinEdit4 = Place(NewSpinEdit("SpinEdit4", Panel5), 144, 112, 49, 26);
+    Edit7 = Place(NewEdit("Edit7", Panel5), 8, 144, 129, 24);
+    SpinEdit5 = Place(NewSpinEdit("SpinEdit5", Panel5), 144, 144, 49, 26);
+    Edit1 = Place(NewEdit("Edit1", Panel5), 216, 49, 137, 24);
     Edit1->setReadOnly(true);
-    Edit1->setToolTip(QStringLiteral("Liste der verfügbaren Effekte"));
     int buttonTop = FirstColourButtonTop;
     for (std::size_t row = 0; row < ColourSchemeChoices.size(); ++row) {
         const TColourSchemeChoice& choice = ColourSchemeChoices[row];
-        this->*ColourSchemeButtons[row] = Place(
-            NewRadioButton(QString::fromUtf8(choice.Caption), QString::fromUtf8(choice.Hint),
-                           Panel5),
-            ColourButtonLeft, buttonTop, choice.ButtonWidth, ColourButtonHeight);
+        this->*ColourSchemeButtons[row] = Place(NewButton<QRadioButton>(choice.ButtonName, Panel5),
+                                                ColourButtonLeft, buttonTop, choice.ButtonWidth,
+                                                ColourButtonHeight);
         buttonTop += ColourButtonPitch;
     }
-    RadioButton1->setChecked(true);
-    Edit2 = Place(
-        NewEdit(QString(26, QLatin1Char(' ')) + QStringLiteral("Daten für das Feuerwerk"), Panel5),
-        8, 16, 345, 24);
+    Edit2 = Place(NewEdit("Edit2", Panel5), 8, 16, 345, 24);
 
-    // The form's names, so that each control can be found by the name it has in the form.
-    const std::pair<QWidget*, const char*> named[] = {
-        {RadioGroup1, "RadioGroup1"},
-        {RadioGroup2, "RadioGroup2"},
-        {RadioGroup3, "RadioGroup3"},
-        {Panel1, "Panel1"},
-        {Panel2, "Panel2"},
-        {Panel5, "Panel5"},
-        {SpinEdit1, "SpinEdit1"},
-        {CheckBox1, "CheckBox1"},
-        {CheckBox2, "CheckBox2"},
-        {Label1, "Label1"},
-        {Label2, "Label2"},
-        {Label3, "Label3"},
-        {Label4, "Label4"},
-        {Wert1, "Wert1"},
-        {Wert2, "Wert2"},
-        {Wert3, "Wert3"},
-        {Panel, "Panel"},
-        {SpinEdit2, "SpinEdit2"},
-        {SpinEdit3, "SpinEdit3"},
-        {SpinEdit4, "SpinEdit4"},
-        {SpinEdit5, "SpinEdit5"},
-        {Edit1, "Edit1"},
-        {Edit2, "Edit2"},
-        {Edit4, "Edit4"},
-        {Edit5, "Edit5"},
-        {Edit6, "Edit6"},
-        {Edit7, "Edit7"},
-    };
-    for (const auto& [control, name] : named)
-        control->setObjectName(QLatin1String(name));
-    for (std::size_t row = 0; row < ColourSchemeChoices.size(); ++row)
-        (this->*ColourSchemeButtons[row])
-            ->setObjectName(QLatin1String(ColourSchemeChoices[row].ButtonName));
+    // The groups' names; their controls took theirs from the table.
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel5->setObjectName(QStringLiteral("Panel5"));
 
     connect(RadioGroup1, &TRadioGroup::Clicked, this, &TForm1::RadioGroup1Click);
     connect(RadioGroup2, &TRadioGroup::Clicked, this, &TForm1::RadioGroup2Click);
