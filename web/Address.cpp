@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "web/Json.h"
+
 namespace {
 
 struct TParameter {
@@ -108,27 +110,6 @@ std::vector<TParameter> SplitQuery(std::string_view query)
                                   : DecodeFormText(pair.substr(equals + 1))});
     }
     return parameters;
-}
-
-// The text as a JSON string. The text is UTF-8 already; only what JSON forbids is escaped.
-std::string JsonString(std::string_view text)
-{
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string json = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte < 0x20) {
-            json += "\\u00";
-            json += Hex[byte >> 4];
-            json += Hex[byte & 0xF];
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
 }
 
 // The inputs given, by their names; those not given are left out, so that the page leaves them

@@ -22,9 +22,11 @@
 #include "scene/Fire.h"
 #include "scene/FrameRoad.h"
 #include "scene/Layout.h"
+#include "scene/PanelControls.h"
 #include "scene/SceneControls.h"
 #include "scene/SpinText.h"
 #include "web/Address.h"
+#include "web/Json.h"
 #include "web/PageFonts.h"
 
 namespace {
@@ -219,18 +221,39 @@ EMSCRIPTEN_KEEPALIVE void FunkSpin(int field, const char16_t* text, int length)
     }
 }
 
-// A spin edit's value before anything is typed, by FunkSpin's field numbers: the page fills its
-// fields from here, so that they show what the program starts with.
+// The captions, hints and start values of the panels' controls, from the table the desktop's
+// panels read, as JSON, valid for as long as the module runs:
+//   {"controls": [{"name": "RadioGroup1", "caption": "Bewegungen", "hint": "", "start": 0,
+//                  "items": ["keine Bewegung", ...]}, ...]}
+// name: the element's id; start: a spin edit's value, 1 for a checked box or button, a radio
+// group's chosen item; items: a radio group's, from the top. Texts are UTF-8, as the page is.
+EMSCRIPTEN_KEEPALIVE const char* FunkPanelControls()
+{
+    static const std::string answer = [] {
+        std::string json = "{\"controls\":[";
+        for (const TPanelControl& control : PanelControls()) {
+            if (json.back() != '[')
+                json += ',';
+            json += "{\"name\":" + JsonString(control.Name) +
+                    ",\"caption\":" + JsonString(control.Caption) +
+                    ",\"hint\":" + JsonString(control.Hint) +
+                    ",\"start\":" + std::to_string(control.Start) + ",\"items\":[";
+            for (const char* item : control.Items)
+                json += (json.back() == '[' ? "" : ",") + JsonString(item);
+            json += "]}";
+        }
+        return json + "]}";
+    }();
+    return answer.c_str();
+}
+
+// The start value of a spin edit the panels' table does not hold, by FunkSpin's field numbers:
+// the embedded page's disc count starts with every disc of the flame.
 EMSCRIPTEN_KEEPALIVE int FunkSpinStart(int field)
 {
     switch (field) {
-    case 0: return StartSpeed;
-    case 4: return StartSparkCount;
-    case 5: return StartSparkSize;
-    case 6: return StartFlightRange;
-    case 7: return StartFlightSpeed;
     case 8: return FireParticleCount;  // every disc of the flame
-    default: return 0;                 // Value1 to Value3
+    default: return 0;
     }
 }
 

@@ -17,7 +17,7 @@
 //                                    has shown the canvas it clears it.
 
 import {applyInputs, embedded, readAddress, refusal, timerOn} from "./page/address.js";
-import {fillStartValues, wireControls} from "./page/controls.js";
+import {fillControls, wireControls} from "./page/controls.js";
 import {updateDescription, wireDescription} from "./page/description.js";
 import {wireKeyboard} from "./page/keyboard.js";
 import {coarsePointer, isNarrow, layOutPage} from "./page/layout.js";
@@ -29,7 +29,7 @@ import {startTimer} from "./page/timer.js";
 
 function start(instance) {
   bindModule(instance);
-  fillStartValues();
+  fillControls();
   const inputs = readAddress();
   if (inputs.refusal !== undefined) {
     const {message, link} = refusal(inputs.refusal);

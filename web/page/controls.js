@@ -55,11 +55,48 @@ function wireRadioGroup(name, choose) {
     input.addEventListener("change", guarded(() => choose(Number(input.value))));
 }
 
-// The spin edits' values before anything is typed, from the program's own table (the page's
-// markup types none), as the program starts with them.
-export function fillStartValues() {
-  for (const spinEdit of document.querySelectorAll(".spin-edit"))
-    spinEdit.querySelector("input").value = String(program.api.spinStart(spinFieldOf(spinEdit)));
+// One row of the program's table, shown by the element of its name. An element missing, or a
+// radio group with other items than the program's, is a page out of step with the program: the
+// start fails loudly rather than show a control without its words.
+function fillControl({name, caption, hint, start, items}) {
+  const element = document.getElementById(name);
+  if (element === null)
+    throw new Error(`the page has no control ${name}`);
+  if (hint)
+    element.title = hint;
+  else
+    element.removeAttribute("title");
+  if (element.classList.contains("radio-group")) {
+    element.querySelector(".caption").textContent = caption;
+    const labels = element.querySelectorAll("label");
+    if (labels.length !== items.length)
+      throw new Error(`${name} has ${labels.length} items, the program ${items.length}`);
+    labels.forEach((label, i) => {
+      label.querySelector("span").textContent = items[i];
+      label.querySelector("input").checked = i === start;
+    });
+  } else if (element.classList.contains("spin-edit")) {
+    element.querySelector("input").value = String(start);
+  } else if (element.matches(".check-box, .radio-button")) {
+    element.querySelector("span").textContent = caption;
+    element.querySelector("input").checked = start !== 0;
+  } else {
+    element.textContent = caption;
+  }
+}
+
+// Every control's captions, hints and start values, from the table the desktop's panels read
+// (the page's markup types none of them); a field of the page's own starts as the module says.
+export function fillControls() {
+  const named = new Set();
+  for (const row of JSON.parse(program.api.panelControls()).controls) {
+    fillControl(row);
+    named.add(row.name);
+  }
+  for (const spinEdit of document.querySelectorAll(".spin-edit")) {
+    if (!named.has(spinEdit.id))
+      spinEdit.querySelector("input").value = String(program.api.spinStart(spinFieldOf(spinEdit)));
+  }
 }
 
 export function wireControls() {

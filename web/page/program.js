@@ -36,6 +36,7 @@ export function bindModule(instance) {
     spin: wrap("FunkSpin", null, ["number", "number", "number"]),
     spinStep: wrap("FunkSpinStep", "number", ["number", "number", "number"]),
     spinStart: wrap("FunkSpinStart", "number", ["number"]),
+    panelControls: wrap("FunkPanelControls", "string", []),
     fireworksPanelShown: wrap("FunkFireworksPanelShown", "number", []),
     activeExample: wrap("FunkActiveExample", "number", []),
     launchPoint: wrap("FunkLaunchPoint", null, ["number"]),
