@@ -6,7 +6,8 @@
 // Printed: {"outer": [w, h], "menuBar": {"height", "items": [...], "font"}, "controls": [{"name",
 // "class", "parent", "geometry": [left, top, width, height] relative to the parent, "text",
 // "tooltip", "checked", "readOnly", "visible", "enabled", "font": {"family", "pixelSize"},
-// "items": [...] of a radio group}]}.
+// "items": [...] of a radio group}], "table": [{"name", "caption", "hint", "start", "items"}]},
+// the table the panels take their words and start values from, as the native side reads it.
 
 #include <cstdio>
 
@@ -28,6 +29,7 @@
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
 #include "math/FireUtils.h"
+#include "scene/PanelControls.h"
 
 namespace {
 
@@ -96,6 +98,24 @@ QJsonObject DescribeMenuBar(const QMenuBar& menuBar)
             {QStringLiteral("font"), DescribeFont(menuBar)}};
 }
 
+// Written with Qt's JSON, not the module's writer, so that the page's copy is held against an
+// independent reading of the table.
+QJsonArray DescribeTable()
+{
+    QJsonArray rows;
+    for (const TPanelControl& control : PanelControls()) {
+        QJsonArray items;
+        for (const char* item : control.Items)
+            items.append(QString::fromUtf8(item));
+        rows.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(control.Name)},
+                                {QStringLiteral("caption"), QString::fromUtf8(control.Caption)},
+                                {QStringLiteral("hint"), QString::fromUtf8(control.Hint)},
+                                {QStringLiteral("start"), control.Start},
+                                {QStringLiteral("items"), items}});
+    }
+    return rows;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -141,6 +161,7 @@ int main(int argc, char** argv)
         {QStringLiteral("outer"), QJsonArray{outer.width(), outer.height()}},
         {QStringLiteral("menuBar"), DescribeMenuBar(*form.menuBar())},
         {QStringLiteral("controls"), controls},
+        {QStringLiteral("table"), DescribeTable()},
     };
     std::fputs(QJsonDocument(dump).toJson(QJsonDocument::Indented).constData(), stdout);
     return 0;

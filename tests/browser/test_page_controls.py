@@ -4,7 +4,9 @@ whose work area it takes), and every named control is found on the page by its n
 id) with the same caption, text, hint, starting value, checked and read-only state, visibility
 and enabled state, font size and face, and geometry relative to its parent (the fireworks'
 caption boxes, text fields on the desktop, only label on the page). The fireworks'
-panel is measured once the fireworks have shown it, as a user sees it."""
+panel is measured once the fireworks have shown it, as a user sees it. Before that, as the page
+is ready, every control the shared table names shows the table's words, hint and start state as
+the tool reads the table natively: the page types none of them."""
 
 import json
 import os
@@ -74,6 +76,33 @@ return arguments[0].map((name) => {
 });
 """
 
+# What the page shows of each row of the shared table, in the table's terms: the caption (a
+# radio group's, and its items), the hint, and the start state (a spin edit's value, 1 for a
+# checked box or button, a radio group's checked item).
+DESCRIBE_AS_TABLE = r"""
+return arguments[0].map((name) => {
+  const element = document.getElementById(name);
+  if (element === null)
+    return null;
+  const row = {name, caption: '', hint: element.title, start: 0, items: []};
+  const input = element.querySelector('input');
+  if (element.classList.contains('radio-group')) {
+    const labels = [...element.querySelectorAll('label')];
+    row.caption = element.querySelector('.caption').textContent;
+    row.items = labels.map((label) => label.querySelector('span').textContent);
+    row.start = labels.findIndex((label) => label.querySelector('input').checked);
+  } else if (element.classList.contains('spin-edit')) {
+    row.start = Number(input.value);
+  } else if (element.matches('.check-box, .radio-button')) {
+    row.caption = element.querySelector('span').textContent;
+    row.start = input.checked ? 1 : 0;
+  } else {
+    row.caption = element.textContent;
+  }
+  return row;
+});
+"""
+
 # The width of a text in the page's font for an element and in the font the desktop resolved:
 # the same glyphs give the same width.
 TEXT_WIDTHS = r"""
@@ -124,6 +153,14 @@ class PageControls(unittest.TestCase):
             menu_font = session.script(
                 "return parseFloat(getComputedStyle(document.getElementById('MenuBar')).fontSize)")
             self.assertEqual(menu_font, desktop["menuBar"]["font"]["pixelSize"])
+
+            table = desktop["table"]
+            self.assertEqual(sorted(row["name"] for row in table),
+                             sorted(c["name"] for c in controls if c["class"] != "QFrame"),
+                             "the table holds every control of the panels but their frames")
+            shown_rows = session.script(DESCRIBE_AS_TABLE, [row["name"] for row in table])
+            for row, shown_row in zip(table, shown_rows):
+                self.assertEqual(shown_row, row, f"{row['name']}: the table's words")
 
             # As the program starts: the fireworks' panel hidden and disabled.
             at_start = dict(zip(names, session.script(DESCRIBE_PAGE, names)))
