@@ -239,10 +239,10 @@ class Pace(SessionTestCase):
         ticks = 120  # 6 time units: most discs of a life of 3 +- 1 are born again by then
         plain = self.flame_after(lambda: None, ticks)
         longer = self.flame_after(lambda: self.type_registry("PLife", "20"), ticks)
-        self.assertEqual(self.registry_field("PLife").get_property("value"), "20")
         print(f"flame top: row {self.flame_top(plain)} at PLife 3, row "
               f"{self.flame_top(longer)} at PLife 20", file=sys.stderr)
         self.assertLess(self.flame_top(longer), self.flame_top(plain) - 10)
+        self.assertEqual(self.registry_field("PLife").get_property("value"), "20")
 
     def test_refusals_change_nothing_and_are_said_beside_the_field(self):
         plain = self.flame_after(lambda: None, 20)
