@@ -331,11 +331,11 @@ EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const ch
 {
     static std::string answer;
     answer.clear();
-    if (Page && Page->FireSystem && name && text) {
-        if (const std::optional<std::string> refusal =
-                SetFireParameter(*Page->FireSystem, name, text))
-            answer = Latin1ToUtf8(*refusal);
-    }
+    if (!Page || !Page->FireSystem || !name || !text)
+        return answer.c_str();
+    const std::optional<std::string> refusal = SetFireParameter(*Page->FireSystem, name, text);
+    if (refusal)
+        answer = Latin1ToUtf8(*refusal);
     return answer.c_str();
 }
 
