@@ -271,6 +271,25 @@ class Pace(SessionTestCase):
         self.assertEqual(self.registry_shown(), [list(row) for row in START_REGISTRY])
         self.assert_same_frame(start, self.redraw_and_read(), "after Zurücksetzen")
 
+    def test_embedded_form_shows_both_groups_beside_the_scene(self):
+        """The guide's embedded form with the groups pace and registry: the registry filled from
+        the running flame, each group whole inside the frame and beside the scene."""
+        self.assertIs(self.session.open(900, 500, seed=1, whole_page=True,
+                                        query="embed=pace,registry&example=fire:3"), True)
+        self.assertEqual(self.registry_shown(), [list(row) for row in START_REGISTRY])
+        places = self.session.script(
+            "return ['scene', 'PaceBar', 'RegistryPanel'].map((id) => {"
+            "  const r = document.getElementById(id).getBoundingClientRect();"
+            "  return [r.left, r.top, r.right, r.bottom]; })")
+        scene, *groups = places
+        for left, top, right, bottom in groups:
+            self.assertTrue(0 <= left and right <= 900 and 0 <= top and bottom <= 500, places)
+            self.assertTrue(left >= scene[2] or top >= scene[3], f"over the scene: {places}")
+            self.assertGreater(bottom - top, 20, places)
+        self.type_registry("PLife", "0")
+        self.assertEqual(self.ax("#RegistryPanel input[data-name='PLife']")["description"],
+                         "Außerhalb des Bereichs 0.05 bis 1000")
+
     # ---- the keyboard and the names ----
 
     def test_keyboard_and_names(self):

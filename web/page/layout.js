@@ -162,6 +162,9 @@ function groupSizes() {
     sizes[name] = {width, height};
   for (const id of ["DiscPanel", "PaceBar", "RegistryPanel"]) {
     const group = document.getElementById(id);
+    // Their own size, not the one an earlier layout gave them.
+    group.style.removeProperty("width");
+    group.style.removeProperty("height");
     sizes[id] = {width: group.offsetWidth, height: group.offsetHeight};
   }
   return sizes;

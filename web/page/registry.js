@@ -105,11 +105,12 @@ function showPanel(shown) {
 
 const asked = embedded && embeddedGroupIds.includes(panel.id);
 
-// Once the program runs, before the page is laid out: the embedded form that asks for the
-// panel shows it from the start, filled, so that its size is known where it is placed.
+// Once the program runs: the embedded form that asks for the panel shows it from the start,
+// filled. True when it did, and the page must be laid out again for the panel's size.
 export function startRegistry() {
   if (asked)
     showPanel(true);
+  return asked;
 }
 
 export function wireRegistry() {
