@@ -22,10 +22,13 @@ ARGS, UNITTEST_ARGV = parse_arguments()
 
 WIDTH, HEIGHT = 640, 360  # the scene, CSS px
 TICK_MS = 100  # the desktop's timer
-# The real timer's mean period over about three seconds may differ from its nominal one by this
-# much: the page shares two cores with builds and other browsers, and a late beat makes the next
-# one late too (Chromium's interval does not catch up).
-PERIOD_TOLERANCE = 0.15
+# The real timer's mean period over about three seconds, against its nominal one: never more
+# than 5 % shorter (its beats come late, never early; seen: -1.4 % at 1/10 over 3 ticks), and at
+# most 35 % longer, since the page shares two cores with builds and other browsers and a late
+# beat makes the next one late too (seen: +23 % at 1/1 under a load average of 20). A tick
+# doubled or a pace not taken is 50 % off or more.
+PERIOD_SHORTER_AT_MOST = 0.05
+PERIOD_LONGER_AT_MOST = 0.35
 MEASURED_SPAN_MS = 3000
 TIMER_WAIT = 60  # s, for the timer's beats on a busy machine
 
@@ -181,8 +184,10 @@ class Pace(SessionTestCase):
 
     def test_real_timer_ticks_at_the_pace(self):
         """T steps through the paces; each one's mean period is 100 ms times its denominator."""
-        self.open("fountain", 1, timer=True)
-        self.session.script("document.body.focus()")
+        # The scene before any menu command: the cheapest frame, so that the ticks' own work
+        # delays the beats least.
+        self.assertIs(self.session.open(WIDTH, HEIGHT, seed=1, timer=True), True)
+        self.session.script("document.activeElement.blur()")
         for denominator in (1, 2, 4, 10):
             with self.subTest(pace=f"1/{denominator}"):
                 if denominator != 1:
@@ -193,8 +198,8 @@ class Pace(SessionTestCase):
                 nominal = TICK_MS * denominator
                 print(f"pace 1/{denominator}: mean period {period:.1f} ms over {count} ticks "
                       f"({period / nominal - 1:+.1%})", file=sys.stderr)
-                self.assertLessEqual(abs(period / nominal - 1), PERIOD_TOLERANCE,
-                                     f"{period:.1f} ms a tick at 1/{denominator}")
+                self.assertTrue(-PERIOD_SHORTER_AT_MOST <= period / nominal - 1 <=
+                                PERIOD_LONGER_AT_MOST, f"{period:.1f} ms a tick at 1/{denominator}")
 
     def test_pace_changes_nothing_but_the_time(self):
         """After as many ticks at a slower pace (the real timer's) the frame is that of as many
