@@ -35,7 +35,6 @@ import {startTimer, timerBeats} from "./page/timer.js";
 function start(instance) {
   bindModule(instance);
   fillStartValues();
-  startRegistry();
   const inputs = readAddress();
   if (inputs.refusal !== undefined) {
     const {message, link} = refusal(inputs.refusal);
@@ -54,6 +53,10 @@ function start(instance) {
     layOutPage();
     followSceneSize();
   };
+  // The registry's panel, when the embedded form asks for it, is filled from the flame made
+  // just now, and takes its size.
+  if (startRegistry())
+    relayOut();
   window.addEventListener("resize", relayOut);
   coarsePointer.addEventListener("change", relayOut);
   watchPixelRatio();
