@@ -151,6 +151,23 @@ class Pace(SessionTestCase):
                 self.assertFalse(numpy.array_equal(frame, self.redraw_and_read()),
                                  "a step changed nothing in the picture")
 
+    def test_a_control_changed_while_paused_is_shown_and_moves_nothing(self):
+        """Paused, a change of projection is drawn at once, by the page itself, and that frame
+        moves nothing: it is the frame of the same state drawn in that projection."""
+        self.open("fountain", 3)
+        self.session.click("#RadioGroup2 input[value='1']")
+        self.pause_by_key()
+        expected = self.redraw_and_read()
+        self.open("fountain", 3)
+        self.pause_by_key()
+        self.redraw_and_read()
+        shown = self.session.shown_scene()
+        self.session.click("#RadioGroup2 input[value='1']")
+        self.wait_until(lambda: self.session.shown_scene() != shown,
+                        "the page did not draw the new projection while paused")
+        self.assertEqual(self.ticks()["ticks"], 3)
+        self.assert_same_frame(expected, self.redraw_and_read(), "the projection changed")
+
     def test_steps_give_the_frame_of_as_many_timer_ticks(self):
         steps = 7
         for example in ("fountain", "fire", "fireworks"):
