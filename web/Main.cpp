@@ -16,6 +16,7 @@
 
 #include "math/SeededRandom.h"
 #include "particles/FireParticles.h"
+#include "particles/FireRegistry.h"
 #include "render/FloatingPoint.h"
 #include "render/GLTools.h"
 #include "scene/ColourSchemes.h"
@@ -43,6 +44,9 @@ struct TPageScene {
     bool FireworksPanelShown = false;
     std::optional<TSeededRandomSource> SeededRandom;
     std::vector<std::uint8_t> Frame;
+    // Paused, a frame the page must draw (a resize, a turn, a control changed) shows the state
+    // as it is: drawing a frame would otherwise step the fountain and the fireworks.
+    bool Paused = false;
 };
 
 TPageScene* Page = nullptr;
@@ -63,6 +67,34 @@ std::optional<std::uint64_t> ReadSeed(const char* digits)
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+void DrawPageFrame(TFrameMotion motion)
+{
+    TPageScene& page = *Page;
+    const TFireworksPanel panel = DrawSceneFrame(
+        page.Settings, page.FireSystem.get(), page.Scheme.value_or(TColourScheme::WhiteColour),
+        page.Target, page.Fonts, page.LogicalPointSize, motion);
+    if (panel != TFireworksPanel::Unchanged)
+        page.FireworksPanelShown = panel == TFireworksPanel::Shown;
+    FlushGL();
+}
+
+// The program's texts are Latin-1, as its fonts are; the page reads UTF-8.
+std::string Latin1ToUtf8(std::string_view text)
+{
+    std::string utf8;
+    utf8.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
 }
 
 }  // namespace
@@ -116,23 +148,24 @@ EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
 
 EMSCRIPTEN_KEEPALIVE void FunkPaint()
 {
-    if (!Page)
-        return;
-    TPageScene& page = *Page;
-    const TFireworksPanel panel = DrawSceneFrame(page.Settings, page.FireSystem.get(),
-                                                 page.Scheme.value_or(TColourScheme::WhiteColour),
-                                                 page.Target, page.Fonts, page.LogicalPointSize);
-    if (panel != TFireworksPanel::Unchanged)
-        page.FireworksPanelShown = panel == TFireworksPanel::Shown;
-    FlushGL();
+    if (Page)
+        DrawPageFrame(Page->Paused ? TFrameMotion::Redraw : TFrameMotion::Advance);
 }
 
+// The timer's tick, and a paused scene's single step: the same tick either way, so that N steps
+// and N timer ticks draw the same frame.
 EMSCRIPTEN_KEEPALIVE void FunkTick()
 {
     if (!Page)
         return;
     AdvanceSceneTick(Page->Settings, Page->FireSystem.get());
-    FunkPaint();
+    DrawPageFrame(TFrameMotion::Advance);
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkSetPaused(int paused)
+{
+    if (Page)
+        Page->Paused = paused != 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
@@ -300,6 +333,39 @@ EMSCRIPTEN_KEEPALIVE std::uintptr_t FunkReadFrame()
     glReadPixels(0, 0, page.Target.Width, page.Target.Height, GL_RGBA, GL_UNSIGNED_BYTE,
                  page.Frame.data());
     return reinterpret_cast<std::uintptr_t>(page.Frame.data());
+}
+
+// The flame's registry as it holds it, one parameter a line in its own order: name, a tab, the
+// value as SetFireParameter reads it back ("3", "-3, 0.5, -3"). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* FunkFireRegistry()
+{
+    static std::string answer;
+    answer.clear();
+    if (Page && Page->FireSystem) {
+        for (const TRegistryEntry& entry : ListFireRegistry(*Page->FireSystem))
+            answer += entry.Name + '\t' + entry.Value + '\n';
+    }
+    return answer.c_str();
+}
+
+// Writes one of the flame's parameters by name, as the registry's own write does: empty when
+// taken, else the refusal in UTF-8 (and nothing changed). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const char* text)
+{
+    static std::string answer;
+    answer.clear();
+    if (!Page || !Page->FireSystem || !name || !text)
+        return answer.c_str();
+    const std::optional<std::string> refusal = SetFireParameter(*Page->FireSystem, name, text);
+    if (refusal)
+        answer = Latin1ToUtf8(*refusal);
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
+{
+    if (Page && Page->FireSystem)
+        ResetFireRegistry(*Page->FireSystem);
 }
 
 // The inputs the page's address gives, read by the table the picture tool reads its options by:

@@ -14,7 +14,10 @@
 //   window.funkenreigen.readFrame()  the last frame: {width, height, rgbaBase64}, RGBA rows
 //                                    from the top, in device pixels. Call it in the same script
 //                                    as the tick or paint that drew the frame: once the browser
-//                                    has shown the canvas it clears it.
+//                                    has shown the canvas it clears it;
+//   window.funkenreigen.ticks()      {ticks, at, beats}: the ticks run so far, the
+//                                    performance.now() of the last, and the timer's beats
+//                                    (paused, it beats without ticking).
 
 import {applyInputs, embedded, readAddress, refusal, timerOn} from "./page/address.js";
 import {fillControls, wireControls} from "./page/controls.js";
@@ -22,10 +25,12 @@ import {updateDescription, wireDescription} from "./page/description.js";
 import {wireKeyboard} from "./page/keyboard.js";
 import {coarsePointer, isNarrow, layOutPage} from "./page/layout.js";
 import {LoadFailedMessage, NoWebGLMessage} from "./page/notice.js";
+import {wirePace} from "./page/pace.js";
 import {bindModule, FailedMessage, program, stop} from "./page/program.js";
+import {startRegistry, wireRegistry} from "./page/registry.js";
 import {canvas, firstLayout, followSceneSize, laidOutSize, measureScene, paint, readFrame,
-        sizeBackingStore, tick, watchPixelRatio, wireScene} from "./page/scene.js";
-import {startTimer} from "./page/timer.js";
+        sizeBackingStore, tick, tickRecord, watchPixelRatio, wireScene} from "./page/scene.js";
+import {startTimer, timerBeats} from "./page/timer.js";
 
 function start(instance) {
   bindModule(instance);
@@ -48,6 +53,10 @@ function start(instance) {
     layOutPage();
     followSceneSize();
   };
+  // The registry's panel, when the embedded form asks for it, is filled from the flame made
+  // just now, and takes its size.
+  if (startRegistry())
+    relayOut();
   window.addEventListener("resize", relayOut);
   coarsePointer.addEventListener("change", relayOut);
   watchPixelRatio();
@@ -76,6 +85,8 @@ wireControls();
 wireScene();
 wireKeyboard();
 wireDescription();
+wirePace();
+wireRegistry();
 const loaded = typeof createFunkenreigen === "function"
                    ? createFunkenreigen({canvas})
                    : Promise.reject(new Error("funkenreigen.js did not load"));
@@ -97,4 +108,7 @@ window.funkenreigen = {
     paint();
   },
   readFrame,
+  ticks() {
+    return {...tickRecord(), beats: timerBeats()};
+  },
 };

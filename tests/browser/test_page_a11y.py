@@ -1,6 +1,6 @@
 """The page audited with axe-core in Debian's Chromium, in each state that shows other controls:
-before any menu command, in each of the three examples (the fireworks show their own panel) and
-after Ende (its message), on a desktop's screen or on a phone's.
+before any menu command, in each of the three examples (the fireworks show their own panel), the
+flame paused with its registry opened and a value refused, and after Ende (its message), on a desktop's screen or on a phone's.
 
     /usr/bin/python3 tests/browser/test_page_a11y.py --site DIR --screen desktop|phone
 
@@ -30,6 +30,9 @@ STATES = (
     ("before any menu command", None, f"!({FIREWORKS_PANEL_SHOWN})"),
     ("Fontäne", "Fontaene", f"!({FIREWORKS_PANEL_SHOWN})"),
     ("Feuer", "Feuer", f"!({FIREWORKS_PANEL_SHOWN})"),
+    # Paused, the flame's registry opened and a value refused beside its field.
+    ("Feuer, angehalten, Register", ("PauseButton", "RegistryButton"),
+     "document.querySelector('#RegistryPanel [aria-invalid=true]') !== null"),
     ("Feuerwerk", "Feuerwerk", FIREWORKS_PANEL_SHOWN),
     ("Ende", "Ende1", "!document.getElementById('Notice').hidden"),
 )
@@ -38,6 +41,13 @@ EXAMPLE_COMMANDS = ("Fontaene", "Feuer", "Feuerwerk")
 
 # Moderate and minor findings that stay, by rule, with the reason. None so far.
 ACCEPTED = {}
+
+# Typed into the registry's first field and taken, as Enter takes it: a value it refuses.
+REFUSED_VALUE = """
+const field = document.querySelector('#RegistryPanel input');
+field.value = 'kein Wert';
+field.dispatchEvent(new Event('change'));
+"""
 
 READY = """
 const done = arguments[arguments.length - 1];
@@ -61,8 +71,10 @@ class PageAudit(unittest.TestCase):
             self.assertIs(browser.execute_async_script(READY), True, "the program does not run")
             for state, command, shown in STATES:
                 with self.subTest(state):
-                    if command:
-                        browser.find_element("id", command).click()
+                    for clicked in (command,) if isinstance(command, str) else command or ():
+                        browser.find_element("id", clicked).click()
+                    if command and "RegistryButton" in command:
+                        browser.execute_script(REFUSED_VALUE)
                     if command in EXAMPLE_COMMANDS:
                         browser.execute_script("window.funkenreigen.tick(1)")
                     WebDriverWait(browser, READY_TIMEOUT).until(

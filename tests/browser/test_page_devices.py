@@ -21,7 +21,7 @@ from page import parse_arguments, site_session  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments()
 
-GROUPS = ["Panel1", "RadioGroup1", "RadioGroup2", "Panel5", "RadioGroup3", "Panel2"]
+GROUPS = ["Panel1", "RadioGroup1", "RadioGroup2", "Panel5", "RadioGroup3", "Panel2", "PaceBar"]
 MIN_TARGET = 24  # CSS px, WCAG 2.2's 2.5.8
 MIN_TEXT = 13  # CSS px, the desktop's panel font
 MAX_BACKING_RATIO = 2
@@ -48,7 +48,8 @@ return {groups, view: [innerWidth, innerHeight],
 READ_TARGETS = r"""
 const shown = (e) => e.getClientRects().length > 0;
 const targets = [...document.querySelectorAll(
-    '#MenuBar button, .group .spin-edit > input, .group .spin-edit > button, ' +
+    '#MenuBar button, #PaceBar button, #PaceBar select, .group .spin-edit > input, ' +
+    '.group .spin-edit > button, ' +
     '.group label, .group input[type=text]')].filter(shown).map((e) => {
   const r = e.getBoundingClientRect();
   return [e.closest('[id]').id + ' ' + e.tagName + (e.className ? '.' + e.className : ''),

@@ -20,12 +20,16 @@ from page import SessionTestCase, parse_arguments  # noqa: E402
 ARGS, UNITTEST_ARGV = parse_arguments()
 
 # The Tab stops with the fireworks' panel shown, as the eye reads the wide layout: the menu, the
-# scene, then the desktop's three columns from the top (left, middle, right), in a group from
-# the top, left before right. A radio group is one stop.
-TAB_ORDER = ["Fontaene", "scene",
-             "CheckBox1", "SpinEdit1", "CheckBox2", "RadioGroup1", "RadioGroup2",
-             "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5", "Panel5:colours",
-             "RadioGroup3", "Wert1", "Wert2", "Wert3"]
+# pace's controls at the right of its row (Ein Schritt is a stop only while paused), the scene,
+# then the desktop's three columns from the top (left, middle, right), in a group from the top,
+# left before right. A radio group is one stop. On a narrow page the pace's controls follow the
+# groups.
+PACE_STOPS = ["PauseButton", "PaceChoice"]
+GROUP_STOPS = ["CheckBox1", "SpinEdit1", "CheckBox2", "RadioGroup1", "RadioGroup2",
+               "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5", "Panel5:colours",
+               "RadioGroup3", "Wert1", "Wert2", "Wert3"]
+TAB_ORDER = ["Fontaene", *PACE_STOPS, "scene", *GROUP_STOPS]
+NARROW_TAB_ORDER = ["Fontaene", "scene", *GROUP_STOPS, *PACE_STOPS]
 
 # Every field's accessible name, as a screen reader says it.
 NAMES = {
@@ -119,13 +123,14 @@ class Keyboard(SessionTestCase):
             .key_up(Keys.CONTROL).send_keys(*keys).perform()
 
     def test_tab_follows_the_layout(self):
-        for width, height, narrow in ((1280, 781, False), (600, 500, True)):
+        for width, height, narrow, order in ((1280, 781, False, TAB_ORDER),
+                                             (600, 500, True, NARROW_TAB_ORDER)):
             with self.subTest(size=f"{width}x{height}"):
                 self.open_with_every_group(width, height)
                 self.assertEqual(self.session.script(
                     "return document.documentElement.classList.contains('narrow')"), narrow)
                 stops = self.tab_stops()
-                self.assertEqual([stop[0] for stop in stops], TAB_ORDER)
+                self.assertEqual([stop[0] for stop in stops], order)
                 if narrow:
                     # One flow: each stop below the last, or beside it to the right.
                     for (a, ax, ay), (b, bx, by) in zip(stops[2:], stops[3:]):
@@ -147,7 +152,7 @@ class Keyboard(SessionTestCase):
             self.keys(key)
             self.assertEqual(self.focused()[0], expected)
         self.keys(Keys.TAB)
-        self.assertEqual(self.focused()[0], "scene", "the menu bar is one Tab stop")
+        self.assertEqual(self.focused()[0], PACE_STOPS[0], "the menu bar is one Tab stop")
         ActionChains(session.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB) \
             .key_up(Keys.SHIFT).perform()
         self.assertEqual(self.focused()[0], "Ende1", "back to the entry last chosen")
@@ -191,8 +196,7 @@ class Keyboard(SessionTestCase):
 
         def by_keyboard():
             self.focus_menu()
-            self.keys(Keys.TAB)
-            self.assertEqual(self.focused()[0], "scene")
+            self.tab_to("scene")
             self.assertTrue(session.element("#SceneCursor").is_displayed(), "a visible cursor")
             self.assertTrue(session.element("#SceneHint").is_displayed(), "what a press does")
             # From the launch point (500, 350) 300 px left and 250 up, to (200, 100).

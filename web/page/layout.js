@@ -26,6 +26,8 @@ const WideLayoutMinHeight = 341 + 19;
 export const coarsePointer = matchMedia("(pointer: coarse)");
 
 const clientArea = document.getElementById("ClientArea");
+const paceBar = document.getElementById("PaceBar");
+const registryPanel = document.getElementById("RegistryPanel");
 
 function wideLayoutFits() {
   return !coarsePointer.matches && window.innerWidth >= WideLayoutMinWidth &&
@@ -45,11 +47,26 @@ export function layOutPage() {
   }
   const wide = wideLayoutFits();
   document.documentElement.classList.toggle("narrow", !wide);
+  placePaceBar(wide);
   if (wide) {
     canvas.style.height = "";
     layOutGroups();
   } else {
     layOutNarrow();
+  }
+}
+
+// The pace's bar stands in the menu bar's row on a wide page, and the registry's panel, over the
+// scene's top left, follows it, before the scene: the order the eye reads them in. On a narrow
+// page and in the embedded form both join the groups, after the desktop's ones, where the eye
+// and Tab reach them after those.
+function placePaceBar(inMenuRow) {
+  const header = document.querySelector("body > header");
+  if (inMenuRow && paceBar.parentElement !== header) {
+    header.append(paceBar);
+    canvas.before(registryPanel);
+  } else if (!inMenuRow && paceBar.parentElement !== clientArea) {
+    clientArea.append(paceBar, registryPanel);
   }
 }
 
@@ -90,6 +107,7 @@ function layOutNarrow() {
 // other under it when the row is wider than the frame (a phone); the page then grows as tall as
 // it needs, so that the guide's frame, which follows its page's height, shows every group whole.
 function layOutEmbedded() {
+  placePaceBar(false);
   const chosen = embeddedGroupIds;
   // The only group no frame shows or hides.
   document.getElementById("DiscPanel").hidden = !chosen.includes("DiscPanel");
@@ -137,13 +155,18 @@ function layOutEmbedded() {
     layOutRadioColumn(group);
 }
 
-// The desktop's group sizes (its layout rule's), and the disc panel's own (page.css).
+// The desktop's group sizes (its layout rule's), and the page's own groups' (page.css).
 function groupSizes() {
   const sizes = {};
   for (const [name, [, , width, height]] of Object.entries(desktopPlaces()))
     sizes[name] = {width, height};
-  const discs = document.getElementById("DiscPanel");
-  sizes.DiscPanel = {width: discs.offsetWidth, height: discs.offsetHeight};
+  for (const id of ["DiscPanel", "PaceBar", "RegistryPanel"]) {
+    const group = document.getElementById(id);
+    // Their own size, not the one an earlier layout gave them.
+    group.style.removeProperty("width");
+    group.style.removeProperty("height");
+    sizes[id] = {width: group.offsetWidth, height: group.offsetHeight};
+  }
   return sizes;
 }
 

@@ -43,6 +43,10 @@ export function bindModule(instance) {
     panelLayout: wrap("FunkPanelLayout", null, ["number", "number", "number"]),
     readFrame: wrap("FunkReadFrame", "number", []),
     readAddress: wrap("FunkReadAddress", "string", ["string"]),
+    setPaused: wrap("FunkSetPaused", null, ["number"]),
+    fireRegistry: wrap("FunkFireRegistry", "string", []),
+    setFireParameter: wrap("FunkSetFireParameter", "string", ["string", "string"]),
+    resetFireRegistry: wrap("FunkResetFireRegistry", null, []),
   };
 }
 

@@ -21,6 +21,7 @@ export const MaxNarrowBackingPixels = 1280 * 800;
 
 export let sceneSize = {width: 0, height: 0, ratio: 0};
 let ticksRun = 0;
+let lastTickAt = null;  // performance.now() when the last tick was run
 const tickListeners = [];
 const frameListeners = [];
 
@@ -98,8 +99,14 @@ export const tick = guarded(() => {
     return;
   program.api.tick();
   ++ticksRun;
+  lastTickAt = performance.now();
   afterFrame();
 });
+
+// The ticks run so far and when the last one ran (performance.now(), null before the first).
+export function tickRecord() {
+  return {ticks: ticksRun, at: lastTickAt};
+}
 
 // A resized window or a new device pixel ratio: the backing store follows, a frame is drawn.
 export const followSceneSize = guarded((size = measureScene()) => {

@@ -1,0 +1,356 @@
+"""The page's pace and the flame's registry, used as a user uses them: a pause keeps the frame
+over the real timer's beats and through a resize; single steps give the frame of as many timer
+ticks; the real timer ticks ten times a second at 1/1 and its fraction at each slower pace, and
+the pace changes nothing but that time; a value written into the registry changes the flame at
+once, a refused one changes nothing and is said beside its field; all of it from the keyboard,
+with the names Chromium's accessibility tree gives."""
+
+import os
+import sys
+import unittest
+
+import numpy
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.wait import WebDriverWait
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium import set_viewport  # noqa: E402
+from page import MENU_HEIGHT, SessionTestCase, parse_arguments  # noqa: E402
+
+ARGS, UNITTEST_ARGV = parse_arguments()
+
+WIDTH, HEIGHT = 640, 360  # the scene, CSS px
+TICK_MS = 100  # the desktop's timer
+# The real timer's mean period over about three seconds, against its nominal one: never more
+# than 5 % shorter (its beats come late, never early; seen: -1.4 % at 1/10 over 3 ticks), and at
+# most 35 % longer, since the page shares two cores with builds and other browsers and a late
+# beat makes the next one late too (seen: +23 % at 1/1 under a load average of 20). A tick
+# doubled or a pace not taken is 50 % off or more.
+PERIOD_SHORTER_AT_MOST = 0.05
+PERIOD_LONGER_AT_MOST = 0.35
+MEASURED_SPAN_MS = 3000
+TIMER_WAIT = 60  # s, for the timer's beats on a busy machine
+
+READ_TICKS = "return window.funkenreigen.ticks()"
+# A frame drawn as an expose draws it and read back in the same script: paused, it moves nothing.
+REDRAW_AND_READ = "window.funkenreigen.paint(); return window.funkenreigen.readFrame()"
+
+START_REGISTRY = [
+    ("Rotation", "0, 0, 0"), ("FlameRadius", "5"), ("PLife", "3"), ("PLifeVar", "1"),
+    ("Origin", "0, 0, 0"), ("MinSpeeds", "-3, 0.5, -3"), ("MaxSpeeds", "3, 7, 3"),
+    ("ParticleRes", "9"),
+]
+
+# Values the registry refuses, and its words for them.
+REFUSALS = [
+    ("PLife", "drei", "Kein Zahlenwert"),
+    ("PLife", "0", "Außerhalb des Bereichs 0.05 bis 1000"),
+    ("Origin", "1, 2", "Drei Zahlenwerte erwartet"),
+    ("FlameRadius", "1 2 3", "Ein einzelner Zahlenwert erwartet"),
+    ("ParticleRes", "4.5", "Keine ganze Zahl"),
+    ("Rotation", "0, 400, 0", "Außerhalb des Bereichs -360 bis 360"),
+]
+
+
+class Pace(SessionTestCase):
+    site = ARGS.site
+
+    # ---- the page, as the tests use it ----
+
+    def open(self, example, ticks, timer=False):
+        self.assertIs(self.session.open(WIDTH, HEIGHT, seed=1, timer=timer,
+                                        query=f"example={example}:{ticks}"), True)
+        self.session.script("document.activeElement.blur()")
+
+    def keys(self, *keys):
+        ActionChains(self.session.driver).send_keys(*keys).perform()
+
+    def ticks(self):
+        return self.session.script(READ_TICKS)
+
+    def redraw_and_read(self):
+        return self.session._frame(self.session.script(REDRAW_AND_READ))
+
+    def wait_until(self, condition, message):
+        return WebDriverWait(self.session.driver, TIMER_WAIT, poll_frequency=0.02).until(
+            lambda _: condition(), message)
+
+    def pause_by_key(self):
+        self.keys("p")
+        self.assertEqual(self.session.element("#PauseButton").text, "Weiter")
+        self.assertTrue(self.session.element("#StepButton").is_enabled())
+
+    def assert_same_frame(self, expected, actual, what):
+        self.assertIsNotNone(actual)
+        differing = int(numpy.count_nonzero(numpy.any(expected != actual, axis=2)))
+        self.assertEqual(differing, 0, f"{what}: {differing} pixels differ")
+
+    def registry_field(self, name):
+        return self.session.element(f"#RegistryPanel input[data-name='{name}']")
+
+    def registry_shown(self):
+        return self.session.script(
+            "return [...document.querySelectorAll('#RegistryPanel tbody tr')]"
+            ".map(row => [row.querySelector('th').textContent, row.querySelector('input').value])")
+
+    def type_registry(self, name, text):
+        field = self.registry_field(name)
+        field.click()
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text, Keys.ENTER)
+
+    def open_flame_registry(self):
+        """The flame after 3 ticks, paused, its registry's panel opened."""
+        self.open("fire", 3)
+        self.pause_by_key()
+        self.session.click("#RegistryButton")
+        self.assertEqual(self.registry_shown(), [list(row) for row in START_REGISTRY])
+
+    def select_all_and_type(self, *keys):
+        ActionChains(self.session.driver).key_down(Keys.CONTROL).send_keys("a") \
+            .key_up(Keys.CONTROL).send_keys(*keys).perform()
+
+    def ax(self, selector):
+        """The accessibility tree's node of the element: {role, name, description, ...}."""
+        driver = self.session.driver
+        root = driver.execute_cdp_cmd("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        node = driver.execute_cdp_cmd("DOM.querySelector",
+                                      {"nodeId": root, "selector": selector})["nodeId"]
+        self.assertNotEqual(node, 0, f"{selector} is not on the page")
+        backend = driver.execute_cdp_cmd("DOM.describeNode", {"nodeId": node})["node"]
+        found = driver.execute_cdp_cmd("Accessibility.getPartialAXTree",
+                                       {"nodeId": node, "fetchRelatives": False})["nodes"]
+        entry = next(n for n in found if n.get("backendDOMNodeId") == backend["backendNodeId"])
+        value = lambda key: entry.get(key, {}).get("value")  # noqa: E731
+        properties = {p["name"]: p["value"].get("value") for p in entry.get("properties", [])}
+        return {"role": value("role"), "name": value("name"),
+                "description": value("description"), **properties}
+
+    # ---- pause and steps ----
+
+    def test_pause_keeps_the_frame_over_timer_beats_and_a_resize(self):
+        for example in ("fountain", "fireworks"):
+            with self.subTest(example=example):
+                self.open(example, 5, timer=True)
+                self.wait_until(lambda: self.ticks()["ticks"] >= 8, "the timer never ticked")
+                self.pause_by_key()
+                paused = self.ticks()
+                frame = self.redraw_and_read()
+                self.wait_until(lambda: self.ticks()["beats"] >= paused["beats"] + 5,
+                                "the timer stopped beating while paused")
+                self.assert_same_frame(frame, self.redraw_and_read(), "after five beats")
+                for width, height in ((WIDTH - 160, HEIGHT - 90), (WIDTH, HEIGHT)):
+                    set_viewport(self.session.driver, width, height + MENU_HEIGHT)
+                    self.session.wait_for_layout(width, height + MENU_HEIGHT)
+                self.assert_same_frame(frame, self.redraw_and_read(), "after a resize and back")
+                self.assertEqual(self.ticks()["ticks"], paused["ticks"])
+                # The comparisons can fail: one step moves the picture.
+                self.keys("n")
+                self.assertEqual(self.ticks()["ticks"], paused["ticks"] + 1)
+                self.assertFalse(numpy.array_equal(frame, self.redraw_and_read()),
+                                 "a step changed nothing in the picture")
+
+    def test_a_control_changed_while_paused_is_shown_and_moves_nothing(self):
+        """Paused, a change of projection is drawn at once, by the page itself, and that frame
+        moves nothing: it is the frame of the same state drawn in that projection."""
+        self.open("fountain", 3)
+        self.session.click("#RadioGroup2 input[value='1']")
+        self.pause_by_key()
+        expected = self.redraw_and_read()
+        self.open("fountain", 3)
+        self.pause_by_key()
+        self.redraw_and_read()
+        shown = self.session.shown_scene()
+        self.session.click("#RadioGroup2 input[value='1']")
+        self.wait_until(lambda: self.session.shown_scene() != shown,
+                        "the page did not draw the new projection while paused")
+        self.assertEqual(self.ticks()["ticks"], 3)
+        self.assert_same_frame(expected, self.redraw_and_read(), "the projection changed")
+
+    def test_steps_give_the_frame_of_as_many_timer_ticks(self):
+        steps = 7
+        for example in ("fountain", "fire", "fireworks"):
+            with self.subTest(example=example):
+                self.open(example, 3)
+                ticked = self.session.tick_and_read(steps)
+                self.open(example, 3)
+                self.pause_by_key()
+                self.keys(*["n"] * 4)
+                for _ in range(steps - 4):
+                    self.session.click("#StepButton")
+                self.assertEqual(self.ticks()["ticks"], 3 + steps)
+                self.assert_same_frame(ticked, self.redraw_and_read(), f"{steps} steps")
+
+    # ---- the real timer's pace ----
+
+    def mean_period(self):
+        """The real timer's mean time between ticks (ms) over about MEASURED_SPAN_MS, from the
+        page's own record of when each tick ran; and the ticks counted."""
+        start_count = self.ticks()["ticks"]
+        first = self.wait_until(
+            lambda: (lambda r: r if r["ticks"] > start_count else None)(self.ticks()),
+            "no tick after the pace changed")
+        period = float(self.session.script("return document.getElementById('PaceChoice').value"))
+        wanted = max(3, round(MEASURED_SPAN_MS / (TICK_MS * period)))
+        last = self.wait_until(
+            lambda: (lambda r: r if r["ticks"] >= first["ticks"] + wanted else None)(self.ticks()),
+            "the timer stopped")
+        count = last["ticks"] - first["ticks"]
+        return (last["at"] - first["at"]) / count, count
+
+    def test_real_timer_ticks_at_the_pace(self):
+        """T steps through the paces; each one's mean period is 100 ms times its denominator."""
+        # The scene before any menu command: the cheapest frame, so that the ticks' own work
+        # delays the beats least.
+        self.assertIs(self.session.open(WIDTH, HEIGHT, seed=1, timer=True), True)
+        self.session.script("document.activeElement.blur()")
+        for denominator in (1, 2, 4, 10):
+            with self.subTest(pace=f"1/{denominator}"):
+                if denominator != 1:
+                    self.keys("t")
+                self.assertEqual(self.session.script(
+                    "return document.getElementById('PaceChoice').value"), str(denominator))
+                period, count = self.mean_period()
+                nominal = TICK_MS * denominator
+                print(f"pace 1/{denominator}: mean period {period:.1f} ms over {count} ticks "
+                      f"({period / nominal - 1:+.1%})", file=sys.stderr)
+                self.assertTrue(-PERIOD_SHORTER_AT_MOST <= period / nominal - 1 <=
+                                PERIOD_LONGER_AT_MOST, f"{period:.1f} ms a tick at 1/{denominator}")
+
+    def test_pace_changes_nothing_but_the_time(self):
+        """After as many ticks at a slower pace (the real timer's) the frame is that of as many
+        ticks at 1/1."""
+        for denominator in (2, 4):
+            with self.subTest(pace=f"1/{denominator}"):
+                self.open("fireworks", 2, timer=True)
+                self.session.script(
+                    "const choice = document.getElementById('PaceChoice');"
+                    "choice.value = arguments[0]; choice.dispatchEvent(new Event('change'));",
+                    str(denominator))
+                self.wait_until(lambda: self.ticks()["ticks"] >= 6, "the timer never ticked")
+                self.pause_by_key()
+                ran = self.ticks()["ticks"]
+                slow = self.redraw_and_read()
+                self.open("fireworks", 2)
+                self.session.tick(ran - 2)
+                self.pause_by_key()
+                self.assert_same_frame(slow, self.redraw_and_read(),
+                                       f"{ran} ticks at 1/{denominator} and at 1/1")
+
+    # ---- the flame's registry ----
+
+    @staticmethod
+    def flame_top(frame):
+        """The highest row of the flame's glow in the scene's middle third (the title's letters
+        stand above it, the example's caption below)."""
+        height, width, _ = frame.shape
+        middle = frame[height // 4:height * 3 // 4, width // 3:width * 2 // 3]
+        rows = numpy.flatnonzero((middle.max(axis=2) > 80).any(axis=1))
+        return height // 4 + int(rows[0]) if rows.size else height
+
+    def flame_after(self, edit, ticks):
+        self.open_flame_registry()
+        edit()
+        self.session.tick(ticks)
+        return self.redraw_and_read()
+
+    def test_longer_life_makes_a_taller_flame_at_once(self):
+        """Discs born after PLife grows live longer and rise further, as test_fire_registry
+        predicts of their lives."""
+        ticks = 120  # 6 time units: most discs of a life of 3 +- 1 are born again by then
+        plain = self.flame_after(lambda: None, ticks)
+        longer = self.flame_after(lambda: self.type_registry("PLife", "20"), ticks)
+        print(f"flame top: row {self.flame_top(plain)} at PLife 3, row "
+              f"{self.flame_top(longer)} at PLife 20", file=sys.stderr)
+        self.assertLess(self.flame_top(longer), self.flame_top(plain) - 10)
+        self.assertEqual(self.registry_field("PLife").get_property("value"), "20")
+
+    def test_refusals_change_nothing_and_are_said_beside_the_field(self):
+        plain = self.flame_after(lambda: None, 20)
+
+        def refuse_all():
+            for name, text, refusal in REFUSALS:
+                self.type_registry(name, text)
+                field = f"#RegistryPanel input[data-name='{name}']"
+                node = self.ax(field)
+                self.assertEqual((node["description"], node.get("invalid")), (refusal, "true"),
+                                 f"{name} = {text!r}")
+                self.assertEqual(node["name"], name)
+
+        refused = self.flame_after(refuse_all, 20)
+        self.assert_same_frame(plain, refused, "refused values")
+
+    def test_reset_restores_the_start_values_and_the_picture(self):
+        self.open_flame_registry()
+        start = self.redraw_and_read()
+        self.type_registry("Rotation", "0, 90, 30")
+        self.assertEqual(self.ax("#RegistryPanel input[data-name='Rotation']").get("invalid"),
+                         "false")
+        # The discs read their rotation at each drawing: a paused redraw shows it turned.
+        self.assertFalse(numpy.array_equal(start, self.redraw_and_read()), "the flame never turned")
+        self.session.click("#RegistryReset")
+        self.assertEqual(self.registry_shown(), [list(row) for row in START_REGISTRY])
+        self.assert_same_frame(start, self.redraw_and_read(), "after Zurücksetzen")
+
+    def test_embedded_form_shows_both_groups_beside_the_scene(self):
+        """The guide's embedded form with the groups pace and registry: the registry filled from
+        the running flame, each group whole inside the frame and beside the scene."""
+        self.assertIs(self.session.open(900, 500, seed=1, whole_page=True,
+                                        query="embed=pace,registry&example=fire:3"), True)
+        self.assertEqual(self.registry_shown(), [list(row) for row in START_REGISTRY])
+        places = self.session.script(
+            "return ['scene', 'PaceBar', 'RegistryPanel'].map((id) => {"
+            "  const r = document.getElementById(id).getBoundingClientRect();"
+            "  return [r.left, r.top, r.right, r.bottom]; })")
+        scene, *groups = places
+        for left, top, right, bottom in groups:
+            self.assertTrue(0 <= left and right <= 900 and 0 <= top and bottom <= 500, places)
+            self.assertTrue(left >= scene[2] or top >= scene[3], f"over the scene: {places}")
+            self.assertGreater(bottom - top, 20, places)
+        self.type_registry("PLife", "0")
+        self.assertEqual(self.ax("#RegistryPanel input[data-name='PLife']")["description"],
+                         "Außerhalb des Bereichs 0.05 bis 1000")
+
+    # ---- the keyboard and the names ----
+
+    def test_keyboard_and_names(self):
+        session = self.session
+        self.open("fire", 3)
+        session.script("document.body.focus()")
+        for selector, role, name, shortcut in (
+                ("#PauseButton", "button", "Anhalten", "P"),
+                ("#StepButton", "button", "Ein Schritt", "N"),
+                ("#PaceChoice", "combobox", "Tempo", "T"),
+                ("#RegistryButton", "button", "Register", None)):
+            node = self.ax(selector)
+            self.assertEqual((node["role"], node["name"], node.get("keyshortcuts")),
+                             (role, name, shortcut), selector)
+        self.assertEqual(self.ax("#StepButton").get("disabled"), True, "running, no step")
+        self.keys("p")
+        self.assertEqual(self.ax("#PauseButton")["name"], "Weiter")
+        before = self.ticks()["ticks"]
+        self.keys("n", "n", "t", "t")
+        self.assertEqual(self.ticks()["ticks"], before + 2)
+        self.assertEqual(session.element("#PaceChoice").get_attribute("value"), "4")
+        # To the registry by Tab from its button, a value typed and taken with Enter.
+        session.element("#RegistryButton").send_keys(Keys.ENTER)
+        self.assertEqual(self.ax("#RegistryButton").get("expanded"), True)
+        self.keys(Keys.TAB, Keys.TAB)
+        focused = session.script("return document.activeElement.dataset.name ?? null")
+        self.assertEqual(focused, "Rotation", "Tab from the button reaches the first value")
+        self.assertEqual(self.ax("#RegistryPanel input[data-name='Rotation']")["name"],
+                         "Rotation")
+        self.keys(Keys.TAB)
+        self.select_all_and_type("7", Keys.ENTER)
+        self.assertEqual(self.registry_shown()[1], ["FlameRadius", "7"])
+        # Letters typed into a value are the value's, not the keys' commands.
+        self.select_all_and_type("p", Keys.ENTER)
+        self.assertEqual(self.ax("#PauseButton")["name"], "Weiter")
+        self.assertEqual(self.ax("#RegistryPanel input[data-name='FlameRadius']")["description"],
+                         "Kein Zahlenwert")
+        self.assertEqual(session.console_errors(), [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=UNITTEST_ARGV)

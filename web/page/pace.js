@@ -1,0 +1,97 @@
+// The timer's pace, a pause and single steps. Paused, the timer beats on without ticking, and
+// any frame the page must draw meanwhile (a resize, a turn, a control changed) shows the state
+// as it is; a step is exactly one timer tick, through the very function the timer calls. A
+// slower pace only spaces the ticks further apart: what a tick does stays the same.
+
+import {guarded, onStop, program} from "./program.js";
+import {paint, tick} from "./scene.js";
+import {setTicking, setTimerPeriod, TickInterval} from "./timer.js";
+
+export const Paces = [1, 2, 4, 10];  // the timer's period as a multiple of its 100 ms
+
+const pauseButton = document.getElementById("PauseButton");
+const stepButton = document.getElementById("StepButton");
+const paceChoice = document.getElementById("PaceChoice");
+let paused = false;
+let redrawPending = false;
+
+function showPaused() {
+  pauseButton.textContent = paused ? "Weiter" : "Anhalten";
+  stepButton.disabled = !paused;
+}
+
+export const pause = guarded(() => {
+  paused = true;
+  setTicking(false);
+  program.api.setPaused(1);
+  showPaused();
+});
+
+export const resume = guarded(() => {
+  paused = false;
+  program.api.setPaused(0);
+  setTicking(true);
+  showPaused();
+});
+
+export function isPaused() {
+  return paused;
+}
+
+// One tick, only while paused (running, the timer gives them).
+export function step() {
+  if (paused)
+    tick();
+}
+
+// denominator: 1, 2, 4 or 10, the pace 1/denominator; anything else is left out.
+export function setPace(denominator) {
+  if (!Paces.includes(denominator))
+    return;
+  paceChoice.value = String(denominator);
+  setTimerPeriod(TickInterval * denominator);
+}
+
+function nextPace() {
+  const at = Paces.indexOf(Number(paceChoice.value));
+  setPace(Paces[(at + 1) % Paces.length]);
+}
+
+// A control changed while paused shows its effect at once, in a frame that moves nothing.
+function redrawWhilePaused() {
+  if (!paused || redrawPending)
+    return;
+  redrawPending = true;
+  requestAnimationFrame(() => {
+    redrawPending = false;
+    if (paused)
+      paint();
+  });
+}
+
+function typingInto(element) {
+  return element instanceof HTMLTextAreaElement ||
+         (element instanceof HTMLInputElement && element.type === "text");
+}
+
+const KeyCommands = {p: () => (paused ? resume() : pause()), n: step, t: nextPace};
+
+export function wirePace() {
+  pauseButton.addEventListener("click", () => (paused ? resume() : pause()));
+  stepButton.addEventListener("click", step);
+  paceChoice.addEventListener("change", () => setPace(Number(paceChoice.value)));
+  document.addEventListener("keydown", (event) => {
+    const command = KeyCommands[event.key?.toLowerCase()];
+    if (!command || event.ctrlKey || event.altKey || event.metaKey ||
+        typingInto(document.activeElement))
+      return;
+    event.preventDefault();
+    command();
+  });
+  for (const type of ["input", "change", "click"])
+    document.addEventListener(type, redrawWhilePaused);
+  onStop(() => {
+    for (const control of [pauseButton, stepButton, paceChoice])
+      control.disabled = true;
+  });
+}

@@ -1,0 +1,133 @@
+// The flame's registry as the program holds it: a row for each named parameter, its value in a
+// field of its own that the program's write either takes at once or refuses in words beside
+// it, changing nothing. One field a parameter, not one a component: the registry reads and
+// writes a vector as one value ("-3, 0.5, -3") and refuses it as a whole ("Drei Zahlenwerte
+// erwartet"), so the field is what the registry holds. Shown while the flame is drawn and its
+// button is pressed; in the guide's embedded form whenever it is asked for.
+
+import {embedded, embeddedGroupIds} from "./address.js";
+import {guarded, program} from "./program.js";
+import {onFrame} from "./scene.js";
+
+const FireExample = 2;  // FunkMenu's number
+
+const panel = document.getElementById("RegistryPanel");
+const toggle = document.getElementById("RegistryButton");
+const rows = panel.querySelector("tbody");
+let opened = false;
+
+// [[name, value], ...] in the registry's own order.
+function readRegistry() {
+  return program.api.fireRegistry().split("\n").filter((line) => line)
+      .map((line) => line.split("\t"));
+}
+
+function fieldOf(name) {
+  return rows.querySelector(`input[data-name="${CSS.escape(name)}"]`);
+}
+
+function showRefusal(field, refusal) {
+  const note = document.getElementById(field.getAttribute("aria-describedby"));
+  note.textContent = refusal ?? "";
+  if (refusal === null)
+    field.removeAttribute("aria-invalid");
+  else
+    field.setAttribute("aria-invalid", "true");
+}
+
+function makeRow(name, index) {
+  const row = document.createElement("tr");
+  const nameCell = document.createElement("th");
+  nameCell.scope = "row";
+  nameCell.id = `RegistryName${index}`;
+  nameCell.textContent = name;
+  const field = document.createElement("input");
+  field.type = "text";
+  field.dataset.name = name;
+  field.spellcheck = false;
+  field.autocomplete = "off";
+  field.setAttribute("aria-labelledby", nameCell.id);
+  field.setAttribute("aria-describedby", `RegistryRefusal${index}`);
+  const note = document.createElement("span");
+  note.id = `RegistryRefusal${index}`;
+  note.className = "refusal";
+  const apply = () => setRegistryValue(name, field.value);
+  field.addEventListener("change", apply);
+  field.addEventListener("keydown", (event) => {
+    if (event.key === "Enter")
+      apply();
+  });
+  const cells = [nameCell, document.createElement("td"), document.createElement("td")];
+  cells[1].append(field);
+  cells[2].append(note);
+  row.append(...cells);
+  return row;
+}
+
+// The fields as the registry holds its values now, every refusal cleared.
+function fillFields() {
+  const entries = readRegistry();
+  if (rows.children.length !== entries.length)
+    rows.replaceChildren(...entries.map(([name], index) => makeRow(name, index)));
+  for (const [name, value] of entries) {
+    const field = fieldOf(name);
+    field.value = value;
+    showRefusal(field, null);
+  }
+}
+
+// Writes a value as typed; returns the refusal (nothing changed) or null (taken; the field then
+// shows the value as the registry reads it back).
+export const setRegistryValue = guarded((name, text) => {
+  const refusal = program.api.setFireParameter(name, text) || null;
+  const field = fieldOf(name);
+  if (field) {
+    if (refusal === null) {
+      field.value = readRegistry().find(([entry]) => entry === name)?.[1] ?? text;
+    } else {
+      field.value = text;
+    }
+    showRefusal(field, refusal);
+  }
+  return refusal;
+});
+
+export const resetRegistry = guarded(() => {
+  program.api.resetFireRegistry();
+  fillFields();
+});
+
+function showPanel(shown) {
+  if (shown && panel.hidden)
+    fillFields();
+  panel.hidden = !shown;
+}
+
+const asked = embedded && embeddedGroupIds.includes(panel.id);
+
+// Once the program runs: the embedded form that asks for the panel shows it from the start,
+// filled. True when it did, and the page must be laid out again for the panel's size.
+export function startRegistry() {
+  if (asked)
+    showPanel(true);
+  return asked;
+}
+
+export function wireRegistry() {
+  document.getElementById("RegistryReset").addEventListener("click", resetRegistry);
+  toggle.addEventListener("click", () => {
+    opened = !opened;
+    toggle.setAttribute("aria-expanded", String(opened));
+    showPanel(opened);
+  });
+  // The flame may be shown or left with any frame; its button and panel follow.
+  onFrame(() => {
+    if (asked) {
+      showPanel(true);
+      return;
+    }
+    const flameShown = program.api.activeExample() === FireExample;
+    toggle.hidden = !flameShown;
+    showPanel(flameShown && opened);
+  });
+}
