@@ -3,7 +3,8 @@
 side by side with a bare WebGL 2 page and with the desktop program under llvmpipe.
 
     /usr/bin/python3 bench/web/bench_web.py SITE [--desktop-bench PATH] [--runs N] [--ticks N]
-                                                 [--loads N]
+                                                 [--loads N] [--screens-only]
+                                                 [--screens NAME,NAME...]
 
 SITE is the folder scripts/build-web.sh made (BUILD/site). scripts/bench.sh --web builds
 everything and runs this on a display, where the desktop benchmark (PATH) can open its windows.
@@ -22,7 +23,9 @@ the minute it was taken in:
   run;
 - the real page's tick on a desktop window (1280 x 800 at scale 1, the wide layout) against a
   phone (390 x 844 at scale 3 with touch, the narrow layout), each in a Chromium started at its
-  scale factor, screens in turn (--screens-only: this alone).
+  scale factor, screens in turn (--screens-only: this alone; --screens: other screens beside
+  them, see SCREENS), and where each tick's time goes: by kind of process, the renderer's main
+  thread by job, and the pixels a frame covers.
 
 Sides take turns within each run; the goals (first frame within 1 s, under 500 KB compressed,
 each tick at most 1.5 x the bare page) are reported as met or not, never enforced.
@@ -51,9 +54,27 @@ try:
 except ImportError:  # Debian's python3-brotli; the column is left out without it
     brotli = None
 
-# The screens whose ticks the page is measured on side by side: a desktop window (the wide
-# layout) and a phone (the narrow one, its backing store capped at a 1280 x 800 screen's pixels).
-SCREENS = [("desktop", 1280, 800, 1.0, False), ("phone", 390, 844, 3.0, True)]
+# The screens whose ticks the page is measured on side by side (--screens picks them, the first
+# the one the others are divided by): name -> (width, height, scale, touch, told ratio). The told
+# ratio, when there is one, is the device pixel ratio the page reads while Chromium draws at
+# `scale`, so that two screens can give the page the same canvas while the browser composites
+# screens of different sizes.
+SCREENS = {
+    # A desktop window: the wide layout.
+    "desktop": (1280, 800, 1.0, False, None),
+    # A phone held upright: the narrow layout, its backing store capped.
+    "phone": (390, 844, 3.0, True, None),
+    # The phone turned.
+    "phone-turned": (844, 390, 3.0, True, None),
+    # A portrait window at scale 1 whose canvas has about the desktop's pixel count (720 x 1423
+    # below the menu): against the desktop, what a tall scene costs at the same pixel count.
+    "tall": (720, 1480, 1.0, False, None),
+    # The phone's page, told ratio 3, in a Chromium drawing at 1: the phone's canvas, composited
+    # on a screen of a ninth the phone's pixels. Against the phone, what compositing its screen
+    # costs.
+    "phone-page-small-screen": (390, 844, 1.0, True, 3.0),
+}
+DEFAULT_SCREENS = ["desktop", "phone"]
 FIRST_FRAME_GOAL_MS = 1000.0
 COMPRESSED_GOAL_BYTES = 500 * 1024
 TICK_RATIO_GOAL = 1.5
@@ -107,8 +128,23 @@ def _stat(pid):
     return int(fields[1]), (int(fields[11]) + int(fields[12])) * CLOCK_TICK_MS
 
 
-def tree_cpu_ms(root):
-    """User + system milliseconds of every living process below root (root itself not)."""
+def _kind(pid):
+    """Which of Chromium's processes pid is: its --type, or "browser" for the main one."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            # Chromium's children rewrite their command line as one string, spaces between.
+            arguments = f.read().replace(b"\0", b" ").split()
+    except OSError:
+        return "gone"
+    for argument in arguments:
+        if argument.startswith(b"--type="):
+            return argument[len(b"--type="):].decode()
+    return "browser"
+
+
+def tree_cpu_by_kind(root):
+    """User + system milliseconds of every living process below root (root itself not), by the
+    kind of process: {"renderer": ms, "gpu-process": ms, "browser": ms, ...}."""
     processes = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -120,7 +156,11 @@ def tree_cpu_ms(root):
     while frontier:
         frontier = {pid for pid, (ppid, _) in processes.items() if ppid in frontier} - below
         below |= frontier
-    return sum(processes[pid][1] for pid in below)
+    kinds = {}
+    for pid in below:
+        kind = _kind(pid)
+        kinds[kind] = kinds.get(kind, 0.0) + processes[pid][1]
+    return kinds
 
 
 # ---- the pages ------------------------------------------------------------------------------
@@ -201,29 +241,6 @@ def capture_frames(driver, base_url, folder):
     return captured
 
 
-def tick_cpu(driver, url, setup, ticks, browser_pid):
-    """Processor time per tick while the page's 100 ms timer ticks `ticks` times (counted by
-    tick_counter.js); setup brings the page to the example and its timer going."""
-    load(driver, url)
-    running(driver)
-    driver.execute_script(setup)
-    warm = driver.execute_script("return funkTicks") + WARM_TICKS
-    wait_for(driver, f"funkTicks >= {warm} || null")
-    cpu_start = tree_cpu_ms(browser_pid)
-    ticks_start = driver.execute_script("return funkTicks")
-    clock_start = time.monotonic()
-    time.sleep(ticks * 0.1)
-    wait_for(driver, f"funkTicks >= {ticks_start + ticks} || null")
-    ticks_end = driver.execute_script("return funkTicks")
-    cpu_end = tree_cpu_ms(browser_pid)
-    elapsed = time.monotonic() - clock_start
-    done = ticks_end - ticks_start
-    canvas = driver.execute_script("const c = document.getElementById('scene');"
-                                   " return c.width + ' x ' + c.height")
-    return {"ms": (cpu_end - cpu_start) / done, "rate": done / elapsed, "load": load_average(),
-            "canvas": canvas}
-
-
 def sides_of(example, base_url, captured, real_page):
     """Each side's address and set-up for one example: the real page when there is one, the
     module alone in the harness, the bare page."""
@@ -239,15 +256,82 @@ def sides_of(example, base_url, captured, real_page):
     return sides
 
 
-def screen_ticks(base_url, runs, count):
-    """The real page's processor time per tick on each of SCREENS, each in a Chromium of its
+# The pixels of one frame that are not its ground (the colour most of them have): what the
+# particles, the axes and the texts cover. Drawn and read in one script, before the browser
+# clears the canvas it has shown.
+COVERED_PIXELS = r"""
+funkenreigen.tick(1);
+const frame = funkenreigen.readFrame();
+if (!frame) return null;
+const bytes = Uint8Array.from(atob(frame.rgbaBase64), (c) => c.charCodeAt(0));
+const pixels = new Uint32Array(bytes.buffer);
+const counts = new Map();
+for (const pixel of pixels) counts.set(pixel & 0xffffff, (counts.get(pixel & 0xffffff) || 0) + 1);
+const ground = Math.max(...counts.values());
+return [pixels.length - ground, pixels.length];
+"""
+
+# The renderer's main thread, from DevTools' Performance domain: seconds so far.
+MAIN_THREAD_METRICS = ["TaskDuration", "ScriptDuration", "LayoutDuration", "RecalcStyleDuration"]
+
+
+def main_thread_seconds(driver):
+    metrics = driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
+    return {m["name"]: m["value"] for m in metrics if m["name"] in MAIN_THREAD_METRICS}
+
+
+def tick_cpu(driver, url, setup, ticks, browser_pid, where=False):
+    """Processor time per tick while the page's 100 ms timer ticks `ticks` times (counted by
+    tick_counter.js); setup brings the page to the example and its timer going. With `where`,
+    also where it goes: each kind of Chromium process's processor time, the renderer's main
+    thread by job (DevTools' Performance metrics), and the pixels one frame of the real page
+    covers."""
+    load(driver, url)
+    running(driver)
+    if where:
+        driver.execute_cdp_cmd("Performance.enable", {"timeDomain": "threadTicks"})
+    driver.execute_script(setup)
+    warm = driver.execute_script("return funkTicks") + WARM_TICKS
+    wait_for(driver, f"funkTicks >= {warm} || null")
+    kinds_start = tree_cpu_by_kind(browser_pid)
+    thread_start = main_thread_seconds(driver) if where else None
+    ticks_start = driver.execute_script("return funkTicks")
+    clock_start = time.monotonic()
+    time.sleep(ticks * 0.1)
+    wait_for(driver, f"funkTicks >= {ticks_start + ticks} || null")
+    ticks_end = driver.execute_script("return funkTicks")
+    kinds_end = tree_cpu_by_kind(browser_pid)
+    thread_end = main_thread_seconds(driver) if where else None
+    elapsed = time.monotonic() - clock_start
+    done = ticks_end - ticks_start
+    canvas = driver.execute_script("const c = document.getElementById('scene');"
+                                   " return c.width + ' x ' + c.height")
+    by_kind = {kind: (kinds_end.get(kind, 0.0) - kinds_start.get(kind, 0.0)) / done
+               for kind in set(kinds_start) | set(kinds_end) if kind != "gone"}
+    figures = {"ms": sum(by_kind.values()), "rate": done / elapsed, "load": load_average(),
+               "canvas": canvas}
+    if where:
+        figures["kinds"] = by_kind
+        figures["thread"] = {name: 1000.0 * (thread_end[name] - thread_start[name]) / done
+                             for name in MAIN_THREAD_METRICS}
+        figures["covered"] = driver.execute_script(COVERED_PIXELS)
+        driver.execute_cdp_cmd("Performance.disable", {})
+    return figures
+
+
+TOLD_RATIO = "Object.defineProperty(window, 'devicePixelRatio', {get: () => %g});"
+
+
+def screen_ticks(base_url, runs, count, screens):
+    """The real page's processor time per tick on each of the screens, each in a Chromium of its
     own started at the screen's scale factor, screens in turn: {example: {screen: [period]}}.
-    A screen's page is left for an empty one while the other is measured, so that its timer
+    A screen's page is left for an empty one while another is measured, so that its timer
     does not tick beside it."""
-    figures = {name: {screen[0]: [] for screen in SCREENS} for name, *_ in EXAMPLES}
+    figures = {name: {screen: [] for screen in screens} for name, *_ in EXAMPLES}
     with contextlib.ExitStack() as stack:
         drivers = {}
-        for name, width, height, scale, touch in SCREENS:
+        for name in screens:
+            width, height, scale, touch, told_ratio = SCREENS[name]
             driver = stack.enter_context(chromium(width=width, height=height, scale=scale))
             if touch:
                 driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
@@ -255,16 +339,19 @@ def screen_ticks(base_url, runs, count):
             driver.execute_cdp_cmd("Network.enable", {})
             driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
             injected(driver, "tick_counter.js")
+            if told_ratio:
+                driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                       {"source": TOLD_RATIO % told_ratio})
             drivers[name] = driver
         for run in range(runs):
             for turn, (example, _, _, page_steps) in enumerate(EXAMPLES):
-                order = SCREENS if (run + turn) % 2 == 0 else SCREENS[::-1]
-                for name, *_ in order:
+                shift = (run + turn) % len(screens)
+                for name in screens[shift:] + screens[:shift]:
                     driver = drivers[name]
                     figures[example][name].append(tick_cpu(
                         driver, base_url + f"index.html?seed={SEED}",
                         f"{page_steps} funkenreigen.tick({SETTLE_TICKS});", count,
-                        driver.service.process.pid))
+                        driver.service.process.pid, where=True))
                     driver.get("about:blank")
     return figures
 
@@ -272,20 +359,51 @@ def screen_ticks(base_url, runs, count):
 def print_screen_ticks(figures, runs, count):
     print(f"\nthe page's processor time per 100 ms tick by screen, each Chromium at the "
           f"screen's scale factor: all its processes, over {count} ticks of the page's timer; "
-          f"median of {runs} periods a screen, screens in turn, (spread)")
-    names = [screen[0] for screen in SCREENS]
-    print(f"{'example':<12}" + "".join(f" {name:>17}" for name in names) +
-          f" {names[1] + '/' + names[0]:>14} {'load':>5}")
+          f"median of {runs} periods a screen, screens in turn, (spread); each screen / the "
+          f"first")
+    names = list(next(iter(figures.values())))
+    print(f"{'example':<12}" + "".join(f" {name:>23}" for name in names) +
+          "".join(f" {name[:14] + '/' + names[0][:4]:>19}" for name in names[1:]) +
+          f" {'load':>5}")
     for example, by_screen in figures.items():
         medians = {name: summary([v["ms"] for v in by_screen[name]]) for name in names}
         load = summary([v["load"] for name in names for v in by_screen[name]])[0]
+        # The ratio's own spread: from the periods taken side by side in each run.
+        ratios = [[b["ms"] / a["ms"] for a, b in zip(by_screen[names[0]], by_screen[name])]
+                  for name in names[1:]]
         print(f"{example:<12}" +
-              "".join(f" {m:>7.2f} ms ({spread:>3.0f}%)" for m, spread in medians.values()) +
-              f" {medians[names[1]][0] / medians[names[0]][0]:>14.2f} {load:>5.1f}")
-    first = next(iter(figures.values()))
+              "".join(f" {m:>13.2f} ms ({spread:>3.0f}%)" for m, spread in medians.values()) +
+              "".join(f" {medians[name][0] / medians[names[0]][0]:>10.2f} ({summary(r)[1]:>3.0f}%)"
+                      for name, r in zip(names[1:], ratios)) +
+              f" {load:>5.1f}")
+    print("\nwhere it goes: ms per tick, medians; processes by kind (renderer: the page's "
+          "script, the module and WebGL's calls; gpu-process: SwiftShader drawing and the "
+          "compositor), the renderer's main thread by job, and the pixels one frame covers "
+          "(not the ground) of its canvas")
+    kinds = sorted({kind for by_screen in figures.values() for periods in by_screen.values()
+                    for period in periods for kind in period["kinds"]})
+    print(f"{'example':<12} {'screen':<24} {'canvas':>12}" +
+          "".join(f" {kind[:11]:>11}" for kind in kinds) +
+          "".join(f" {name.replace('Duration', '')[:11]:>11}" for name in MAIN_THREAD_METRICS) +
+          f" {'covered px':>18}")
+    for example, by_screen in figures.items():
+        for name in names:
+            periods = by_screen[name]
+            covered = [p["covered"] for p in periods if p["covered"]]
+            covered_text = (f"{statistics.median(c[0] for c in covered) / 1000:.0f} k "
+                            f"({100 * statistics.median(c[0] / c[1] for c in covered):.1f}%)"
+                            if covered else "-")
+            print(f"{example:<12} {name:<24} {periods[0]['canvas']:>12}" +
+                  "".join(f" {statistics.median(p['kinds'].get(kind, 0.0) for p in periods):>11.2f}"
+                          for kind in kinds) +
+                  "".join(f" {statistics.median(p['thread'][metric] for p in periods):>11.2f}"
+                          for metric in MAIN_THREAD_METRICS) +
+                  f" {covered_text:>18}")
     print("screens: " + "; ".join(
-        f"{name} {width} x {height} CSS px at {scale:g}{', touch' if touch else ''}, canvas "
-        f"{first[name][0]['canvas']} device px" for name, width, height, scale, touch in SCREENS))
+        f"{name} {SCREENS[name][0]} x {SCREENS[name][1]} CSS px at {SCREENS[name][2]:g}"
+        f"{', touch' if SCREENS[name][3] else ''}"
+        f"{f', page told ratio {SCREENS[name][4]:g}' if SCREENS[name][4] else ''}"
+        for name in names))
 
 
 def first_frame(driver, url):
@@ -421,11 +539,18 @@ def main():
                         help="viewport without the desktop benchmark (1050)")
     parser.add_argument("--screens-only", action="store_true",
                         help="only the page's ticks on a desktop window against a phone")
+    parser.add_argument("--screens", default=",".join(DEFAULT_SCREENS),
+                        help="the screens measured side by side, the first the one the others "
+                        f"are divided by, of {', '.join(SCREENS)} ({','.join(DEFAULT_SCREENS)})")
     options = parser.parse_args()
+    screens = options.screens.split(",")
+    unknown = [name for name in screens if name not in SCREENS]
+    if unknown or len(screens) < 2:
+        parser.error(f"--screens: two or more of {', '.join(SCREENS)}, not {options.screens}")
     started = time.monotonic()
     if options.screens_only:
         with serve(options.site) as base_url:
-            print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks),
+            print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks, screens),
                                options.runs, options.ticks)
         print(f"\nwhole run: {time.monotonic() - started:.0f} s")
         return
@@ -506,7 +631,7 @@ def main():
                     options.runs, options.ticks)
         if real_page:
             with serve(folder) as base_url:
-                print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks),
+                print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks, screens),
                                    options.runs, options.ticks)
         canvases = {side: periods[0]["canvas"] for side, periods in ticks[EXAMPLES[0][0]].items()}
         print("canvas (device px): " + ", ".join(f"{side} {c}" for side, c in canvases.items()))

@@ -9,7 +9,6 @@ read back from the page, between two pages given the same seed."""
 import io
 import os
 import sys
-import time
 import unittest
 
 import numpy
@@ -231,13 +230,29 @@ class Page(SessionTestCase):
     def test_everything_comes_from_the_page_itself(self):
         session = self.session
         self.assertIs(session.open(WIDTH, HEIGHT, timer=True), True)
-        time.sleep(0.3)
+        # Read once the document has loaded everything it names and the timer has drawn.
+        session.click_menu("Fontaene")
+        first = session.shown_scene()
+        WebDriverWait(session.driver, 20, poll_frequency=0.1).until(
+            lambda driver: driver.execute_script("return document.readyState") == "complete"
+            and session.shown_scene() != first)
         origin = session.script("return location.origin")
         loaded = session.script(
             "return performance.getEntriesByType('resource').map(e => e.name)")
         self.assertTrue(any(name.endswith("funkenreigen.wasm") for name in loaded), loaded)
         self.assertEqual([name for name in loaded if not name.startswith(origin)], [])
-        self.assertEqual(session.console_errors(), [], "no console errors (a missing favicon is one)")
+        # The browser asks for the icon on its own, at a time no page event tells: without the
+        # page's own, it asks for /favicon.ico, and its failure is a console error. Asked here.
+        icon = session.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "const link = document.querySelector('link[rel~=icon]');"
+            "if (!link) { done(null); return; }"
+            "fetch(link.href, {cache: 'no-store'}).then("
+            "    (r) => done([link.href, r.status]), (e) => done([link.href, String(e)]));")
+        self.assertIsNotNone(icon, "the page names its icon")
+        self.assertTrue(icon[0].startswith(origin), icon)
+        self.assertEqual(icon[1], 200, f"the icon {icon[0]} loads")
+        self.assertEqual(session.console_errors(), [], "no console errors")
 
 
 class PageWithoutWebGL(unittest.TestCase):

@@ -10,14 +10,21 @@ export const canvas = document.getElementById("scene");
 // 2 no eye at a phone's distance sees finer sparks, while the pixels to fill grow with the
 // square. The browser enlarges the picture to the screen, as it does any image.
 export const MaxBackingRatio = 2;
-// In the narrow layout (phones, tablets, small windows) the backing store also holds no more
-// device pixels than a 1280 x 800 screen, so that a tick there costs no more than in a desktop
-// window of that size: a 390 x 844 phone fills more than that even at ratio 2, and is drawn at
-// a lower one. The count is a 1280 x 800 screen's, not the scene's in such a window (1280 x 781,
-// below the menu), so that a scene drawn at a desktop's size and ratio, as the reference frames
-// are (640 x 400 at 2), keeps its ratio. Never below 1: a large window is drawn at its full
-// size, as the desktop draws it; the wide layout keeps the desktop's ratios.
+// In the narrow layout (phones, tablets, small windows) the backing store is also held to what a
+// 1280 x 800 desktop screen draws, so that a tick there costs no more than in a desktop window of
+// that size. Two limits, since two things grow with it:
+// - its height, at most 800 device pixels: the projection keeps its vertical angle of view, so
+//   the flame and the fountain grow with the scene's height in device pixels, and the flame's
+//   blended discs cover pixels by the height squared; the ratio this leaves also keeps points
+//   and texts at about the desktop's size in device pixels. A phone held upright has the
+//   tallest scene of all.
+// - its pixel count, at most 1280 x 800: clearing and showing it, a turned phone's wide scene.
+// The limits are a 1280 x 800 screen's, not the scene's in such a window (1280 x 781, below the
+// menu), so that a scene drawn at a desktop's size and ratio, as the reference frames are
+// (640 x 400 at 2), keeps its ratio. Never below 1: a large window is drawn at its full size, as
+// the desktop draws it; the wide layout keeps the desktop's ratios.
 export const MaxNarrowBackingPixels = 1280 * 800;
+export const MaxNarrowBackingHeight = 800;
 
 export let sceneSize = {width: 0, height: 0, ratio: 0};
 let ticksRun = 0;
@@ -27,10 +34,11 @@ const frameListeners = [];
 
 function backingRatio(cssWidth, cssHeight) {
   const ratio = Math.min(window.devicePixelRatio || 1, MaxBackingRatio);
-  const pixels = cssWidth * cssHeight * ratio * ratio;
-  if (!document.documentElement.classList.contains("narrow") || pixels <= MaxNarrowBackingPixels)
+  if (!document.documentElement.classList.contains("narrow"))
     return ratio;
-  return Math.max(1, ratio * Math.sqrt(MaxNarrowBackingPixels / pixels));
+  const capped = Math.min(ratio, Math.sqrt(MaxNarrowBackingPixels / (cssWidth * cssHeight)),
+                          MaxNarrowBackingHeight / cssHeight);
+  return Math.min(ratio, Math.max(1, capped));
 }
 
 // The canvas's size in device pixels: CSS size x ratio, rounded as the desktop rounds its
