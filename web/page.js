@@ -19,6 +19,7 @@
 import {applyInputs, embedded, readAddress, refusal, timerOn} from "./page/address.js";
 import {fillStartValues, wireControls} from "./page/controls.js";
 import {updateDescription, wireDescription} from "./page/description.js";
+import {startFollow, wireFollow} from "./page/follow.js";
 import {wireKeyboard} from "./page/keyboard.js";
 import {coarsePointer, isNarrow, layOutPage} from "./page/layout.js";
 import {LoadFailedMessage, NoWebGLMessage} from "./page/notice.js";
@@ -53,6 +54,7 @@ function start(instance) {
   watchPixelRatio();
   // An example's ticks have drawn their frames; otherwise the window's first expose.
   const ticked = applyInputs(inputs);
+  startFollow();
   updateDescription();
   if (timerOn) {
     if (!ticked)
@@ -76,6 +78,7 @@ wireControls();
 wireScene();
 wireKeyboard();
 wireDescription();
+wireFollow();
 const loaded = typeof createFunkenreigen === "function"
                    ? createFunkenreigen({canvas})
                    : Promise.reject(new Error("funkenreigen.js did not load"));

@@ -20,9 +20,9 @@ from page import SessionTestCase, parse_arguments  # noqa: E402
 ARGS, UNITTEST_ARGV = parse_arguments()
 
 # The Tab stops with the fireworks' panel shown, as the eye reads the wide layout: the menu, the
-# scene, then the desktop's three columns from the top (left, middle, right), in a group from
+# switch at the menu row's right end, the scene, then the desktop's three columns from the top (left, middle, right), in a group from
 # the top, left before right. A radio group is one stop.
-TAB_ORDER = ["Fontaene", "scene",
+TAB_ORDER = ["Fontaene", "FollowToggle", "scene",
              "CheckBox1", "SpinEdit1", "CheckBox2", "RadioGroup1", "RadioGroup2",
              "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5", "Panel5:colours",
              "RadioGroup3", "Wert1", "Wert2", "Wert3"]
@@ -38,6 +38,7 @@ NAMES = {
     "#RadioGroup3 input[value='1']": "Blick von vorn, rechts",
     "#RadioButton6 input": "blauer Effekt", "#Panel5": "Daten für das Feuerwerk",
     "#MenuBar": "Menü", "#Feuerwerk": "Beispiel 4.31 (Feuerwerk)", "#scene": "Szene",
+    "#FollowToggle": "Teilchen verfolgen",
 }
 
 # The focused control: its id, or group:name for a radio button without one; and its place.
@@ -128,11 +129,11 @@ class Keyboard(SessionTestCase):
                 self.assertEqual([stop[0] for stop in stops], TAB_ORDER)
                 if narrow:
                     # One flow: each stop below the last, or beside it to the right.
-                    for (a, ax, ay), (b, bx, by) in zip(stops[2:], stops[3:]):
+                    for (a, ax, ay), (b, bx, by) in zip(stops[3:], stops[4:]):
                         self.assertTrue(by > ay or (by == ay and bx > ax), f"{a} then {b}")
                 else:
                     # Columns: a stop left of the last one only at a new column's top.
-                    for (a, ax, ay), (b, bx, by) in zip(stops[2:], stops[3:]):
+                    for (a, ax, ay), (b, bx, by) in zip(stops[3:], stops[4:]):
                         self.assertTrue(by > ay or bx > ax, f"{a} then {b}")
 
     def test_menu_bar_is_one_stop_with_arrow_keys(self):
@@ -147,7 +148,7 @@ class Keyboard(SessionTestCase):
             self.keys(key)
             self.assertEqual(self.focused()[0], expected)
         self.keys(Keys.TAB)
-        self.assertEqual(self.focused()[0], "scene", "the menu bar is one Tab stop")
+        self.assertEqual(self.focused()[0], "FollowToggle", "the menu bar is one Tab stop")
         ActionChains(session.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB) \
             .key_up(Keys.SHIFT).perform()
         self.assertEqual(self.focused()[0], "Ende1", "back to the entry last chosen")
@@ -191,7 +192,7 @@ class Keyboard(SessionTestCase):
 
         def by_keyboard():
             self.focus_menu()
-            self.keys(Keys.TAB)
+            self.keys(Keys.TAB, Keys.TAB)
             self.assertEqual(self.focused()[0], "scene")
             self.assertTrue(session.element("#SceneCursor").is_displayed(), "a visible cursor")
             self.assertTrue(session.element("#SceneHint").is_displayed(), "what a press does")

@@ -11,7 +11,8 @@
 //                  beside it only the control groups named (comma-separated): values (Value1 to
 //                  Value3), fireworks (the fireworks' panel), projection, viewpoint, motion (the
 //                  rotation's axis), view (speed, axes, motion on/off), discs (the flame's disc
-//                  count, the tool's --fire-discs; not a control of the desktop window);
+//                  count, the tool's --fire-discs; not a control of the desktop window),
+//                  follow (the followed particle's record; a press picks from the start);
 //   ?timer=off     for the tests: no 100 ms timer and no frame at load but the example's ticks:
 //                  frames are drawn only when asked for through window.funkenreigen (a resize
 //                  still draws one, as on the desktop).
@@ -27,7 +28,7 @@ const PageParameters = new Set(["timer", "embed"]);
 // The groups the embedded form may show, by the names its address gives them.
 const EmbeddableGroups = {
   values: "Panel2", fireworks: "Panel5", projection: "RadioGroup2", viewpoint: "RadioGroup3",
-  motion: "RadioGroup1", view: "Panel1", discs: "DiscPanel",
+  motion: "RadioGroup1", view: "Panel1", discs: "DiscPanel", follow: "FollowPanel",
 };
 const ExampleCommands = ["", "Fontaene", "Feuer", "Feuerwerk"];  // by FunkMenu's number
 

@@ -137,13 +137,15 @@ function layOutEmbedded() {
     layOutRadioColumn(group);
 }
 
-// The desktop's group sizes (its layout rule's), and the disc panel's own (page.css).
+// The desktop's group sizes (its layout rule's), and the disc and record panels' own (page.css).
 function groupSizes() {
   const sizes = {};
   for (const [name, [, , width, height]] of Object.entries(desktopPlaces()))
     sizes[name] = {width, height};
   const discs = document.getElementById("DiscPanel");
   sizes.DiscPanel = {width: discs.offsetWidth, height: discs.offsetHeight};
+  const record = document.getElementById("FollowPanel");
+  sizes.FollowPanel = {width: record.offsetWidth, height: record.offsetHeight};
   return sizes;
 }
 

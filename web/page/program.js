@@ -42,6 +42,10 @@ export function bindModule(instance) {
     panelLayout: wrap("FunkPanelLayout", null, ["number", "number", "number"]),
     readFrame: wrap("FunkReadFrame", "number", []),
     readAddress: wrap("FunkReadAddress", "string", ["string"]),
+    pick: wrap("FunkPick", "number", ["number", "number"]),
+    followSlot: wrap("FunkFollowSlot", "number", ["number"]),
+    unfollow: wrap("FunkUnfollow", null, []),
+    followed: wrap("FunkFollowed", "string", []),
   };
 }
 
