@@ -21,9 +21,12 @@
 #include "render/GLTools.h"
 #include "scene/ColourSchemes.h"
 #include "scene/Fire.h"
+#include "scene/FollowParticle.h"
 #include "scene/FrameRoad.h"
 #include "scene/Layout.h"
 #include "scene/PanelControls.h"
+#include "scene/ParticleRecordText.h"
+#include "scene/ParticleView.h"
 #include "scene/SceneControls.h"
 #include "scene/SpinText.h"
 #include "web/Address.h"
@@ -47,6 +50,12 @@ struct TPageScene {
     // Paused, a frame the page must draw (a resize, a turn, a control changed) shows the state
     // as it is: drawing a frame would otherwise step the fountain and the fireworks.
     bool Paused = false;
+    // The particle followed, its record at the latest observation, and the tick its slot was
+    // last born again in since it is followed: what the page's record panel shows.
+    std::optional<TFollowedParticle> Followed;
+    std::optional<TParticleRecord> FollowedRecord;
+    std::optional<int> FollowedRebornAt;
+    int TicksRun = 0;
 };
 
 TPageScene* Page = nullptr;
@@ -69,12 +78,28 @@ std::optional<std::uint64_t> ReadSeed(const char* digits)
     return value;
 }
 
-void DrawPageFrame(TFrameMotion motion)
+TColourScheme ChosenScheme(const TPageScene& page)
 {
-    TPageScene& page = *Page;
-    const TFireworksPanel panel = DrawSceneFrame(
-        page.Settings, page.FireSystem.get(), page.Scheme.value_or(TColourScheme::WhiteColour),
-        page.Target, page.Fonts, page.LogicalPointSize, motion);
+    return page.Scheme.value_or(TColourScheme::WhiteColour);
+}
+
+void ObserveFollowed(TPageScene& page)
+{
+    if (!page.Followed)
+        return;
+    const TFollowedParticle::TObservation seen = page.Followed->Observe(
+        page.Settings, page.FireSystem.get(), ChosenScheme(page));
+    page.FollowedRecord = seen.Record;
+    if (seen.Reborn)
+        page.FollowedRebornAt = page.TicksRun;
+}
+
+void DrawFrame(TPageScene& page, TFrameMotion motion)
+{
+    const TFollowedParticle* followed = page.Followed ? &*page.Followed : nullptr;
+    const TFireworksPanel panel = DrawSceneFrame(page.Settings, page.FireSystem.get(),
+                                                 ChosenScheme(page), page.Target, page.Fonts,
+                                                 page.LogicalPointSize, motion, followed);
     if (panel != TFireworksPanel::Unchanged)
         page.FireworksPanelShown = panel == TFireworksPanel::Shown;
     FlushGL();
@@ -95,6 +120,28 @@ std::string Latin1ToUtf8(std::string_view text)
         }
     }
     return utf8;
+}
+
+// Follows slot of the example shown from now on, observed at once so that its record and the
+// first place of its trail are there before the next tick; false for a slot it does not have.
+bool FollowSlot(TPageScene& page, std::int32_t slot)
+{
+    const TExample example = page.Settings.ActiveExample;
+    if (!ReadParticleRecord(example, slot, page.FireSystem.get(), ChosenScheme(page)))
+        return false;
+    page.Followed.emplace(example, slot);
+    page.FollowedRebornAt.reset();
+    ObserveFollowed(page);
+    // The mark shows at once, and nothing moves for it: the page may be paused.
+    DrawFrame(page, TFrameMotion::Redraw);
+    return true;
+}
+
+void Unfollow(TPageScene& page)
+{
+    page.Followed.reset();
+    page.FollowedRecord.reset();
+    page.FollowedRebornAt.reset();
 }
 
 }  // namespace
@@ -149,17 +196,19 @@ EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
 EMSCRIPTEN_KEEPALIVE void FunkPaint()
 {
     if (Page)
-        DrawPageFrame(Page->Paused ? TFrameMotion::Redraw : TFrameMotion::Advance);
+        DrawFrame(*Page, Page->Paused ? TFrameMotion::Redraw : TFrameMotion::Advance);
 }
 
-// The timer's tick, and a paused scene's single step: the same tick either way, so that N steps
-// and N timer ticks draw the same frame.
+// The one tick: the timer's, a single step's and the address's ticks all come here, so
+// that N steps and N timer ticks draw the same frame.
 EMSCRIPTEN_KEEPALIVE void FunkTick()
 {
     if (!Page)
         return;
     AdvanceSceneTick(Page->Settings, Page->FireSystem.get());
-    DrawPageFrame(TFrameMotion::Advance);
+    DrawFrame(*Page, TFrameMotion::Advance);
+    ++Page->TicksRun;
+    ObserveFollowed(*Page);
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkSetPaused(int paused)
@@ -173,6 +222,7 @@ EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
     if (!Page || example < 1 || example > 3)
         return;
     Page->Settings.ActiveExample = static_cast<TExample>(example);
+    Unfollow(*Page);
     Page->Settings.Value1 = 0;
     Page->Settings.Value2 = 0;
 }
@@ -196,6 +246,47 @@ EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 {
     if (Page)
         Page->Settings.LaunchPoint = {x, y};
+}
+
+// A press with following on, at the scene's device pixel (x, y) from the top left: the particle
+// drawn nearest to the pixel's middle is followed. Its slot, or -1 when nothing is drawn.
+EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y)
+{
+    if (!Page)
+        return -1;
+    TPageScene& page = *Page;
+    const auto places = DrawnParticlePlaces(page.Settings, page.FireSystem.get());
+    const std::optional<std::int32_t> slot = PickNearestParticle(places, ParticleView, x + 0.5,
+                                                                 page.Target.Height - (y + 0.5));
+    return slot && FollowSlot(page, *slot) ? *slot : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE int FunkFollowSlot(int slot) { return Page && FollowSlot(*Page, slot); }
+
+EMSCRIPTEN_KEEPALIVE void FunkUnfollow()
+{
+    if (Page)
+        Unfollow(*Page);
+}
+
+// The followed particle as the record panel shows it, JSON valid until the next call: null
+// while nothing is followed, else
+//   {"slot": 17, "tick": 42, "reborn": 40 or null, "record": ParticleRecordJson's or null}
+// tick: the ticks run so far; reborn: the latest tick its slot was born again in.
+EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
+{
+    static std::string answer;
+    if (!Page || !Page->Followed) {
+        answer = "null";
+        return answer.c_str();
+    }
+    const TPageScene& page = *Page;
+    answer = R"({"slot": )" + std::to_string(page.Followed->Slot()) + R"(, "tick": )" +
+             std::to_string(page.TicksRun) + R"(, "reborn": )" +
+             (page.FollowedRebornAt ? std::to_string(*page.FollowedRebornAt) : "null") +
+             R"(, "record": )" +
+             (page.FollowedRecord ? ParticleRecordJson(*page.FollowedRecord) : "null") + "}";
+    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkMotionChoice(int index)

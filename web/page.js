@@ -22,6 +22,7 @@
 import {applyInputs, embedded, readAddress, refusal, timerOn} from "./page/address.js";
 import {fillControls, wireControls} from "./page/controls.js";
 import {updateDescription, wireDescription} from "./page/description.js";
+import {startFollow, wireFollow} from "./page/follow.js";
 import {wireKeyboard} from "./page/keyboard.js";
 import {coarsePointer, isNarrow, layOutPage} from "./page/layout.js";
 import {LoadFailedMessage, NoWebGLMessage} from "./page/notice.js";
@@ -62,6 +63,7 @@ function start(instance) {
   watchPixelRatio();
   // An example's ticks have drawn their frames; otherwise the window's first expose.
   const ticked = applyInputs(inputs);
+  startFollow();
   updateDescription();
   if (timerOn) {
     if (!ticked)
@@ -87,6 +89,7 @@ wireKeyboard();
 wireDescription();
 wirePace();
 wireRegistry();
+wireFollow();
 const loaded = typeof createFunkenreigen === "function"
                    ? createFunkenreigen({canvas})
                    : Promise.reject(new Error("funkenreigen.js did not load"));

@@ -26,6 +26,9 @@ the minute it was taken in:
   scale factor, screens in turn (--screens-only: this alone; --screens: other screens beside
   them, see SCREENS), and where each tick's time goes: by kind of process, the renderer's main
   thread by job, and the pixels a frame covers.
+- the real page's tick with a particle followed (its mark, its trail and the record panel
+  filled each tick) against the same page's tick without, for each example, side by side
+  (--follow-only: this alone, with the bytes the page loads).
 
 Sides take turns within each run; the goals (first frame within 1 s, under 500 KB compressed,
 each tick at most 1.5 x the bare page) are reported as met or not, never enforced.
@@ -78,6 +81,7 @@ DEFAULT_SCREENS = ["desktop", "phone"]
 FIRST_FRAME_GOAL_MS = 1000.0
 COMPRESSED_GOAL_BYTES = 500 * 1024
 TICK_RATIO_GOAL = 1.5
+FOLLOW_RATIO_GOAL = 1.05
 SEED = 1
 # Ticks at once before the clock starts, so that each system runs as it does after a while:
 # the fireworks' sparks launched and dying, the fountain's drops mixed in age.
@@ -239,6 +243,57 @@ def capture_frames(driver, base_url, folder):
     finally:
         withdrawn(driver, script)
     return captured
+
+
+# Following on, then a press in the middle of the scene: the particle drawn nearest to it is
+# followed from then on.
+FOLLOW = ("document.getElementById('FollowToggle').click();"
+          " const box = document.getElementById('scene').getBoundingClientRect();"
+          " document.getElementById('scene').dispatchEvent(new MouseEvent('mousedown', {"
+          "clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, bubbles: true}));"
+          " if (document.getElementById('FollowPanel').hidden)"
+          "   throw new Error('the press followed no particle');")
+
+
+def follow_ticks(base_url, runs, count, width, height):
+    """The real page's processor time per tick with a particle followed and without, sides in
+    turn: {example: {side: [period]}}, and the bytes the page loads."""
+    figures = {name: {"page": [], "followed": []} for name, *_ in EXAMPLES}
+    with chromium(width=width, height=height) as driver:
+        driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        injected(driver, "tick_counter.js")
+        browser_pid = driver.service.process.pid
+        url = base_url + f"index.html?seed={SEED}"
+        for run in range(runs):
+            for turn, (example, _, _, page_steps) in enumerate(EXAMPLES):
+                sides = [("page", ""), ("followed", FOLLOW)]
+                if (run + turn) % 2:
+                    sides.reverse()
+                for side, follow in sides:
+                    figures[example][side].append(tick_cpu(
+                        driver, url, f"{page_steps} funkenreigen.tick({SETTLE_TICKS}); {follow}",
+                        count, browser_pid))
+        load(driver, url)
+        running(driver)
+        files = loaded_files(driver)
+    return figures, files
+
+
+def print_follow_ticks(figures, runs, count):
+    print(f"\nthe page's processor time per 100 ms tick with a particle followed (mark, trail, "
+          f"record panel) and without: all Chromium's processes, over {count} ticks of the "
+          f"page's timer; median of {runs} periods a side, sides in turn, (spread)")
+    print(f"{'example':<12} {'without':>17} {'followed':>17} {'ratio':>6} "
+          f"{'goal <= ' + format(FOLLOW_RATIO_GOAL, 'g'):>12} {'load':>5}")
+    for example, sides in figures.items():
+        without = summary([v["ms"] for v in sides["page"]])
+        followed = summary([v["ms"] for v in sides["followed"]])
+        ratio = followed[0] / without[0]
+        load = summary([v["load"] for side in sides.values() for v in side])[0]
+        print(f"{example:<12} {without[0]:>7.2f} ms ({without[1]:>3.0f}%) "
+              f"{followed[0]:>7.2f} ms ({followed[1]:>3.0f}%) {ratio:>6.3f} "
+              f"{'met' if ratio <= FOLLOW_RATIO_GOAL else 'NOT MET':>12} {load:>5.1f}")
 
 
 def sides_of(example, base_url, captured, real_page):
@@ -542,6 +597,9 @@ def main():
     parser.add_argument("--screens", default=",".join(DEFAULT_SCREENS),
                         help="the screens measured side by side, the first the one the others "
                         f"are divided by, of {', '.join(SCREENS)} ({','.join(DEFAULT_SCREENS)})")
+    parser.add_argument("--follow-only", action="store_true",
+                        help="only the page's ticks with a particle followed against without, "
+                        "and the bytes it loads")
     options = parser.parse_args()
     screens = options.screens.split(",")
     unknown = [name for name in screens if name not in SCREENS]
@@ -552,6 +610,15 @@ def main():
         with serve(options.site) as base_url:
             print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks, screens),
                                options.runs, options.ticks)
+        print(f"\nwhole run: {time.monotonic() - started:.0f} s")
+        return
+
+    if options.follow_only:
+        with serve(options.site) as base_url:
+            figures, files = follow_ticks(base_url, options.runs, options.ticks, options.width,
+                                          options.height)
+        print_follow_ticks(figures, options.runs, options.ticks)
+        print_bytes("the page (index.html)", files, options.site)
         print(f"\nwhole run: {time.monotonic() - started:.0f} s")
         return
 
@@ -633,6 +700,8 @@ def main():
             with serve(folder) as base_url:
                 print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks, screens),
                                    options.runs, options.ticks)
+                followed, _ = follow_ticks(base_url, options.runs, options.ticks, *size)
+                print_follow_ticks(followed, options.runs, options.ticks)
         canvases = {side: periods[0]["canvas"] for side, periods in ticks[EXAMPLES[0][0]].items()}
         print("canvas (device px): " + ", ".join(f"{side} {c}" for side, c in canvases.items()))
         if options.desktop_bench:

@@ -34,10 +34,19 @@ STATES = (
     ("Feuer, angehalten, Register", ("PauseButton", "RegistryButton"),
      "document.querySelector('#RegistryPanel [aria-invalid=true]') !== null"),
     ("Feuerwerk", "Feuerwerk", FIREWORKS_PANEL_SHOWN),
+    ("Feuerwerk, ein Funke verfolgt", "FollowToggle",
+     "!document.getElementById('FollowPanel').hidden"),
     ("Ende", "Ende1", "!document.getElementById('Notice').hidden"),
 )
 
 EXAMPLE_COMMANDS = ("Fontaene", "Feuer", "Feuerwerk")
+# With following switched on, a press in the scene's middle follows the spark drawn nearest.
+PRESS_MIDDLE = """
+const scene = document.getElementById('scene'), box = scene.getBoundingClientRect();
+scene.dispatchEvent(new MouseEvent('mousedown', {clientX: box.left + box.width / 2,
+                                                 clientY: box.top + box.height / 2,
+                                                 bubbles: true}));
+"""
 
 # Moderate and minor findings that stay, by rule, with the reason. None so far.
 ACCEPTED = {}
@@ -77,6 +86,8 @@ class PageAudit(unittest.TestCase):
                         browser.execute_script(REFUSED_VALUE)
                     if command in EXAMPLE_COMMANDS:
                         browser.execute_script("window.funkenreigen.tick(1)")
+                    if command == "FollowToggle":
+                        browser.execute_script(PRESS_MIDDLE)
                     WebDriverWait(browser, READY_TIMEOUT).until(
                         lambda b: b.execute_script(f"return {shown}"), f"{state}: not reached")
                     problems = failing(audit(browser), ACCEPTED)

@@ -84,7 +84,8 @@ class PageAddress(SessionTestCase):
             ("example=fire&example=fountain", "--example is given more than once"),
             ("example=fire:5&press=10,10@5", None),  # the tool's words, whatever they are
             ("embed=values,sliders", "embed 'sliders' is not one of values, fireworks, "
-                                     "projection, viewpoint, motion, view, discs, pace, registry"),
+                                     "projection, viewpoint, motion, view, discs, pace, "
+                                     "registry, follow"),
         ]
         for address, refusal in cases:
             with self.subTest(address=address):

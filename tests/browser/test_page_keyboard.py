@@ -20,11 +20,11 @@ from page import SessionTestCase, parse_arguments  # noqa: E402
 ARGS, UNITTEST_ARGV = parse_arguments()
 
 # The Tab stops with the fireworks' panel shown, as the eye reads the wide layout: the menu, the
-# pace's controls at the right of its row (Ein Schritt is a stop only while paused), the scene,
+# pace's controls and the follow switch at the right of its row (Ein Schritt is a stop only while paused), the scene,
 # then the desktop's three columns from the top (left, middle, right), in a group from the top,
 # left before right. A radio group is one stop. On a narrow page the pace's controls follow the
 # groups.
-PACE_STOPS = ["PauseButton", "PaceChoice"]
+PACE_STOPS = ["PauseButton", "PaceChoice", "FollowToggle"]
 GROUP_STOPS = ["CheckBox1", "SpinEdit1", "CheckBox2", "RadioGroup1", "RadioGroup2",
                "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5", "Panel5:colours",
                "RadioGroup3", "Wert1", "Wert2", "Wert3"]
@@ -42,6 +42,7 @@ NAMES = {
     "#RadioGroup3 input[value='1']": "Blick von vorn, rechts",
     "#RadioButton6 input": "blauer Effekt", "#Panel5": "Daten für das Feuerwerk",
     "#MenuBar": "Menü", "#Feuerwerk": "Beispiel 4.31 (Feuerwerk)", "#scene": "Szene",
+    "#FollowToggle": "Teilchen verfolgen",
 }
 
 # The focused control: its id, or group:name for a radio button without one; and its place.
@@ -133,11 +134,11 @@ class Keyboard(SessionTestCase):
                 self.assertEqual([stop[0] for stop in stops], order)
                 if narrow:
                     # One flow: each stop below the last, or beside it to the right.
-                    for (a, ax, ay), (b, bx, by) in zip(stops[2:], stops[3:]):
+                    for (a, ax, ay), (b, bx, by) in zip(stops[3:], stops[4:]):
                         self.assertTrue(by > ay or (by == ay and bx > ax), f"{a} then {b}")
                 else:
                     # Columns: a stop left of the last one only at a new column's top.
-                    for (a, ax, ay), (b, bx, by) in zip(stops[2:], stops[3:]):
+                    for (a, ax, ay), (b, bx, by) in zip(stops[3:], stops[4:]):
                         self.assertTrue(by > ay or bx > ax, f"{a} then {b}")
 
     def test_menu_bar_is_one_stop_with_arrow_keys(self):

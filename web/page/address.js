@@ -13,7 +13,8 @@
 //                  rotation's axis), view (speed, axes, motion on/off), discs (the flame's disc
 //                  count, the tool's --fire-discs; not a control of the desktop window), pace
 //                  (Anhalten / Weiter, Ein Schritt, the pace), registry (the flame's
-//                  registry);
+//                  registry),
+//                  follow (the followed particle's record; a press picks from the start);
 //   ?timer=off     for the tests: no 100 ms timer and no frame at load but the example's ticks:
 //                  frames are drawn only when asked for through window.funkenreigen (a resize
 //                  still draws one, as on the desktop).
@@ -30,7 +31,7 @@ const PageParameters = new Set(["timer", "embed"]);
 const EmbeddableGroups = {
   values: "Panel2", fireworks: "Panel5", projection: "RadioGroup2", viewpoint: "RadioGroup3",
   motion: "RadioGroup1", view: "Panel1", discs: "DiscPanel", pace: "PaceBar",
-  registry: "RegistryPanel",
+  registry: "RegistryPanel", follow: "FollowPanel",
 };
 const ExampleCommands = ["", "Fontaene", "Feuer", "Feuerwerk"];  // by FunkMenu's number
 

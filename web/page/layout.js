@@ -160,7 +160,7 @@ function groupSizes() {
   const sizes = {};
   for (const [name, [, , width, height]] of Object.entries(desktopPlaces()))
     sizes[name] = {width, height};
-  for (const id of ["DiscPanel", "PaceBar", "RegistryPanel"]) {
+  for (const id of ["DiscPanel", "PaceBar", "RegistryPanel", "FollowPanel"]) {
     const group = document.getElementById(id);
     // Their own size, not the one an earlier layout gave them.
     group.style.removeProperty("width");

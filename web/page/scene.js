@@ -139,9 +139,17 @@ export function watchPixelRatio() {
 export const pressAt = guarded((clientX, clientY) => {
   const rect = canvas.getBoundingClientRect();
   const ratio = sceneSize.ratio;
-  program.api.press(Math.floor((clientX - rect.left) * ratio),
-                    Math.floor((clientY - rect.top) * ratio));
+  const x = Math.floor((clientX - rect.left) * ratio), y = Math.floor((clientY - rect.top) * ratio);
+  if (!pressTakenBy?.(x, y))
+    program.api.press(x, y);
 });
+
+// fn(x, y) may take a press (scene device pixels from the top left) instead of the launch
+// point, answering true: following a particle picks with it (page/follow.js).
+let pressTakenBy = null;
+export function pressInstead(fn) {
+  pressTakenBy = fn;
+}
 
 // A press on the scene at device pixel (x, y) from its top left, through the canvas's own
 // handler, as a mouse gives it. A press outside the scene is one no user could make, and is

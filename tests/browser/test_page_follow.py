@@ -1,0 +1,231 @@
+"""Following one particle on the page, as a user does it: "Teilchen verfolgen" switched on, a
+press at a particle's place picks that particle, and the record panel shows what the program
+holds of it, tick after tick, and says when its slot is born again. Each is held against the
+desktop program's own reading of the same seed and tick (funkenreigen-particle-record, run as
+the picture tool runs): the slot's place in the window, its record and its rebirths. With the
+switch off a press still moves the fireworks' launch point; the keyboard alone does all of it."""
+
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.wait import WebDriverWait
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page import SessionTestCase, parse_arguments  # noqa: E402
+
+ARGS, UNITTEST_ARGV = parse_arguments([("--record-tool", {"required": True})])
+
+WIDTH, HEIGHT = 960, 540
+SEED = 1
+PICK_TICK = 40
+# Ticks after the pick: longer than a fountain point's, a disc's and a spark's lives, so that
+# each followed slot is born again on the way.
+FOLLOW_TICKS = 70
+# A slot is pressed only where no other particle is drawn this close to it (device px): a
+# press half a pixel off still names it, and a pick that measured the wrong way would not.
+CLEARANCE = 3.0
+# Each example: the menu command, the tool's example, the slots to try, every 7th (the sparks in
+# play are the first 100). Slot 0 is left out: a pick that always fell back to the first slot
+# would pass with it.
+EXAMPLES = [
+    ("Fontaene", "fountain", list(range(7, 2000, 7))),
+    ("Feuer", "fire", list(range(7, 500, 7))),
+    ("Feuerwerk", "fireworks", list(range(7, 100, 7))),
+]
+# The panel shows four decimal places.
+SHOWN_PRECISION = 0.5e-4 + 1e-6
+
+READ_PANEL = r"""
+const panel = document.getElementById('FollowPanel');
+const rows = [...panel.querySelectorAll('td[data-fields]')].map(
+    (cell) => [cell.dataset.fields, cell.textContent]);
+return {hidden: panel.hidden, title: FollowTitle.textContent, state: FollowState.textContent,
+        rows, news: FollowNews.textContent};
+"""
+
+
+def native_reading(example, ticks, slots):
+    """The desktop program's reading of slots after ticks: {slot: {record, window, clearance,
+    rebirths}}, window in device px from the bottom left."""
+    command = [ARGS.record_tool, "--example", f"{example}:{ticks}", "--seed", str(SEED),
+               "--size", f"{WIDTH}x{HEIGHT}"]
+    for slot in slots:
+        command += ["--slot", str(slot)]
+    if not os.environ.get("DISPLAY"):
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", *command]
+    result = subprocess.run(command, capture_output=True, text=True, timeout=300, check=False)
+    if result.returncode != 0:
+        raise AssertionError(f"{ARGS.record_tool} failed: {result.stderr}")
+    reading = json.loads(result.stdout)
+    if reading["ticks"] != ticks:
+        raise AssertionError(f"the tool ran {reading['ticks']} ticks, not {ticks}")
+    return {int(slot): value for slot, value in reading["slots"].items()}
+
+
+def shown_numbers(text):
+    """The numbers of a panel cell as German text shows them; ja/nein as 1/0."""
+    if text in ("ja", "nein"):
+        return [1.0 if text == "ja" else 0.0]
+    text = text.replace("−", "-").replace(",", ".")
+    return [float(number) for number in re.findall(r"-?\d+(?:\.\d+)?", text)]
+
+
+def record_numbers(record, fields):
+    numbers = []
+    for name in fields.split():
+        value = record[name]
+        values = value if isinstance(value, list) else [value]
+        numbers += [float(v) for v in values]
+    return numbers
+
+
+class Follow(SessionTestCase):
+    site = ARGS.site
+
+    def open_example(self, command, ticks):
+        self.assertIs(self.session.open(WIDTH, HEIGHT, seed=SEED), True)
+        self.session.click_menu(command)
+        self.session.tick(ticks)
+
+    def panel(self):
+        return self.session.script(READ_PANEL)
+
+    def assert_panel_shows(self, record, panel, when):
+        """Every row the panel shows equals the record to the places shown, and none is
+        missing."""
+        self.assertTrue(panel["rows"], f"{when}: the panel shows no record")
+        shown_fields = {field for fields, _ in panel["rows"] for field in fields.split()}
+        self.assertEqual(shown_fields, set(record) - {"kind"}, f"{when}: fields shown")
+        for fields, text in panel["rows"]:
+            shown, held = shown_numbers(text), record_numbers(record, fields)
+            self.assertEqual(len(shown), len(held), f"{when}: {fields} shows {text!r}")
+            for s, h in zip(shown, held):
+                self.assertLessEqual(abs(s - h), SHOWN_PRECISION,
+                                     f"{when}: {fields} shows {text!r}, the program holds {held}")
+
+    @staticmethod
+    def press_pixel(reading):
+        """The device pixel (from the top left) the slot was drawn in."""
+        x, y = reading["window"]
+        return math.floor(x), math.floor(HEIGHT - y)
+
+    def lone_slot(self, example, candidates):
+        """The first candidate drawn with no other particle near it, and the reading at the
+        pick's tick."""
+        at_pick = native_reading(example, PICK_TICK, candidates)
+        for slot in candidates:
+            reading = at_pick[slot]
+            if reading["window"] is not None and (reading["clearance"] or math.inf) >= CLEARANCE:
+                return slot, reading
+        self.fail(f"{example}: none of the slots tried is drawn {CLEARANCE} px clear of the "
+                  "others at the pick; try others")
+
+    def test_press_picks_the_particle_and_the_panel_follows_its_record(self):
+        for command, example, candidates in EXAMPLES:
+            with self.subTest(example=example):
+                slot, at_pick = self.lone_slot(example, candidates)
+                later = native_reading(example, PICK_TICK + FOLLOW_TICKS, [slot])[slot]
+                self.open_example(command, PICK_TICK)
+                self.session.click("#FollowToggle")
+                self.session.press_scene(*self.press_pixel(at_pick))
+                panel = self.panel()
+                self.assertFalse(panel["hidden"])
+                self.assertEqual(panel["title"], f"Teilchen {slot}", "the slot picked")
+                self.assertIn(f"Teilchen {slot} verfolgt", panel["news"], "the pick is said")
+                self.assert_panel_shows(at_pick["record"], panel, f"tick {PICK_TICK}")
+
+                # Tick by tick, as single steps give them.
+                for _ in range(FOLLOW_TICKS):
+                    self.session.tick(1)
+                panel = self.panel()
+                self.assert_panel_shows(later["record"], panel,
+                                        f"tick {PICK_TICK + FOLLOW_TICKS}")
+                rebirths = [tick for tick in later["rebirths"] if tick > PICK_TICK]
+                self.assertTrue(rebirths, f"{example}: slot {slot} is never born again; "
+                                          "follow it longer")
+                said = f"neu geboren in Tick {rebirths[-1]}"
+                self.assertIn(said, panel["state"])
+                self.assertIn(said, panel["news"], "the rebirth is said")
+                self.assertEqual(panel["title"], f"Teilchen {slot}", "the same slot goes on")
+
+    def test_a_press_moves_the_launch_point_only_while_not_following(self):
+        scene_description = "return SceneDescription.textContent"
+        for following in (False, True):
+            with self.subTest(following=following):
+                self.open_example("Feuerwerk", 5)
+                if following:
+                    self.session.click("#FollowToggle")
+                self.session.press_scene(60, 60)
+                self.session.tick(1)
+                description = self.session.script(scene_description)
+                self.assertEqual("Startpunkt links oben" in description, not following,
+                                 description)
+                self.assertEqual(self.panel()["hidden"], not following)
+
+    def test_switching_off_or_another_example_stops_following(self):
+        for stop in ("switch", "menu"):
+            with self.subTest(stop=stop):
+                self.open_example("Fontaene", PICK_TICK)
+                self.session.click("#FollowToggle")
+                self.session.press_scene(WIDTH // 2, HEIGHT // 2)
+                self.assertFalse(self.panel()["hidden"])
+                if stop == "switch":
+                    self.session.click("#FollowToggle")
+                else:
+                    self.session.click_menu("Feuer")
+                self.session.tick(1)
+                self.assertTrue(self.panel()["hidden"], f"still following after the {stop}")
+                pressed = self.session.element("#FollowToggle").get_attribute("aria-pressed")
+                self.assertEqual(pressed, "false" if stop == "switch" else "true")
+
+    def test_keyboard_alone_follows_with_names_a_screen_reader_reads(self):
+        slot, at_pick = self.lone_slot("fountain", EXAMPLES[0][2])
+        self.open_example("Fontaene", PICK_TICK)
+        driver = self.session.driver
+        keys = lambda *k: ActionChains(driver).send_keys(*k).perform()  # noqa: E731
+        self.session.script("document.querySelector('#Fontaene').focus()")
+        keys("v")
+        toggle = self.session.element("#FollowToggle")
+        self.assertEqual(toggle.get_attribute("aria-pressed"), "true", "V switches it on")
+        self.assertEqual(toggle.accessible_name, "Teilchen verfolgen")
+        self.assertEqual(toggle.get_attribute("aria-keyshortcuts"), "V")
+        # Tab onto the scene: the cursor starts at the launch point (device px at scale 1).
+        self.session.script("document.querySelector('#Fontaene').focus()")
+        keys(Keys.TAB, Keys.TAB)
+        self.assertEqual(self.session.script("return document.activeElement.id"), "scene")
+        start = self.session.script(
+            "const c = SceneCursor; return [parseFloat(c.style.left) - scene.offsetLeft,"
+            " parseFloat(c.style.top) - scene.offsetTop]")
+        target = self.press_pixel(at_pick)
+        # Ten pixels an arrow key, one with Shift.
+        moves = ActionChains(driver)
+        for delta, less, more in ((target[0] - round(start[0]), Keys.ARROW_LEFT, Keys.ARROW_RIGHT),
+                                  (target[1] - round(start[1]), Keys.ARROW_UP, Keys.ARROW_DOWN)):
+            key = more if delta > 0 else less
+            moves.send_keys(*[key] * (abs(delta) // 10))
+            moves.key_down(Keys.SHIFT).send_keys(*[key] * (abs(delta) % 10)).key_up(Keys.SHIFT)
+        moves.send_keys(Keys.ENTER).perform()
+        panel = self.panel()
+        self.assertEqual(panel["title"], f"Teilchen {slot}", "Enter picks at the cursor")
+        self.assert_panel_shows(at_pick["record"], panel, "picked by keyboard")
+        # The panel is named by its heading; its rows by their German words and field names.
+        named = WebDriverWait(driver, 10).until(
+            lambda _: self.session.element("#FollowPanel").accessible_name)
+        self.assertEqual(named, f"Teilchen {slot}")
+        header = self.session.element("#FollowFields th").accessible_name
+        self.assertEqual(" ".join(header.split()), "Ort Position")
+        ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        keys("v")
+        self.assertEqual(toggle.get_attribute("aria-pressed"), "false", "V switches it off")
+        self.assertTrue(self.panel()["hidden"])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=UNITTEST_ARGV)

@@ -1,0 +1,193 @@
+// One particle followed: "Teilchen verfolgen" (the key V) makes a press on the scene pick the
+// particle drawn nearest to it instead of moving the launch point; the program then marks it,
+// draws its trail and keeps its record, which the record panel shows after every frame, under
+// the simulation's own field names beside German words and the guide's units. Switching it off
+// stops following; another example does too (the program lets go of the slot on the menu
+// command), while the switch stays on for a press in the new example.
+
+import {embeddedGroupIds} from "./address.js";
+import {guarded, program} from "./program.js";
+import {onFrame, pressInstead} from "./scene.js";
+
+const toggle = document.getElementById("FollowToggle");
+const panel = document.getElementById("FollowPanel");
+const heading = document.getElementById("FollowTitle");
+const state = document.getElementById("FollowState");
+const rows = document.getElementById("FollowFields");
+const news = document.getElementById("FollowNews");
+
+const ExampleNames = ["", "Fontäne", "Feuer", "Feuerwerk"];  // by FunkMenu's number
+const PickHint = "Ein Klick oder Tippen in die Szene wählt das Teilchen, das dort am nächsten " +
+                 "gezeichnet ist.";
+
+// The panel's rows for each kind of record: the German word, the record's fields shown in the
+// row (ParticleRecordJson's names, the program's own) and the unit the guide measures them in.
+const RecordRows = {
+  fountain: [
+    ["Ort", ["Position"], "Modelleinheiten"],
+    ["Geschwindigkeit", ["Velocity"], "Modelleinheiten je Schritt"],
+    ["Alter", ["TicksSinceBirth"], "Ticks seit der Geburt"],
+  ],
+  disc: [
+    ["Ort vom Fuß aus", ["Position"], "Einheiten"],
+    ["Fuß", ["Origin"], "Einheiten"],
+    ["Geschwindigkeit", ["Velocity"], "Einheiten je Zeiteinheit"],
+    ["Restleben", ["Life"], "Zeiteinheiten"],
+    ["Gesamtleben", ["TotalLife"], "Zeiteinheiten"],
+    ["Größe (Radius)", ["Size"], "Einheiten"],
+    ["Farbe der Mitte", ["Centre"], "RGBA, 0 bis 1"],
+    ["Farbe des Rands", ["Rim"], "RGBA, 0 bis 1"],
+  ],
+  spark: [
+    ["Im Flug", ["Alive"], ""],
+    ["Start", ["StartX", "StartY"], "Szeneneinheiten, x gespiegelt"],
+    ["Ziel", ["TargetX", "TargetY"], "Szeneneinheiten, x gespiegelt"],
+    ["Schritt", ["Step"], "der nächste gezeichnete"],
+    ["Schritte des Flugs", ["StepCount"], "Schritte"],
+    ["Farbe", ["Colour"], "RGB, 0 bis 1"],
+  ],
+};
+
+let following = false;
+let shownKind = null;
+let announcedBirth = null;  // the rebirth tick last announced
+const embeddedFollow = embeddedGroupIds.includes(panel.id);
+// Shown before the embedded form is laid out, which measures it.
+if (embeddedFollow)
+  panel.hidden = false;
+
+// A number as German text: a decimal comma, four places unless whole, a real minus sign.
+function germanNumber(value) {
+  if (value === null)
+    return "–";
+  const text = Number.isInteger(value) ? String(value) : value.toFixed(4);
+  return text.replace("-", "−").replace(".", ",");
+}
+
+function fieldText(value) {
+  if (typeof value === "boolean")
+    return value ? "ja" : "nein";
+  if (Array.isArray(value))
+    return `(${value.map(germanNumber).join("; ")})`;
+  return germanNumber(value);
+}
+
+function buildRows(kind) {
+  rows.replaceChildren(...RecordRows[kind].map(([word, names, unit]) => {
+    const row = document.createElement("tr");
+    const label = document.createElement("th");
+    label.scope = "row";
+    label.append(`${word} `);
+    names.forEach((name, i) => {
+      const code = document.createElement("code");
+      code.textContent = name;
+      label.append(...(i ? [", ", code] : [code]));
+    });
+    const value = document.createElement("td");
+    value.dataset.fields = names.join(" ");
+    const unitCell = document.createElement("td");
+    unitCell.textContent = unit;
+    row.append(label, value, unitCell);
+    return row;
+  }));
+  shownKind = kind;
+}
+
+function announce(text) {
+  news.textContent = text;
+}
+
+// The panel as the program holds the followed particle now; hidden while nothing is followed
+// (in the embedded form it stays, saying how to pick).
+function showRecord() {
+  const followed = JSON.parse(program.api.followed());
+  if (followed === null) {
+    panel.hidden = !embeddedFollow;
+    heading.textContent = "Kein Teilchen verfolgt";
+    state.textContent = following ? PickHint : "";
+    rows.replaceChildren();
+    shownKind = null;
+    return;
+  }
+  panel.hidden = false;
+  const example = ExampleNames[program.api.activeExample()];
+  heading.textContent = `Teilchen ${followed.slot}`;
+  const birth = followed.reborn === null ? "" : `, neu geboren in Tick ${followed.reborn}`;
+  state.textContent = `${example}, Tick ${followed.tick}${birth}`;
+  if (followed.reborn !== null && followed.reborn !== announcedBirth) {
+    announcedBirth = followed.reborn;
+    announce(`Teilchen ${followed.slot} neu geboren in Tick ${followed.reborn}`);
+  }
+  const record = followed.record;
+  if (record === null)
+    return;
+  if (record.kind !== shownKind)
+    buildRows(record.kind);
+  for (const cell of rows.querySelectorAll("td[data-fields]")) {
+    const names = cell.dataset.fields.split(" ");
+    const text = names.length === 1 ? fieldText(record[names[0]])
+                                    : fieldText(names.map((name) => record[name]));
+    if (cell.textContent !== text)
+      cell.textContent = text;
+  }
+}
+
+const refresh = guarded(showRecord);
+
+// Following on or off (off also lets go of the followed particle).
+export const setFollowing = guarded((on) => {
+  following = Boolean(on);
+  toggle.setAttribute("aria-pressed", String(following));
+  if (!following)
+    program.api.unfollow();
+  showRecord();
+});
+
+function picked(slot) {
+  announcedBirth = null;
+  showRecord();
+  announce(slot < 0 ? "Hier ist kein Teilchen gezeichnet."
+                    : `Teilchen ${slot} verfolgt (${ExampleNames[program.api.activeExample()]})`);
+}
+
+// Follows slot of the example shown (switching following on); false for a slot it lacks.
+export const followSlot = guarded((slot) => {
+  if (!following)
+    setFollowing(true);
+  const ok = program.api.followSlot(slot) !== 0;
+  picked(ok ? slot : -1);
+  return ok;
+});
+
+export const unfollow = guarded(() => {
+  program.api.unfollow();
+  showRecord();
+});
+
+export function wireFollow() {
+  toggle.addEventListener("click", () => setFollowing(!following));
+  document.addEventListener("keydown", (event) => {
+    if (event.key.toLowerCase() !== "v" || event.ctrlKey || event.altKey || event.metaKey ||
+        event.target.closest?.("input, textarea, select, [contenteditable]"))
+      return;
+    event.preventDefault();
+    setFollowing(!following);
+  });
+  // A press with following on picks, at the scene's device pixel the press is at.
+  pressInstead((x, y) => {
+    if (!following)
+      return false;
+    picked(program.api.pick(x, y));
+    return true;
+  });
+  // The program lets go of the followed particle on a menu command.
+  for (const command of document.querySelectorAll("#MenuBar button[data-example]"))
+    command.addEventListener("click", refresh);
+  onFrame(showRecord);
+}
+
+// The embedded form's follow group has no switch: it follows from the start.
+export function startFollow() {
+  if (embeddedFollow)
+    setFollowing(true);
+}
