@@ -344,10 +344,11 @@ private slots:
         QCOMPARE(tool.exitCode(), 0);
         const QString help = QString::fromUtf8(tool.readAllStandardOutput());
         const char* const options[] = {
-            "--example",      "--frames",  "--size",        "--seed",        "--projection",
-            "--viewpoint",    "--axes",    "--motion",      "--motion-axis", "--speed",
-            "--value1",       "--value2",  "--spark-count", "--spark-size",  "--flight-range",
-            "--flight-speed", "--colours", "--press",       "--overwrite",   "--fire-discs"};
+            "--example",      "--frames",   "--size",        "--seed",        "--projection",
+            "--viewpoint",    "--axes",     "--motion",      "--motion-axis", "--speed",
+            "--value1",       "--value2",   "--spark-count", "--spark-size",  "--flight-range",
+            "--flight-speed", "--colours",  "--press",       "--overwrite",   "--fire-discs",
+            "--follow",       "--registry", "--pace",        "--paused"};
         for (const char* option : options)
             QVERIFY2(help.contains(QLatin1String(option) + QLatin1Char(' ')), option);
     }
