@@ -162,9 +162,7 @@ void WriteFountainWalk(const std::filesystem::path& folder)
                                               ") rises until tick " + std::to_string(peak->Tick) +
                                               ", falls below the birth spot and is born again at "
                                               "tick " +
-                                              std::to_string(reborn) +
-                                              ". Every tick: [`data/fountain-walk.tsv`]"
-                                              "(data/fountain-walk.tsv).\n");
+                                              std::to_string(reborn) + ".\n");
 }
 
 void WriteDiscWalk(const std::filesystem::path& folder)
@@ -206,8 +204,7 @@ void WriteDiscWalk(const std::filesystem::path& folder)
              table.Text() + "\nDisc " + std::to_string(DiscSlot) + " (seed " +
                  std::to_string(Seed) + ") after the warm-up, " + std::to_string(DiscTicks) +
                  " ticks of " + Fixed(FireTickStep, 2) + " time units" +
-                 (reborn > 0 ? ", born again at tick " + std::to_string(reborn) : "") +
-                 ". Every tick: [`data/fire-walk.tsv`](data/fire-walk.tsv).\n");
+                 (reborn > 0 ? ", born again at tick " + std::to_string(reborn) : "") + ".\n");
 }
 
 void WriteSparkWalk(const std::filesystem::path& folder)
@@ -259,8 +256,7 @@ void WriteSparkWalk(const std::filesystem::path& folder)
                  std::to_string(SceneWidth) + " × " + std::to_string(SceneHeight) +
                  " pixels) is launched again at tick " + std::to_string(relaunched) +
                  ". Start and target are mirrored in x, as the spark keeps them; drawn at is "
-                 "where the frame of that tick drew it. Every tick: "
-                 "[`data/fireworks-walk.tsv`](data/fireworks-walk.tsv).\n");
+                 "where the frame of that tick drew it.\n");
 }
 
 }  // namespace
