@@ -36,7 +36,8 @@ constexpr int SparkTicks = 30;
 
 // The window's scene without its drawing: StartScene's flame and fountain, made in its order
 // from the seeded source, the panels at their start values, the example chosen from the menu
-// before the first tick. A tick is the timer's advance, then what the example's frame moves.
+// before the first tick. A tick is the timer's advance, then what the example's frame moves:
+// test_frame_road holds that to the drawn ticks.
 class TReplayedScene {
 public:
     explicit TReplayedScene(TExample example)
@@ -57,10 +58,7 @@ public:
     void Tick()
     {
         AdvanceSceneTick(Settings, Flame.get());
-        if (Settings.ActiveExample == TExample::Fountain)
-            StepFountain();
-        else if (Settings.ActiveExample == TExample::Fireworks)
-            StepFireworks(Settings, SceneWidth, SceneHeight);
+        AdvanceSceneFrameMotion(Settings, SceneWidth, SceneHeight);
     }
 
     TSceneSettings Settings;
