@@ -87,7 +87,8 @@ void TForm1::FormPaint()
 
     const TFireworksPanel panel = DrawSceneFrame(
         SceneSettings, FireSystem.get(), ChosenColourScheme(),
-        {ClientWidth(), ClientHeight(), ScenePixelRatio}, {SmallFont, LargeFont}, LogicalPointSize);
+        {ClientWidth(), ClientHeight(), ScenePixelRatio}, {SmallFont, LargeFont}, LogicalPointSize,
+        TFrameMotion::Advance, FollowedParticle ? &*FollowedParticle : nullptr);
     if (panel != TFireworksPanel::Unchanged)
         ShowFireworksPanel(panel == TFireworksPanel::Shown);
 
@@ -105,6 +106,9 @@ void TForm1::Timer1Timer()
 {
     AdvanceSceneTick(SceneSettings, FireSystem.get());
     FormPaint();
+    // After the frame: the trail takes the place that frame drew the particle at.
+    if (FollowedParticle)
+        FollowedParticle->Observe(SceneSettings, FireSystem.get(), ChosenColourScheme());
 }
 
 int TForm1::ClientWidth() const { return WindowDC->PixelWidth(); }

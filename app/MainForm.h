@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <GL/gl.h>
 #include <QMainWindow>
 
 #include "scene/Fireworks.h"
+#include "scene/FollowParticle.h"
 #include "scene/SceneSettings.h"
 #include "particles/FireParticles.h"
 
@@ -74,6 +76,9 @@ public:
     qreal ScenePixelRatio = 1.0;
     float LogicalPointSize = 0.0f;
     std::unique_ptr<TParticleSystem> FireSystem;
+    // The particle followed, if any: each frame marks it and draws its trail, each tick
+    // observes it. The window itself offers no way to choose one yet; the picture tool does.
+    std::optional<TFollowedParticle> FollowedParticle;
 
     // Menu and timer.
     QAction* Fontaene = nullptr;

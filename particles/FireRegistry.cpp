@@ -5,6 +5,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <variant>
 
 #include "particles/FireParticles.h"
 
@@ -131,6 +132,38 @@ void WriteStartValue(const TFireParameter& parameter, void* block)
     }
 }
 
+constexpr std::string_view NotAParameter = "Kein Parameter der Flamme";
+
+// A value read for its parameter: the numbers to write, each checked against the range.
+struct TParameterValue {
+    const TFireParameter* Parameter;
+    std::vector<double> Numbers;
+};
+
+std::variant<TParameterValue, std::string> ReadParameterValue(std::string_view name,
+                                                              std::string_view text)
+{
+    const TFireParameter* parameter = FindFireParameter(name);
+    if (!parameter)
+        return std::string(NotAParameter);
+    const auto numbers = ReadNumbers(text);
+    if (!numbers || numbers->empty())
+        return std::string(parameter->Kind == TFireParameterKind::Vector
+                               ? "Drei Zahlenwerte erwartet"
+                               : "Kein Zahlenwert");
+    const std::size_t wanted = parameter->Kind == TFireParameterKind::Vector ? 3 : 1;
+    if (numbers->size() != wanted)
+        return std::string(wanted == 3 ? "Drei Zahlenwerte erwartet"
+                                       : "Ein einzelner Zahlenwert erwartet");
+    for (const double value : *numbers) {
+        if (value < parameter->Least || value > parameter->Most)
+            return RangeRefusal(*parameter);
+        if (parameter->Kind == TFireParameterKind::Whole && value != std::floor(value))
+            return std::string("Keine ganze Zahl");
+    }
+    return TParameterValue{parameter, *numbers};
+}
+
 }  // namespace
 
 std::span<const TFireParameter> FireParameters() { return Parameters; }
@@ -156,29 +189,24 @@ std::vector<TRegistryEntry> ListFireRegistry(const TParticleSystem& flame)
     return entries;
 }
 
+std::optional<std::string> CheckFireParameter(std::string_view name, std::string_view text)
+{
+    const auto read = ReadParameterValue(name, text);
+    if (const auto* refusal = std::get_if<std::string>(&read))
+        return *refusal;
+    return std::nullopt;
+}
+
 std::optional<std::string> SetFireParameter(TParticleSystem& flame, std::string_view name,
                                             std::string_view text)
 {
-    const TFireParameter* parameter = FindFireParameter(name);
     void* block = flame.GetParameter(name);
-    if (!parameter || !block)
-        return "Kein Parameter der Flamme";
-
-    const auto numbers = ReadNumbers(text);
-    if (!numbers || numbers->empty())
-        return parameter->Kind == TFireParameterKind::Vector ? "Drei Zahlenwerte erwartet"
-                                                             : "Kein Zahlenwert";
-    const std::size_t wanted = parameter->Kind == TFireParameterKind::Vector ? 3 : 1;
-    if (numbers->size() != wanted)
-        return wanted == 3 ? "Drei Zahlenwerte erwartet" : "Ein einzelner Zahlenwert erwartet";
-    for (const double value : *numbers) {
-        if (value < parameter->Least || value > parameter->Most)
-            return RangeRefusal(*parameter);
-        if (parameter->Kind == TFireParameterKind::Whole && value != std::floor(value))
-            return "Keine ganze Zahl";
-    }
-
-    const std::vector<double>& v = *numbers;
+    if (!block)
+        return std::string(NotAParameter);
+    const auto read = ReadParameterValue(name, text);
+    if (const auto* refusal = std::get_if<std::string>(&read))
+        return *refusal;
+    const auto& [parameter, v] = std::get<TParameterValue>(read);
     switch (parameter->Kind) {
     case TFireParameterKind::Number: *static_cast<float*>(block) = static_cast<float>(v[0]); break;
     case TFireParameterKind::Whole:

@@ -47,6 +47,12 @@ struct TRegistryEntry {
 // or an entry pointing nowhere, shows as "?".
 std::vector<TRegistryEntry> ListFireRegistry(const TParticleSystem& flame);
 
+// Whether SetFireParameter would take the value given as text for the named parameter: the same
+// reading and the same ranges, with no flame needed. Returns its refusal, or nothing when the
+// value would be taken. A value given ahead of any flame (the address, the picture tool) is
+// checked so before anything starts.
+std::optional<std::string> CheckFireParameter(std::string_view name, std::string_view text);
+
 // Writes the value given as text (a decimal number with a point; a vector as three numbers
 // separated by commas or spaces) into the block the registry points at. Returns the refusal,
 // in German as the program's texts are, and then nothing has changed; or nothing on success.

@@ -146,6 +146,15 @@ void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
         fireSystem->Update(FireTickStep);
 }
 
+void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
+                             std::int32_t height)
+{
+    if (settings.ActiveExample == TExample::Fountain)
+        StepFountain();
+    else if (settings.ActiveExample == TExample::Fireworks)
+        StepFireworks(settings, width, height);
+}
+
 TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem,
                               TColourScheme scheme, const TFrameTarget& target,
                               const TSceneFonts& fonts, float& logicalPointSize,

@@ -57,6 +57,13 @@ TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSy
 // an axis chosen, and the flame advanced (whichever example is shown).
 void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem);
 
+// What an advancing frame moves, without drawing: the fountain's step, or the fireworks' launch
+// and step pass for a scene of width x height device pixels (the flame moves only in the tick's
+// advance). A run without a context (the guide's data) ticks as AdvanceSceneTick, then this,
+// and arrives at the state the drawn ticks give.
+void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
+                             std::int32_t height);
+
 // Exactly what one timer tick does: its advance, then the frame that follows it. A single step
 // of a paused scene is this, so that N steps and N timer ticks draw the same frame.
 TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem,

@@ -5,8 +5,12 @@
 #include <functional>
 #include <limits>
 
+#include "particles/FireRegistry.h"
 #include "scene/ColourSchemes.h"
 #include "scene/Fire.h"
+#include "scene/Fireworks.h"
+#include "scene/Fountain.h"
+#include "scene/SceneControls.h"
 
 namespace {
 
@@ -203,6 +207,126 @@ std::optional<std::string> ReadPress(std::string_view value, TSceneInputs& input
     return std::nullopt;
 }
 
+// The highest slot any example can have: the fireworks' last spark. The example's own count is
+// checked once the example is known.
+constexpr int HighestSlot = SparkCapacity - 1;
+
+std::optional<std::string> ReadFollow(std::string_view value, TSceneInputs& inputs)
+{
+    const auto slot = ParseBoundedInt(value, 0, HighestSlot);
+    if (!slot)
+        return NotAWholeNumber("follow", value, 0, HighestSlot);
+    inputs.Follow = slot;
+    return std::nullopt;
+}
+
+// The registry's words are Latin-1, as the program's texts are; the inputs' refusals are UTF-8.
+std::string Latin1AsUtf8(std::string_view text)
+{
+    std::string utf8;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::string FireParameterNames()
+{
+    TWords names;
+    for (const TFireParameter& parameter : FireParameters())
+        names.emplace_back(parameter.Name);
+    return Join(names);
+}
+
+// NAME=VALUE, the value checked as the flame's registry checks it, so that a value the flame
+// would refuse stops the run before it starts.
+std::optional<std::string> ReadRegistryValue(std::string_view value, TSceneInputs& inputs)
+{
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos || equals == 0)
+        return "--registry " + Quoted(value) + " is not NAME=VALUE (for example PLife=2)";
+    const std::string_view name = value.substr(0, equals);
+    const std::string_view number = value.substr(equals + 1);
+    if (const auto refusal = CheckFireParameter(name, number))
+        return "--registry " + Quoted(value) + ": " + Latin1AsUtf8(*refusal);
+    const std::string registered(FindFireParameter(name)->Name);
+    // Two values for one name: the later would silently win, as for any input given twice.
+    if (std::any_of(inputs.Registry.begin(), inputs.Registry.end(),
+                    [&](const TRegistryValue& given) { return given.Name == registered; }))
+        return "--registry names " + registered + " more than once";
+    inputs.Registry.push_back({registered, std::string(number)});
+    return std::nullopt;
+}
+
+const TWords PaceWords = {"1", "2", "4", "10"};
+const TWords YesNo = {"yes", "no"};
+
+std::optional<std::string> ReadPace(std::string_view value, TSceneInputs& inputs)
+{
+    const auto index = IndexOf(PaceWords, value);
+    if (!index)
+        return "--pace " + Quoted(value) + " is not one of " + Join(PaceWords);
+    inputs.Pace = PaceDenominators[*index];
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadPaused(std::string_view value, TSceneInputs& inputs)
+{
+    const auto index = IndexOf(YesNo, value);
+    if (!index)
+        return "--paused " + Quoted(value) + " is not one of " + Join(YesNo);
+    inputs.Paused = *index == 0;
+    return std::nullopt;
+}
+
+// How many particles the example has that a slot may name, and how to say so.
+struct TParticleCount {
+    int Count;
+    std::string Owner;  // "the flame has"
+    std::string Noun;   // "discs"
+};
+
+std::optional<TParticleCount> FollowableParticles(const TSceneInputs& inputs, TExample example)
+{
+    switch (example) {
+    case TExample::Fountain:
+        return TParticleCount{FountainParticleCount, "the fountain has", "points"};
+    case TExample::Fire:
+        return TParticleCount{inputs.FireDiscs.value_or(FireParticleCount), "the flame has",
+                              "discs"};
+    case TExample::Fireworks:
+        return TParticleCount{
+            std::clamp(inputs.Inputs.SparkCount.value_or(StartSparkCount), 0, SparkCapacity),
+            "the fireworks have", "sparks"};
+    case TExample::None: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckFollowedSlot(const TSceneInputs& inputs)
+{
+    if (!inputs.Follow)
+        return std::nullopt;
+    const std::string slot = "--follow " + std::to_string(*inputs.Follow);
+    const auto particles = inputs.Steps.empty()
+                               ? std::nullopt
+                               : FollowableParticles(inputs, inputs.Steps.back().Example);
+    if (!particles)
+        return slot + " needs an example with particles: fountain, fire or fireworks";
+    if (*inputs.Follow >= particles->Count)
+        return slot + ": " + particles->Owner + " " + std::to_string(particles->Count) + " " +
+               particles->Noun +
+               (particles->Count > 0 ? ", slots 0 to " + std::to_string(particles->Count - 1)
+                                     : std::string());
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadSeed(std::string_view value, TSceneInputs& inputs)
 {
     const std::string_view text = WithoutLineEnd(value);
@@ -268,6 +392,32 @@ const std::vector<TInputEntry>& InputTable()
                        " discs, 1 to " + std::to_string(FireParticleCount) +
                        " (a picture of how their light adds up; no user can do this).",
                    FireParticleCount, &TSceneInputs::FireDiscs),
+        {{"follow", "SLOT",
+          "Follows the particle in slot SLOT of the last example from the first tick on (a "
+          "fountain point 0 to " +
+              std::to_string(FountainParticleCount - 1) + ", a flame disc 0 to " +
+              std::to_string(FireParticleCount - 1) +
+              ", a spark below the spark count): the picture rings it and draws its recent "
+              "path.",
+          false},
+         ReadFollow},
+        {{"registry", "NAME=VALUE",
+          "Writes VALUE into the flame's registry entry NAME before the first tick, as the "
+          "registry table does; a vector is three numbers (Origin=0,1,0). Names: " +
+              FireParameterNames() + ". May be given again, once for each name.",
+          true},
+         ReadRegistryValue},
+        {{"pace", "N",
+          "The timer's pace, one tick in N of its periods: one of " + Join(PaceWords) +
+              " (default 1). A still picture is the same at every pace: the tool takes it so "
+              "that one set of inputs serves the page too.",
+          false},
+         ReadPace},
+        {{"paused", "yes|no",
+          "Whether the scene stands still once its ticks have run (default no). Changes "
+          "nothing in a still picture, as --pace.",
+          false},
+         ReadPaused},
     };
     return entries;
 }
@@ -362,7 +512,7 @@ std::optional<std::string> FinishSceneInputs(TSceneInputs& inputs, bool exampleR
                    " comes after the last tick (" + std::to_string(total) +
                    " in all); it would not be seen";
     }
-    return std::nullopt;
+    return CheckFollowedSlot(inputs);
 }
 
 std::string_view ExampleName(TExample example)

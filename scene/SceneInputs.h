@@ -52,6 +52,18 @@ struct TPanelInputs {
     bool operator==(const TPanelInputs&) const = default;
 };
 
+// One of the flame's registry values, given by name as text (particles/FireRegistry.h). The name
+// is as the flame registers it, whatever case it was given in.
+struct TRegistryValue {
+    std::string Name;
+    std::string Value;
+
+    bool operator==(const TRegistryValue&) const = default;
+};
+
+// How fast the timer ticks: every Denominator-th of its period. A still picture has no pace.
+inline constexpr int PaceDenominators[] = {1, 2, 4, 10};
+
 struct TSceneInputs {
     std::vector<TExampleStep> Steps;  // in the order the menu is used
     std::optional<int> Frames;        // the ticks of a step given without
@@ -61,6 +73,11 @@ struct TSceneInputs {
     // The flame with only its first FireDiscs discs, the rest taken away once the scene has
     // made it: pictures of how the discs' light adds up. Not something a user can do.
     std::optional<int> FireDiscs;
+    // The slot of the last example's particle that is followed from the first tick on.
+    std::optional<std::int32_t> Follow;
+    std::vector<TRegistryValue> Registry;  // written into the flame in this order
+    std::optional<int> Pace;               // one of PaceDenominators
+    std::optional<bool> Paused;
 
     int TotalTicks() const;
     bool operator==(const TSceneInputs&) const = default;
@@ -99,7 +116,7 @@ struct TSceneSize {
 
 // The checks that need every input read, once all are: the steps get their ticks, and the
 // ticks in all and the presses are checked, the presses against the scene's size when it is
-// known. A run needs an example when exampleRequired; without one no tick count bounds the
+// known, and the followed slot against the particles of the example it follows. A run needs an example when exampleRequired; without one no tick count bounds the
 // presses.
 std::optional<std::string> FinishSceneInputs(TSceneInputs& inputs, bool exampleRequired,
                                              const std::optional<TSceneSize>& scene);

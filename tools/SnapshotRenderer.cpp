@@ -24,6 +24,7 @@
 #include "math/FireUtils.h"
 #include "math/SeededRandom.h"
 #include "particles/FireParticles.h"
+#include "particles/FireRegistry.h"
 #include "scene/Fire.h"
 
 namespace {
@@ -112,6 +113,21 @@ void GiveValues(TForm1& form, const TPanelInputs& inputs)
 {
     Type(*form.Wert1, inputs.Value1);
     Type(*form.Wert2, inputs.Value2);
+}
+
+// Written into the flame as its registry table writes them, before the first tick: each disc
+// born from then on is born as the registry says. The values were checked when read.
+void GiveRegistryValues(TForm1& form, const std::vector<TRegistryValue>& values)
+{
+    for (const TRegistryValue& value : values) {
+        if (!form.FireSystem)
+            Fail(QStringLiteral("there is no flame to write --registry %1 into")
+                     .arg(QString::fromStdString(value.Name)));
+        if (const auto refusal = SetFireParameter(*form.FireSystem, value.Name, value.Value))
+            Fail(QStringLiteral("the flame refused --registry %1=%2: %3")
+                     .arg(QString::fromStdString(value.Name), QString::fromStdString(value.Value),
+                          QString::fromLatin1(refusal->c_str())));
+    }
 }
 
 // A left press and release on the scene's pixel, delivered as the window system delivers it.
@@ -230,6 +246,10 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
                  .arg(form.WindowDC->devicePixelRatio())
                  .arg(options.Scale));
     GivePanelInputs(form, options.Inputs);
+    GiveRegistryValues(form, options.Registry);
+    // Followed from the first tick, so that the trail is the path of the ticks just run.
+    if (options.Follow && !options.Steps.empty())
+        form.FollowedParticle.emplace(options.Steps.back().Example, *options.Follow);
 
     int ticksRun = 0;
     for (const TExampleStep& step : options.Steps) {

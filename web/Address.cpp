@@ -160,6 +160,16 @@ std::string InputsJson(const TSceneInputs& inputs)
         add("press", "[" + presses + "]");
     }
     number("fire-discs", inputs.FireDiscs);
+    number("follow", inputs.Follow);
+    if (!inputs.Registry.empty()) {
+        std::string values;
+        for (const TRegistryValue& value : inputs.Registry)
+            values += std::string(values.empty() ? "" : ",") + "[" + JsonString(value.Name) + "," +
+                      JsonString(value.Value) + "]";
+        add("registry", "[" + values + "]");
+    }
+    number("pace", inputs.Pace);
+    truth("paused", inputs.Paused);
 
     std::string json = "{";
     for (const std::string& member : members)

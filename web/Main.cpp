@@ -476,7 +476,12 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 //     "flight-range": 40, "flight-speed": 15,  numbers as the spin edits hold them
 //     "press": [{"x": 120, "y": 80, "ticks": 5}],   scene device pixels from the top left,
 //                                  after that many ticks in all, in the order given
-//     "fire-discs": 10}}
+//     "fire-discs": 10,
+//     "follow": 17,                the slot followed in the example, checked against its count
+//     "registry": [["PLife", "2"], ["Origin", "0,1,0"]],   the flame's registry values, in the
+//                                  order given, each name as registered, each value checked
+//     "pace": 4,                   one tick in 1, 2, 4 or 10 of the timer's periods
+//     "paused": true}}
 EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
 {
     static std::string answer;

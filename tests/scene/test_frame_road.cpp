@@ -70,6 +70,27 @@ private slots:
         QVERIFY2(ReadPixels() == timedPicture, "the stepped run draws another picture");
     }
 
+    // A run without drawing, as the guide's data is made, arrives at the drawn run's state.
+    void motionWithoutDrawingEqualsTimerTicks_data() { examples_data(); }
+    void motionWithoutDrawingEqualsTimerTicks()
+    {
+        QFETCH(TExample, example);
+        QFETCH(int, ticks);
+        TSceneState drawnState;
+        {
+            TScene drawn(example);
+            for (int i = 0; i < ticks; ++i)
+                drawn.TimerTick();
+            drawnState = drawn.State();
+        }
+        TScene undrawn(example);
+        for (int i = 0; i < ticks; ++i) {
+            AdvanceSceneTick(undrawn.Settings, undrawn.Flame.get());
+            AdvanceSceneFrameMotion(undrawn.Settings, Width, Height);
+        }
+        QVERIFY2(undrawn.State() == drawnState, "the run without drawing moved otherwise");
+    }
+
 private:
     std::unique_ptr<TGLTestContext> Context;
 };

@@ -180,6 +180,73 @@ private slots:
         QTest::newRow("fire discs") << "fire-discs"
                                     << "1"
                                     << "";
+        QTest::newRow("follow") << "follow"
+                                << "499"
+                                << "";
+        QTest::newRow("follow beyond the flame's discs")
+            << "follow"
+            << "500"
+            << "--follow 500: the flame has 500 discs, slots 0 to 499";
+        QTest::newRow("follow below the first slot")
+            << "follow"
+            << "-1"
+            << "--follow '-1' is not a whole number from 0 to 9998";
+        QTest::newRow("follow beyond any example's slots")
+            << "follow"
+            << "9999"
+            << "--follow '9999' is not a whole number from 0 to 9998";
+        QTest::newRow("registry") << "registry"
+                                  << "PLife=2.5"
+                                  << "";
+        QTest::newRow("registry vector") << "registry"
+                                         << "Origin=0, 1,0"
+                                         << "";
+        QTest::newRow("registry in words") << "registry"
+                                           << "PLife=x"
+                                           << "--registry 'PLife=x': Kein Zahlenwert";
+        QTest::newRow("registry out of range, in UTF-8")
+            << "registry"
+            << "PLife=0"
+            << "--registry 'PLife=0': Außerhalb des Bereichs 0.05 bis 1000";
+        QTest::newRow("registry vector short")
+            << "registry"
+            << "MinSpeeds=1,2"
+            << "--registry 'MinSpeeds=1,2': Drei Zahlenwerte erwartet";
+        QTest::newRow("registry two numbers for one")
+            << "registry"
+            << "FlameRadius=1 2"
+            << "--registry 'FlameRadius=1 2': Ein einzelner Zahlenwert erwartet";
+        QTest::newRow("registry whole with a fraction")
+            << "registry"
+            << "ParticleRes=3.5"
+            << "--registry 'ParticleRes=3.5': Keine ganze Zahl";
+        QTest::newRow("registry unknown name")
+            << "registry"
+            << "Colour=1"
+            << "--registry 'Colour=1': Kein Parameter der Flamme";
+        QTest::newRow("registry without a value")
+            << "registry"
+            << "PLife"
+            << "--registry 'PLife' is not NAME=VALUE (for example PLife=2)";
+        QTest::newRow("registry without a name")
+            << "registry"
+            << "=2"
+            << "--registry '=2' is not NAME=VALUE (for example PLife=2)";
+        QTest::newRow("pace") << "pace"
+                              << "10"
+                              << "";
+        QTest::newRow("pace not offered") << "pace"
+                                          << "3"
+                                          << "--pace '3' is not one of 1, 2, 4, 10";
+        QTest::newRow("pace as a fraction") << "pace"
+                                            << "1/4"
+                                            << "--pace '1/4' is not one of 1, 2, 4, 10";
+        QTest::newRow("paused") << "paused"
+                                << "yes"
+                                << "";
+        QTest::newRow("paused as a switch") << "paused"
+                                            << "on"
+                                            << "--paused 'on' is not one of yes, no";
         QTest::newRow("unknown") << "colour"
                                  << "fire"
                                  << "unknown option '--colour'";
@@ -286,6 +353,20 @@ private slots:
         QTest::newRow("one example on a page")
             << "example=fire&example=fountain"
             << R"({"refusal":"--example is given more than once"})";
+        QTest::newRow("a followed disc, paused, slowed, with its registry")
+            << "example=fire:40&seed=1&follow=17&paused=yes&pace=4&registry=plife%3D2"
+               "&registry=Origin%3D0,1,0"
+            << R"({"inputs":{"example":{"name":"fire","menu":2,"ticks":40},"seed":"1",)"
+               R"("follow":17,"registry":[["PLife","2"],["Origin","0,1,0"]],"pace":4,)"
+               R"("paused":true}})";
+        QTest::newRow("running") << "paused=no"
+                                 << R"({"inputs":{"paused":false}})";
+        QTest::newRow("a follow without an example")
+            << "follow=0"
+            << R"({"refusal":"--follow 0 needs an example with particles: fountain, fire or fireworks"})";
+        QTest::newRow("a registry name twice")
+            << "registry=PLife%3D2&registry=PLIFE%3D3"
+            << R"({"refusal":"--registry names PLife more than once"})";
         QTest::newRow("ticks in all")
             << "example=fire&frames=10000&press=1,1@10000"
             << R"({"refusal":"--press 1,1@10000 comes after the last tick (10000 in all); it would not be seen"})";
@@ -308,6 +389,19 @@ private slots:
         QTest::newRow("the table's order, not the address's")
             << QStringList{"--example", "fire", "--colours", "green", "--speed", "x"}
             << "example=fire&colours=green&speed=x";
+        QTest::newRow("follow twice")
+            << QStringList{"--example", "fire", "--follow", "1", "--follow", "2"}
+            << "example=fire&follow=1&follow=2";
+        QTest::newRow("pace twice")
+            << QStringList{"--example", "fire", "--pace", "1", "--pace", "2"}
+            << "example=fire&pace=1&pace=2";
+        QTest::newRow("paused twice")
+            << QStringList{"--example", "fire", "--paused", "no", "--paused", "no"}
+            << "example=fire&paused=no&paused=no";
+        QTest::newRow("a registry name twice, in another case")
+            << QStringList{"--example",      "fire",       "--registry",
+                           "Rotation=0,0,9", "--registry", "rotation=0,0,0"}
+            << "example=fire&registry=Rotation%3D0,0,9&registry=rotation%3D0,0,0";
         QTest::newRow("a second value before any bad one")
             << QStringList{"--example", "fire", "--speed", "x", "--value1", "1", "--value1", "2"}
             << "example=fire&speed=x&value1=1&value1=2";
@@ -320,6 +414,63 @@ private slots:
         const TToolRead tool = ReadTool(arguments);
         QVERIFY(!tool.Refusal.isEmpty());
         QCOMPARE(ReadAddress(query).Refusal, tool.Refusal);
+    }
+
+    // The followed slot is checked against the particles of the example it follows: the last
+    // one chosen, with the counts the other inputs give it.
+    void checksTheFollowedSlot_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("refusal");  // empty: taken
+
+        QTest::newRow("the fountain's last point")
+            << QStringList{"--example", "fountain", "--follow", "1999"} << "";
+        QTest::newRow("beyond the fountain's points")
+            << QStringList{"--example", "fountain", "--follow", "2000"}
+            << "--follow 2000: the fountain has 2000 points, slots 0 to 1999";
+        QTest::newRow("the flame cut to 12 discs")
+            << QStringList{"--example", "fire", "--fire-discs", "12", "--follow", "12"}
+            << "--follow 12: the flame has 12 discs, slots 0 to 11";
+        QTest::newRow("the last of 12 discs")
+            << QStringList{"--example", "fire", "--fire-discs", "12", "--follow", "11"} << "";
+        QTest::newRow("beyond the fireworks' start count")
+            << QStringList{"--example", "fireworks", "--follow", "100"}
+            << "--follow 100: the fireworks have 100 sparks, slots 0 to 99";
+        QTest::newRow("the last of more sparks")
+            << QStringList{"--example", "fireworks", "--spark-count", "400", "--follow", "399"}
+            << "";
+        QTest::newRow("more sparks asked than the fireworks hold")
+            << QStringList{"--example", "fireworks", "--spark-count", "20000", "--follow", "9998"}
+            << "";
+        QTest::newRow("no sparks")
+            << QStringList{"--example", "fireworks", "--spark-count", "-5", "--follow", "0"}
+            << "--follow 0: the fireworks have 0 sparks";
+        QTest::newRow("the scene before the menu")
+            << QStringList{"--example", "none", "--follow", "0"}
+            << "--follow 0 needs an example with particles: fountain, fire or fireworks";
+        QTest::newRow("the fire first, the fountain last")
+            << QStringList{"--example", "fire:5", "--example", "fountain:5", "--follow", "1999"}
+            << "";
+        QTest::newRow("the fountain first, the fire last")
+            << QStringList{"--example", "fountain:5", "--example", "fire:5", "--follow", "1999"}
+            << "--follow 1999: the flame has 500 discs, slots 0 to 499";
+    }
+
+    void checksTheFollowedSlot()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, refusal);
+        const TToolRead tool = ReadTool(arguments);
+        QCOMPARE(tool.Refusal, refusal);
+        if (refusal.isEmpty())
+            QCOMPARE(tool.Inputs.Follow, arguments.last().toInt());
+        // The address names one example; it reads the same where that is all it needs.
+        if (arguments.count(QStringLiteral("--example")) == 1) {
+            QStringList pairs;
+            for (qsizetype i = 0; i + 1 < arguments.size(); i += 2)
+                pairs << arguments[i].mid(2) + QLatin1Char('=') + arguments[i + 1];
+            QCOMPARE(ReadAddress(pairs.join(QLatin1Char('&'))).Refusal, refusal);
+        }
     }
 };
 

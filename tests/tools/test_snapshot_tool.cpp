@@ -344,10 +344,11 @@ private slots:
         QCOMPARE(tool.exitCode(), 0);
         const QString help = QString::fromUtf8(tool.readAllStandardOutput());
         const char* const options[] = {
-            "--example",      "--frames",  "--size",        "--seed",        "--projection",
-            "--viewpoint",    "--axes",    "--motion",      "--motion-axis", "--speed",
-            "--value1",       "--value2",  "--spark-count", "--spark-size",  "--flight-range",
-            "--flight-speed", "--colours", "--press",       "--overwrite",   "--fire-discs"};
+            "--example",      "--frames",   "--size",        "--seed",        "--projection",
+            "--viewpoint",    "--axes",     "--motion",      "--motion-axis", "--speed",
+            "--value1",       "--value2",   "--spark-count", "--spark-size",  "--flight-range",
+            "--flight-speed", "--colours",  "--press",       "--overwrite",   "--fire-discs",
+            "--follow",       "--registry", "--pace",        "--paused"};
         for (const char* option : options)
             QVERIFY2(help.contains(QLatin1String(option) + QLatin1Char(' ')), option);
     }
@@ -403,6 +404,54 @@ private slots:
             CheckFire(image);
         else
             CheckFireworks(image);
+    }
+
+    // A registry value reaches the flame before the first tick: every disc born in the run is
+    // born at the new foot, so the glow stands where the value puts it.
+    void registryValueShapesTheFlame_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("shift");  // the glow's expected side: -1 left, 1 right
+        QTest::newRow("foot moved right") << "Origin=3,0,0" << 1;
+        QTest::newRow("foot moved left") << "origin=-3,0,0" << -1;
+    }
+
+    void registryValueShapesTheFlame()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, shift);
+        const QStringList common = {QStringLiteral("--example"), QStringLiteral("fire:60"),
+                                    QStringLiteral("--size"),    QStringLiteral("400x300"),
+                                    QStringLiteral("--seed"),    QStringLiteral("3")};
+        const TRun plain = RunTool(common + QStringList{In(QStringLiteral("plain.png"))});
+        const TRun moved = RunTool(common + QStringList{QStringLiteral("--registry"), value,
+                                                        In(QStringLiteral("moved.png"))});
+        QVERIFY2(plain.ExitCode == 0 && moved.ExitCode == 0,
+                 qPrintable(plain.Errors + moved.Errors));
+
+        const double plainX = CountPixels(QImage(In(QStringLiteral("plain.png"))), IsWarm).MeanX;
+        const double movedX = CountPixels(QImage(In(QStringLiteral("moved.png"))), IsWarm).MeanX;
+        // Three units at the fire's distance are some 40 pixels here; discs born in the
+        // warm-up, before the value, would hold the glow back to a few.
+        QVERIFY2((movedX - plainX) * shift > 20,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(plainX).arg(movedX)));
+    }
+
+    // The pace and the pause are the page's: a still picture after the same ticks is the same.
+    void paceAndPauseLeaveTheStillPicture()
+    {
+        const QStringList common = {QStringLiteral("--example"), QStringLiteral("fountain:12"),
+                                    QStringLiteral("--size"), QStringLiteral("320x200")};
+        const TRun plain = RunTool(common + QStringList{In(QStringLiteral("plain.png"))});
+        const TRun slowed = RunTool(common +
+                                    QStringList{QStringLiteral("--pace"), QStringLiteral("10"),
+                                                QStringLiteral("--paused"), QStringLiteral("yes"),
+                                                In(QStringLiteral("slowed.png"))});
+        QVERIFY2(plain.ExitCode == 0 && slowed.ExitCode == 0,
+                 qPrintable(plain.Errors + slowed.Errors));
+        QVERIFY(!Contents(In(QStringLiteral("plain.png"))).isEmpty());
+        QCOMPARE(Contents(In(QStringLiteral("slowed.png"))),
+                 Contents(In(QStringLiteral("plain.png"))));
     }
 
     void sameSeedGivesSameFile_data()

@@ -43,6 +43,8 @@ void WriteFrameData(const std::filesystem::path& folder);
 void WriteFountainData(const std::filesystem::path& folder);
 void WriteFireData(const std::filesystem::path& folder);
 void WriteFireworksData(const std::filesystem::path& folder);
+// One particle of each example followed through its ticks, as the follow panel shows it.
+void WriteLifeData(const std::filesystem::path& folder);
 
 // The program's random source from a fixed seed, for as long as this lives.
 class TSeededSource {

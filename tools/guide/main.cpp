@@ -22,6 +22,7 @@ int main(int argc, char** argv)
         WriteFountainData(folder);
         WriteFireData(folder);
         WriteFireworksData(folder);
+        WriteLifeData(folder);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "funkenreigen-guide-data: %s\n", error.what());
         return 1;
