@@ -22,13 +22,13 @@
 import {applyInputs, embedded, readAddress, refusal, timerOn} from "./page/address.js";
 import {fillControls, wireControls} from "./page/controls.js";
 import {updateDescription, wireDescription} from "./page/description.js";
-import {startFollow, wireFollow} from "./page/follow.js";
+import {followSlot, startFollow, wireFollow} from "./page/follow.js";
 import {wireKeyboard} from "./page/keyboard.js";
 import {coarsePointer, isNarrow, layOutPage} from "./page/layout.js";
 import {LoadFailedMessage, NoWebGLMessage} from "./page/notice.js";
-import {wirePace} from "./page/pace.js";
+import {pause, setPace, wirePace} from "./page/pace.js";
 import {bindModule, FailedMessage, program, stop} from "./page/program.js";
-import {startRegistry, wireRegistry} from "./page/registry.js";
+import {setRegistryValue, startRegistry, wireRegistry} from "./page/registry.js";
 import {canvas, firstLayout, followSceneSize, laidOutSize, measureScene, paint, readFrame,
         sizeBackingStore, tick, tickRecord, watchPixelRatio, wireScene} from "./page/scene.js";
 import {startTimer, timerBeats} from "./page/timer.js";
@@ -62,8 +62,23 @@ function start(instance) {
   coarsePointer.addEventListener("change", relayOut);
   watchPixelRatio();
   // An example's ticks have drawn their frames; otherwise the window's first expose.
-  const ticked = applyInputs(inputs);
+  // As the picture tool takes them: the registry's values and the followed particle before the
+  // example's ticks, so that the flame runs on those values and the trail shows those ticks;
+  // the address has already been checked, so no value is refused here.
+  const ticked = applyInputs(inputs, () => {
+    for (const [name, value] of inputs.registry ?? [])
+      setRegistryValue(name, value);
+    if (inputs.follow !== undefined)
+      followSlot(inputs.follow);
+  });
+  if (inputs.pace !== undefined)
+    setPace(inputs.pace);
+  if (inputs.paused)
+    pause();
   startFollow();
+  // The embedded form's record panel now holds the followed particle's rows: its size again.
+  if (embedded)
+    relayOut();
   updateDescription();
   if (timerOn) {
     if (!ticked)

@@ -16,6 +16,7 @@ import unittest
 import urllib.parse
 
 import numpy
+from selenium.webdriver.support.wait import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page import SessionTestCase, load_png, parse_arguments  # noqa: E402
@@ -105,6 +106,29 @@ class PageAddress(SessionTestCase):
                 # (but an embed refused).
                 self.assertTrue(link.endswith("index.html?timer=off"), link)
                 self.assertIsNone(self.session.tick_and_read(1), "a refused page drew a frame")
+
+    def test_a_link_opens_a_paused_followed_flame(self):
+        """"Disc 17 at tick 40, paused", on the registry's values and at a pace of 1/4: the
+        page's own timer runs, and nothing moves."""
+        query = "example=fire:40&registry=PLife%3D2&follow=17&pace=4&paused=yes"
+        self.assertIs(self.session.open(640, 400, timer=True, query=query), True)
+        read_state = """
+            return {pause: document.getElementById('PauseButton').textContent,
+                    pace: document.getElementById('PaceChoice').value,
+                    followed: document.getElementById('FollowTitle').textContent,
+                    ticks: window.funkenreigen.ticks().ticks,
+                    beats: window.funkenreigen.ticks().beats};"""
+        opened = self.session.script(read_state)
+        self.assertEqual((opened["pause"], opened["pace"], opened["followed"], opened["ticks"]),
+                         ("Weiter", "4", "Teilchen 17", 40))
+        first = self.session.paint_and_read()
+        WebDriverWait(self.session.driver, 30).until(lambda driver: self.session.script(
+            "return window.funkenreigen.ticks().beats") >= opened["beats"] + 3)
+        self.assertEqual(self.session.script(read_state)["ticks"], 40, "a paused page ticked")
+        self.assertTrue(numpy.array_equal(first, self.session.paint_and_read()))
+        self.session.click("#RegistryButton")
+        self.assertEqual(float(self.session.element('input[data-name="PLife"]')
+                               .get_attribute("value")), 2.0)
 
     def test_the_pages_own_parameters_are_not_inputs(self):
         self.assertIs(self.session.open(640, 400, query="embed=values&example=fountain:3"), True)

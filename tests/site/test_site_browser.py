@@ -35,11 +35,14 @@ return Array.from(document.images)
 
 # The guide's pages with a live example, and what a reader changes in it: a spin edit's text
 # typed over, or a control clicked.
+# The live example changed on each page, by the groups its address shows (a page may hold
+# others: the walks through one life), and the change a reader makes in it.
 LIVE_EXAMPLES = {
-    "fountain.html": ("type", "#Wert1 input", "-15"),
-    "fire.html": ("type", "#Scheiben input", "500"),
-    "fireworks.html": ("click", "#RadioButton6", None),  # blauer Effekt
-    "frame.html": ("click", "#RadioGroup3 label[data-index='2']", None),  # from the front, above
+    "fountain.html": ("values", ("type", "#Wert1 input", "-15")),
+    "fire.html": ("discs", ("type", "#Scheiben input", "500")),
+    "fireworks.html": ("fireworks", ("click", "#RadioButton6", None)),  # blauer Effekt
+    "frame.html": ("projection,viewpoint",
+                   ("click", "#RadioGroup3 label[data-index='2']", None)),  # from the front, above
 }
 # Timer ticks drawn after the change, each a frame.
 TICKS_AFTER_CHANGE = 3
@@ -49,7 +52,7 @@ TICKS_AFTER_CHANGE = 3
 # before that address was set can still be there, its program running, its timer ticking.
 LIVE_READY = """
 const stopped = arguments[0], done = arguments[arguments.length - 1];
-const frame = document.querySelector('iframe.live-example');
+const frame = document.querySelector(arguments[1]);
 const loaded = () =>
     (new URL(frame.contentWindow.location.href).searchParams.get('timer') === 'off') === stopped;
 const wait = () => loaded() && frame.contentWindow.funkenreigen
@@ -61,7 +64,7 @@ wait();
 # Ticks, and the last one's frame read in the same script (the canvas keeps no frame after it
 # has been shown).
 LIVE_FRAME = """
-const program = document.querySelector('iframe.live-example').contentWindow.funkenreigen;
+const program = document.querySelector(arguments[1]).contentWindow.funkenreigen;
 program.tick(arguments[0]);
 return program.readFrame();
 """
@@ -125,22 +128,23 @@ class GuideSite(unittest.TestCase):
         self.assertGreater(pictures, 40)
 
     def live_frame(self, page, change=None, stopped=False):
-        """The live example's frame on `page` after TICKS_AFTER_CHANGE ticks. With `stopped`,
-        its timer is stopped first (the page's test hook timer=off added to its address), so
-        that the frame depends only on the seed in its address and on `change`, made as a
-        reader makes it in the frame."""
+        """The frame of the live example of LIVE_EXAMPLES on `page` after TICKS_AFTER_CHANGE
+        ticks. With `stopped`, its timer is stopped first (the page's test hook timer=off added
+        to its address), so that the frame depends only on the seed in its address and on
+        `change`, made as a reader makes it in the frame."""
+        groups, _ = LIVE_EXAMPLES[page]
+        chosen = f'iframe.live-example[src*="embed={groups}"]'
         self.load(page)
         if stopped:
             self.browser.execute_script(
-                "const frame = document.querySelector('iframe.live-example');"
-                "frame.src = frame.getAttribute('src') + '&timer=off';")
+                "const frame = document.querySelector(arguments[0]);"
+                "frame.src = frame.getAttribute('src') + '&timer=off';", chosen)
         self.browser.set_script_timeout(LOAD_LIMIT_S)
-        self.assertIs(self.browser.execute_async_script(LIVE_READY, stopped), True,
+        self.assertIs(self.browser.execute_async_script(LIVE_READY, stopped, chosen), True,
                       f"{page}: not running")
         if change:
             how, selector, text = change
-            self.browser.switch_to.frame(self.browser.find_element(By.CSS_SELECTOR,
-                                                                   "iframe.live-example"))
+            self.browser.switch_to.frame(self.browser.find_element(By.CSS_SELECTOR, chosen))
             try:
                 control = self.browser.find_element(By.CSS_SELECTOR, selector)
                 control.click()
@@ -149,7 +153,7 @@ class GuideSite(unittest.TestCase):
                     control.send_keys(text)
             finally:
                 self.browser.switch_to.default_content()
-        frame = self.browser.execute_script(LIVE_FRAME, TICKS_AFTER_CHANGE)
+        frame = self.browser.execute_script(LIVE_FRAME, TICKS_AFTER_CHANGE, chosen)
         self.assertIsNotNone(frame, f"{page}: no frame read")
         return pixels(frame)
 
@@ -170,7 +174,7 @@ class GuideSite(unittest.TestCase):
             "return document.querySelector('iframe.live-example') !== null")
 
     def test_changing_an_input_changes_the_picture(self):
-        for page, change in LIVE_EXAMPLES.items():
+        for page, (_, change) in LIVE_EXAMPLES.items():
             with self.subTest(page):
                 before = self.live_frame(page, stopped=True)
                 changed = self.live_frame(page, change, stopped=True)

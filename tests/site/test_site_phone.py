@@ -36,13 +36,14 @@ const measure = () => frames.map((frame) => {
       const walker = inner.createTreeWalker(group, NodeFilter.SHOW_TEXT);
       const words = [];
       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-        if (!node.textContent.trim())
+        // A closed choice shows only its chosen entry: its box is the choice's own, below.
+        if (!node.textContent.trim() || node.parentElement.closest('select'))
           continue;
         const range = inner.createRange();
         range.selectNodeContents(node);
         words.push({text: node.textContent.trim(), box: box(range.getBoundingClientRect())});
       }
-      for (const field of group.querySelectorAll('input[type=text]'))
+      for (const field of group.querySelectorAll('input[type=text], select'))
         words.push({text: field.value, box: box(field.getBoundingClientRect())});
       return {id: group.id, box: box(group.getBoundingClientRect()), words};
     }),

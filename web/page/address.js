@@ -75,8 +75,14 @@ export function refusal(text) {
   return {message: RefusedMessage + text, link: {href, text: StartWithoutAddress}};
 }
 
-if (embedded)
+if (embedded) {
   document.body.classList.add("embedded");
+  // A page of the guide may hold several live examples: each is a landmark of its own, named as
+  // its frame is (null from a frame of another origin).
+  const frameTitle = window.frameElement?.title;
+  if (frameTitle)
+    document.getElementById("ClientArea").setAttribute("aria-label", frameTitle);
+}
 
 // The presses due before a tick are made first, as the picture tool makes them.
 onTick((ticksRun) => {
@@ -116,9 +122,10 @@ const SpinEditOf = {
 };
 
 // In the picture tool's order: the flame's discs once the scene is made, the panels, the menu
-// command, the value fields typed again (the menu cleared them), then the example's ticks with
-// the presses due at each. True when an example's ticks have drawn its frames.
-export function applyInputs(inputs) {
+// command, the value fields typed again (the menu cleared them), beforeTicks (what the page's
+// own modules take: the registry's values, the followed particle), then the example's ticks
+// with the presses due at each. True when an example's ticks have drawn its frames.
+export function applyInputs(inputs, beforeTicks = () => {}) {
   if (inputs["fire-discs"] !== undefined)
     typeIntoSpinEdit("Scheiben", inputs["fire-discs"]);
   if (inputs.projection !== undefined)
@@ -146,12 +153,13 @@ export function applyInputs(inputs) {
     checkRadio("colours", inputs.colours);
   pendingPresses = inputs.press ?? [];
   const example = inputs.example;
-  if (example === undefined)
-    return false;
-  if (example.menu > 0) {
+  if (example !== undefined && example.menu > 0) {
     document.getElementById(ExampleCommands[example.menu]).click();
     typeValues();
   }
+  beforeTicks();
+  if (example === undefined)
+    return false;
   for (let i = 0; i < example.ticks && !program.stopped; ++i)
     tick();
   return true;
