@@ -8,6 +8,8 @@
 # COMMAND sees FUNK_HEADLESS set to its own name: a script that runs itself again through here
 # tests [[ "${FUNK_HEADLESS:-}" == "$0" ]] to know that it already has. (A guard in the
 # environment, because a function would not reach a script run anew.)
+# Found from here when sourced, so that a caller that changes folder afterwards still finds it.
+HEADLESS_OWN_DISPLAY="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/own-display.sh"
 headless() {
   local own=0
   if [[ "${1:-}" == --own-display ]]; then
@@ -16,7 +18,7 @@ headless() {
   fi
   if [[ "$own" == 1 || -z "${DISPLAY:-}" ]]; then
     env FUNK_HEADLESS="$1" QT_QPA_PLATFORM=xcb \
-      "$(dirname "${BASH_SOURCE[0]}")/own-display.sh" -- "$@"
+      "$HEADLESS_OWN_DISPLAY" -- "$@"
   else
     env FUNK_HEADLESS="$1" QT_QPA_PLATFORM=xcb "$@"
   fi
