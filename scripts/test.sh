@@ -61,5 +61,10 @@ if [[ "$sanitize" == ON ]]; then
   export LP_NUM_THREADS=0
 fi
 
+# Tests run side by side, one a core: most leave a core idle (one thread of a test, or a browser
+# waiting for its page). Those that need a display each start one of their own
+# (scripts/own-display.sh); the shared one here is for the rest. FUNK_TEST_JOBS=1 runs one at a
+# time.
 source scripts/headless.sh
-headless ctest --test-dir "$build" --output-on-failure --timeout "$timeout"
+headless ctest --test-dir "$build" --output-on-failure --timeout "$timeout" \
+  -j"${FUNK_TEST_JOBS:-$(nproc)}"

@@ -23,7 +23,7 @@ export QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=$ratio"
 # A leading * makes a monitor the primary one.
 left=LEFT right=RIGHT
 if [[ "$primary" == LEFT ]]; then left="*LEFT"; else right="*RIGHT"; fi
-exec xvfb-run -a -s "-screen 0 3840x1080x24 -nolisten tcp -noreset" bash -c '
+exec "$(dirname "$0")/../../scripts/own-display.sh" -screen 0 3840x1080x24 -noreset -- bash -c '
   set -e
   xrandr --setmonitor "$1" 1920/508x1080/286+0+0 none
   xrandr --setmonitor "$2" 1920/508x1080/286+1920+0 none

@@ -118,8 +118,12 @@ return [text, page, context.measureText(text).width];
 """
 
 
+OWN_DISPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                           "..", "..", "scripts", "own-display.sh")
+
+
 def dump_desktop(width, height):
-    command = ["xvfb-run", "-a", "-s", f"-screen 0 {width}x{height}x24 -nolisten tcp",
+    command = [OWN_DISPLAY, "-screen", "0", f"{width}x{height}x24", "--",
                ARGS.dump_tool, f"{width}x{height}"]
     result = subprocess.run(command, capture_output=True, text=True, timeout=120,
                             env={**os.environ, "QT_QPA_PLATFORM": "xcb"}, check=False)
