@@ -3,6 +3,7 @@ picture tool reads its options, and played on the page as a user plays them: for
 hold the page's frames against the tool's (see test_page_reference_frames for the bounds)."""
 
 import shlex
+import urllib.parse
 
 import numpy
 
@@ -108,7 +109,24 @@ def give_panel_inputs(session, case):
             str(COLOUR_BUTTONS[options["colours"]]))
 
 
+def address_of(case):
+    """The case's words as the page's address (its one example, the panels' inputs, presses)."""
+    (example, ticks), = case.steps
+    pairs = [("example", f"{example}:{ticks}"), *case.options.items(),
+             *(("press", f"{x},{y}@{after}") for x, y, after in case.presses)]
+    return urllib.parse.urlencode(pairs, safe=":,@")
+
+
 def run_case(session, case):
+    if "follow" in case.options:
+        # No control names a slot: a user picks by pressing where a particle is drawn, and a
+        # link names it. So the case is opened as its link, paused after its ticks, and the
+        # frame drawn again as it stands.
+        ready = session.open(round(case.width / case.scale), round(case.height / case.scale),
+                             seed=case.seed, query=address_of(case) + "&paused=yes")
+        if ready is not True:
+            raise AssertionError(f"the page did not start: {ready!r}")
+        return session.paint_and_read()
     ready = session.open(round(case.width / case.scale), round(case.height / case.scale),
                          seed=case.seed)
     if ready is not True:

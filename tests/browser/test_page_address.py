@@ -13,15 +13,14 @@ the page's own parameters (timer, embed) are not handed to the table.
 import os
 import sys
 import unittest
-import urllib.parse
 
 import numpy
 from selenium.webdriver.support.wait import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page import SessionTestCase, load_png, parse_arguments  # noqa: E402
-from reference_cases import (MAX_SLIGHT_FRACTION, MAX_STRONG_PIXELS, measure,  # noqa: E402
-                             read_cases, run_case)
+from reference_cases import (MAX_SLIGHT_FRACTION, MAX_STRONG_PIXELS, address_of,  # noqa: E402
+                             measure, read_cases, run_case)
 
 ARGS, UNITTEST_ARGV = parse_arguments([
     ("--cases", {"required": True}),
@@ -31,14 +30,6 @@ ARGS, UNITTEST_ARGV = parse_arguments([
 REFUSED = "Diese Adresse nimmt Funkenreigen nicht an: "
 
 
-def address_of(case):
-    """The case's words as the page's address (its one example, the panels' inputs, presses)."""
-    (example, ticks), = case.steps
-    pairs = [("example", f"{example}:{ticks}"), *case.options.items(),
-             *(("press", f"{x},{y}@{after}") for x, y, after in case.presses)]
-    return urllib.parse.urlencode(pairs, safe=":,@")
-
-
 class PageAddress(SessionTestCase):
     site = ARGS.site
 
@@ -46,8 +37,11 @@ class PageAddress(SessionTestCase):
         return self.session.open(case.width, case.height, seed=case.seed, query=address)
 
     def test_an_address_gives_the_frame_a_user_gives(self):
+        # A followed slot is given by its link alone (a user picks by pressing where a particle
+        # is drawn): test_page_reference_frames holds that link against the tool's picture.
         cases = [case for case in read_cases(ARGS.cases)
-                 if len(case.steps) == 1 and case.scale == 1 and not case.unreachable()]
+                 if len(case.steps) == 1 and case.scale == 1 and not case.unreachable()
+                 and "follow" not in case.options]
         self.assertGreater(len(cases), 15)
         for case in cases:
             with self.subTest(case=case.name):
@@ -126,6 +120,8 @@ class PageAddress(SessionTestCase):
             "return window.funkenreigen.ticks().beats") >= opened["beats"] + 3)
         self.assertEqual(self.session.script(read_state)["ticks"], 40, "a paused page ticked")
         self.assertTrue(numpy.array_equal(first, self.session.paint_and_read()))
+        ring = (first[..., 0] > 200) & (first[..., 1] < 100) & (first[..., 2] > 200)
+        self.assertGreater(numpy.count_nonzero(ring), 20, "no ring about the followed disc")
         self.session.click("#RegistryButton")
         self.assertEqual(float(self.session.element('input[data-name="PLife"]')
                                .get_attribute("value")), 2.0)

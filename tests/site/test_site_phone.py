@@ -37,7 +37,8 @@ const measure = () => frames.map((frame) => {
       const words = [];
       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
         // A closed choice shows only its chosen entry: its box is the choice's own, below.
-        if (!node.textContent.trim() || node.parentElement.closest('select'))
+        // Text hidden with its element is not shown anywhere.
+        if (!node.textContent.trim() || node.parentElement.closest('select, [hidden]'))
           continue;
         const range = inner.createRange();
         range.selectNodeContents(node);

@@ -25,11 +25,17 @@
       const view = frame.contentWindow;
       if (!view || !frame.contentDocument)
         return;
-      // The frame's own observer: it sees the sizes of the frame page's elements.
+      // The frame's own observer: it sees the sizes of the frame page's elements, the body's
+      // children too, which the page may lay out taller once its program runs (the body keeps
+      // the frame's height).
       const sizes = new view.ResizeObserver(grow);
       sizes.observe(frame.contentDocument.documentElement);
-      if (frame.contentDocument.body)
-        sizes.observe(frame.contentDocument.body);
+      const body = frame.contentDocument.body;
+      if (body) {
+        sizes.observe(body);
+        for (const child of body.children)
+          sizes.observe(child);
+      }
       view.addEventListener("resize", grow);
       grow();
     };
