@@ -181,6 +181,22 @@ class SessionTestCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.context.__exit__(None, None, None)
 
+    def ax(self, selector):
+        """The accessibility tree's node of the element: {role, name, description, ...}."""
+        driver = self.session.driver
+        root = driver.execute_cdp_cmd("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        node = driver.execute_cdp_cmd("DOM.querySelector",
+                                      {"nodeId": root, "selector": selector})["nodeId"]
+        self.assertNotEqual(node, 0, f"{selector} is not on the page")
+        backend = driver.execute_cdp_cmd("DOM.describeNode", {"nodeId": node})["node"]
+        found = driver.execute_cdp_cmd("Accessibility.getPartialAXTree",
+                                       {"nodeId": node, "fetchRelatives": False})["nodes"]
+        entry = next(n for n in found if n.get("backendDOMNodeId") == backend["backendNodeId"])
+        value = lambda key: entry.get(key, {}).get("value")  # noqa: E731
+        properties = {p["name"]: p["value"].get("value") for p in entry.get("properties", [])}
+        return {"role": value("role"), "name": value("name"),
+                "description": value("description"), **properties}
+
 
 def load_png(path):
     return numpy.asarray(Image.open(path).convert("RGB"))

@@ -111,22 +111,6 @@ class Pace(SessionTestCase):
         ActionChains(self.session.driver).key_down(Keys.CONTROL).send_keys("a") \
             .key_up(Keys.CONTROL).send_keys(*keys).perform()
 
-    def ax(self, selector):
-        """The accessibility tree's node of the element: {role, name, description, ...}."""
-        driver = self.session.driver
-        root = driver.execute_cdp_cmd("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
-        node = driver.execute_cdp_cmd("DOM.querySelector",
-                                      {"nodeId": root, "selector": selector})["nodeId"]
-        self.assertNotEqual(node, 0, f"{selector} is not on the page")
-        backend = driver.execute_cdp_cmd("DOM.describeNode", {"nodeId": node})["node"]
-        found = driver.execute_cdp_cmd("Accessibility.getPartialAXTree",
-                                       {"nodeId": node, "fetchRelatives": False})["nodes"]
-        entry = next(n for n in found if n.get("backendDOMNodeId") == backend["backendNodeId"])
-        value = lambda key: entry.get(key, {}).get("value")  # noqa: E731
-        properties = {p["name"]: p["value"].get("value") for p in entry.get("properties", [])}
-        return {"role": value("role"), "name": value("name"),
-                "description": value("description"), **properties}
-
     # ---- pause and steps ----
 
     def test_pause_keeps_the_frame_over_timer_beats_and_a_resize(self):
