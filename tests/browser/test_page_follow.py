@@ -3,7 +3,8 @@ press at a particle's place picks that particle, and the record panel shows what
 holds of it, tick after tick, and says when its slot is born again. Each is held against the
 desktop program's own reading of the same seed and tick (funkenreigen-particle-record, run as
 the picture tool runs): the slot's place in the window, its record and its rebirths. With the
-switch off a press still moves the fireworks' launch point; the keyboard alone does all of it."""
+switch off a press still moves the fireworks' launch point, and the scene's hint says which of
+the two a press does; the keyboard alone does all of it."""
 
 import json
 import math
@@ -39,6 +40,14 @@ EXAMPLES = [
     ("Feuer", "fire", list(range(7, 500, 7))),
     ("Feuerwerk", "fireworks", list(range(7, 100, 7))),
 ]
+# What the scene's hint says a press does: with following off, the launch point, as it said
+# before following was there; with it on, a pick, by the pointer and by the keyboard.
+LAUNCH_POINT_HINT = (
+    "Ein Klick oder Tippen in die Szene setzt den Startpunkt des Feuerwerks; die Funken starten "
+    "nach der Regel des Programms: je weiter von der Mitte der Szene, desto weiter von ihrer "
+    "Mitte, nicht genau unter dem Zeiger. Mit der Tastatur bewegen die Pfeiltasten einen Cursor "
+    "in der Szene, und die Eingabe- oder Leertaste setzt den Startpunkt dort.")
+PICKING_HINT = "wählt das Teilchen, das dort am nächsten gezeichnet ist"
 # The panel shows four decimal places.
 SHOWN_PRECISION = 0.5e-4 + 1e-6
 
@@ -127,6 +136,18 @@ class Follow(SessionTestCase):
         self.fail(f"{example}: none of the slots tried is drawn {CLEARANCE} px clear of the "
                   "others at the pick; try others")
 
+    def assert_hint_says(self, picking):
+        """The scene's hint, as its description gives it to a screen reader, says what a press
+        does: pick the particle drawn nearest while following, else, word for word as before
+        following was added, set the launch point."""
+        hint = " ".join(self.session.script("return SceneHint.textContent").split())
+        if picking:
+            self.assertIn(PICKING_HINT, hint)
+            self.assertNotIn("Startpunkt", hint, "a press no longer sets the launch point")
+        else:
+            self.assertEqual(hint, LAUNCH_POINT_HINT)
+        self.assertIn(hint, self.ax("#scene")["description"], "the scene's description")
+
     def test_press_picks_the_particle_and_the_panel_follows_its_record(self):
         for command, example, candidates in EXAMPLES:
             with self.subTest(example=example):
@@ -168,6 +189,7 @@ class Follow(SessionTestCase):
                 self.assertEqual("Startpunkt links oben" in description, not following,
                                  description)
                 self.assertEqual(self.panel()["hidden"], not following)
+                self.assert_hint_says(picking=following)
 
     def test_switching_off_or_another_example_stops_following(self):
         for stop in ("switch", "menu"):
@@ -184,6 +206,8 @@ class Follow(SessionTestCase):
                 self.assertTrue(self.panel()["hidden"], f"still following after the {stop}")
                 pressed = self.session.element("#FollowToggle").get_attribute("aria-pressed")
                 self.assertEqual(pressed, "false" if stop == "switch" else "true")
+                # Another example keeps the switch on: a press there picks again.
+                self.assert_hint_says(picking=stop == "menu")
 
     def test_keyboard_alone_follows_with_names_a_screen_reader_reads(self):
         slot, at_pick = self.lone_slot("fountain", EXAMPLES[0][2])

@@ -1,7 +1,8 @@
 // One particle followed: "Teilchen verfolgen" (the key V) makes a press on the scene pick the
-// particle drawn nearest to it instead of moving the launch point; the program then marks it,
-// draws its trail and keeps its record, which the record panel shows after every frame, under
-// the simulation's own field names beside German words and the guide's units. Switching it off
+// particle drawn nearest to it instead of moving the launch point (the scene's hint says so
+// meanwhile, and what it said before once it is off); the program then marks it, draws its
+// trail and keeps its record, which the record panel shows after every frame, under the
+// simulation's own field names beside German words and the guide's units. Switching it off
 // stops following; another example does too (the program lets go of the slot on the menu
 // command), while the switch stays on for a press in the new example.
 
@@ -15,10 +16,16 @@ const heading = document.getElementById("FollowTitle");
 const state = document.getElementById("FollowState");
 const rows = document.getElementById("FollowFields");
 const news = document.getElementById("FollowNews");
+const hint = document.getElementById("SceneHint");
 
 const ExampleNames = ["", "Fontäne", "Feuer", "Feuerwerk"];  // by FunkMenu's number
 const PickHint = "Ein Klick oder Tippen in die Szene wählt das Teilchen, das dort am nächsten " +
                  "gezeichnet ist.";
+// What the scene's description says a press does while following: it picks instead.
+const PickingHint = `${PickHint} Mit der Tastatur bewegen die Pfeiltasten einen Cursor in der ` +
+                    "Szene, und die Eingabe- oder Leertaste wählt dort das Teilchen, das am " +
+                    "nächsten gezeichnet ist.";
+const PressHint = hint.textContent;  // the press's other job, as the page says it
 
 // The panel's rows for each kind of record: the German word, the record's fields shown in the
 // row (ParticleRecordJson's names, the program's own) and the unit the guide measures them in.
@@ -138,6 +145,7 @@ const refresh = guarded(showRecord);
 export const setFollowing = guarded((on) => {
   following = Boolean(on);
   toggle.setAttribute("aria-pressed", String(following));
+  hint.textContent = following ? PickingHint : PressHint;
   if (!following)
     program.api.unfollow();
   showRecord();
