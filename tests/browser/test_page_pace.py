@@ -3,8 +3,8 @@ the real timer's beats and through a resize, and shows the example just chosen b
 has drawn it; single steps give the frame of as many timer ticks; the real timer ticks ten times
 a second at 1/1 and its fraction at each slower pace, and the pace changes nothing but that
 time; a value written into the registry changes the flame at once, a refused one changes nothing
-and is said beside its field; all of it from the keyboard, with the names Chromium's
-accessibility tree gives."""
+and is said beside its field, and the open registry shows the flame made anew for more discs;
+all of it from the keyboard, with the names Chromium's accessibility tree gives."""
 
 import io
 import os
@@ -313,6 +313,18 @@ class Pace(SessionTestCase):
         self.type_registry("PLife", "0")
         self.assertEqual(self.ax("#RegistryPanel input[data-name='PLife']")["description"],
                          "Außerhalb des Bereichs 0.05 bis 1000")
+
+    def test_registry_follows_the_flame_made_anew_for_more_discs(self):
+        """More discs than the flame has make it anew at its start-up values, and the open
+        registry shows them; fewer keep the flame, and the value written."""
+        for discs, life_shown in (("5", "20"), ("20", "3")):
+            with self.subTest(discs=discs):
+                self.assertIs(self.session.open(
+                    900, 500, seed=1, whole_page=True,
+                    query="embed=discs,registry&example=fire:3&fire-discs=10"), True)
+                self.type_registry("PLife", "20")
+                self.session.type_into("Scheiben", discs)
+                self.assertEqual(self.registry_field("PLife").get_property("value"), life_shown)
 
     # ---- the keyboard and the names ----
 
