@@ -27,7 +27,8 @@ the minute it was taken in:
   them, see SCREENS), and where each tick's time goes: by kind of process, the renderer's main
   thread by job, and the pixels a frame covers.
 - the real page's tick with a particle followed (its mark, its trail and the record panel
-  filled each tick) against the same page's tick without, for each example, side by side
+  filled each tick) against the same page's tick without, for each example, side by side, and
+  where the difference goes, by kind of process and the renderer's main thread by job
   (--follow-only: this alone, with the bytes the page loads).
 
 Sides take turns within each run; the goals (first frame within 1 s, under 500 KB compressed,
@@ -273,7 +274,7 @@ def follow_ticks(base_url, runs, count, width, height):
                 for side, follow in sides:
                     figures[example][side].append(tick_cpu(
                         driver, url, f"{page_steps} funkenreigen.tick({SETTLE_TICKS}); {follow}",
-                        count, browser_pid))
+                        count, browser_pid, where=True))
         load(driver, url)
         running(driver)
         files = loaded_files(driver)
@@ -284,16 +285,46 @@ def print_follow_ticks(figures, runs, count):
     print(f"\nthe page's processor time per 100 ms tick with a particle followed (mark, trail, "
           f"record panel) and without: all Chromium's processes, over {count} ticks of the "
           f"page's timer; median of {runs} periods a side, sides in turn, (spread)")
-    print(f"{'example':<12} {'without':>17} {'followed':>17} {'ratio':>6} "
+    print(f"{'example':<12} {'without':>17} {'followed':>17} {'ratio':>6} {'run ratios':>17} "
           f"{'goal <= ' + format(FOLLOW_RATIO_GOAL, 'g'):>12} {'load':>5}")
     for example, sides in figures.items():
         without = summary([v["ms"] for v in sides["page"]])
         followed = summary([v["ms"] for v in sides["followed"]])
         ratio = followed[0] / without[0]
+        # Each run's two sides, taken one after the other: the ratio's own spread.
+        runs = [f["ms"] / p["ms"] for p, f in zip(sides["page"], sides["followed"])]
         load = summary([v["load"] for side in sides.values() for v in side])[0]
         print(f"{example:<12} {without[0]:>7.2f} ms ({without[1]:>3.0f}%) "
               f"{followed[0]:>7.2f} ms ({followed[1]:>3.0f}%) {ratio:>6.3f} "
+              f"{min(runs):>6.3f} to {max(runs):.3f} "
               f"{'met' if ratio <= FOLLOW_RATIO_GOAL else 'NOT MET':>12} {load:>5.1f}")
+    print_where_it_goes(figures)
+
+
+def print_where_it_goes(figures):
+    """Each side's tick by kind of process and the renderer's main thread by job (other: the
+    main thread's tasks beside script, layout and style: paint, the commit to the compositor,
+    garbage collection), and what following adds to each: ms per tick, medians."""
+    kinds = sorted({kind for sides in figures.values() for periods in sides.values()
+                    for period in periods for kind in period["kinds"]})
+    jobs = [name.replace("Duration", "") for name in MAIN_THREAD_METRICS[1:]] + ["other"]
+
+    def columns(period):
+        thread = period["thread"]
+        other = thread["TaskDuration"] - sum(thread[name] for name in MAIN_THREAD_METRICS[1:])
+        return ([period["kinds"].get(kind, 0.0) for kind in kinds] +
+                [thread[name] for name in MAIN_THREAD_METRICS[1:]] + [other])
+
+    print("\nwhere the followed tick's time goes: ms per tick, medians; processes by kind, the "
+          "renderer's main thread by job (other: paint, commit, garbage collection)")
+    print(f"{'example':<12} {'side':<9}" + "".join(f" {name[:11]:>11}" for name in kinds + jobs))
+    for example, sides in figures.items():
+        medians = {side: [statistics.median(values) for values in
+                          zip(*(columns(period) for period in periods))]
+                   for side, periods in sides.items()}
+        medians["added"] = [f - p for f, p in zip(medians["followed"], medians["page"])]
+        for side, values in medians.items():
+            print(f"{example:<12} {side:<9}" + "".join(f" {value:>11.3f}" for value in values))
 
 
 def sides_of(example, base_url, captured, real_page):

@@ -157,14 +157,26 @@ class PageSession:
         builder.pointer_action.pointer_up(button=button)
         builder.perform()
 
+    def tap(self, x, y):
+        """A finger down and up at CSS px (x, y) of the view: real touch events, as a touch
+        screen gives them (the session started with touch)."""
+        for kind, points in (("touchStart", [{"x": x, "y": y, "id": 1}]), ("touchEnd", [])):
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                        {"type": kind, "touchPoints": points})
+
     def console_errors(self):
         return console_errors(self.driver)
 
 
 @contextlib.contextmanager
-def site_session(site, scale=1.0, extra_flags=()):
+def site_session(site, scale=1.0, extra_flags=(), touch=False):
+    """A page session in a Chromium of its own at device scale `scale`; with touch, a touch
+    screen's (touch events, and a coarse pointer as a phone's)."""
     with serve(site) as base_url:
         with chromium(scale=scale, extra_flags=extra_flags) as driver:
+            if touch:
+                driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                       {"enabled": True, "maxTouchPoints": 5})
             yield PageSession(driver, base_url)
 
 

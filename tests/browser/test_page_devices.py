@@ -64,18 +64,6 @@ return {targets, texts};
 """
 
 
-def touch(session, kind, x, y):
-    points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
-    session.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
-                                   {"type": kind, "touchPoints": points})
-
-
-def tap(session, x, y):
-    """A finger down and up at CSS px (x, y) of the view."""
-    touch(session, "touchStart", x, y)
-    touch(session, "touchEnd", x, y)
-
-
 class Devices(unittest.TestCase):
     """One Chromium per device scale; each device's cases share it."""
 
@@ -147,9 +135,7 @@ class Devices(unittest.TestCase):
         session.tick(1)
 
     def run_device(self, width, height, scale):
-        with site_session(ARGS.site, scale=scale) as session:
-            session.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                                           {"enabled": True, "maxTouchPoints": 5})
+        with site_session(ARGS.site, scale=scale, touch=True) as session:
             # Turned and back: each time the page was laid out for the size before.
             self.resize_through(session, [(width, height), (height, width), (width, height)],
                                 touch=True)
@@ -186,7 +172,7 @@ class Devices(unittest.TestCase):
             return session.tick_and_read(8)
 
         unpressed = fireworks_after(lambda: None)
-        tapped = fireworks_after(lambda: tap(session, x, y))
+        tapped = fireworks_after(lambda: session.tap(x, y))
         clicked = fireworks_after(lambda: session.click_at(x, y))
         self.assertFalse(numpy.array_equal(unpressed, clicked), "the click moves the launch point")
         self.assertTrue(numpy.array_equal(tapped, clicked), "the tap moves it as the click does")

@@ -2,8 +2,10 @@
 press at a particle's place picks that particle, and the record panel shows what the program
 holds of it, tick after tick, and says when its slot is born again. Each is held against the
 desktop program's own reading of the same seed and tick (funkenreigen-particle-record, run as
-the picture tool runs): the slot's place in the window, its record and its rebirths. With the
-switch off a press still moves the fireworks' launch point; the keyboard alone does all of it."""
+the picture tool runs): the slot's place in the window, its record and its rebirths. A tap on a
+phone (real touch events, Chromium at the phone's scale factor) picks as a press does. With the
+switch off a press still moves the fireworks' launch point, and the scene's hint says which of
+the two a press does; the keyboard alone does all of it."""
 
 import json
 import math
@@ -18,7 +20,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.wait import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page import SessionTestCase, parse_arguments  # noqa: E402
+from page import SessionTestCase, parse_arguments, site_session  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments([("--record-tool", {"required": True})])
 
@@ -39,6 +41,17 @@ EXAMPLES = [
     ("Feuer", "fire", list(range(7, 500, 7))),
     ("Feuerwerk", "fireworks", list(range(7, 100, 7))),
 ]
+# What the scene's hint says a press does: with following off, the launch point, as it said
+# before following was there; with it on, a pick, by the pointer and by the keyboard.
+LAUNCH_POINT_HINT = (
+    "Ein Klick oder Tippen in die Szene setzt den Startpunkt des Feuerwerks; die Funken starten "
+    "nach der Regel des Programms: je weiter von der Mitte der Szene, desto weiter von ihrer "
+    "Mitte, nicht genau unter dem Zeiger. Mit der Tastatur bewegen die Pfeiltasten einen Cursor "
+    "in der Szene, und die Eingabe- oder Leertaste setzt den Startpunkt dort.")
+PICKING_HINT = "wählt das Teilchen, das dort am nächsten gezeichnet ist"
+# A phone held upright, as the page's phone tests take it: CSS px and the device scale factor
+# Chromium starts with.
+PHONE = (390, 844, 3)
 # The panel shows four decimal places.
 SHOWN_PRECISION = 0.5e-4 + 1e-6
 
@@ -51,11 +64,11 @@ return {hidden: panel.hidden, title: FollowTitle.textContent, state: FollowState
 """
 
 
-def native_reading(example, ticks, slots):
-    """The desktop program's reading of slots after ticks: {slot: {record, window, clearance,
-    rebirths}}, window in device px from the bottom left."""
+def native_reading(example, ticks, slots, size=(WIDTH, HEIGHT)):
+    """The desktop program's reading of slots after ticks in a scene of size device px: {slot:
+    {record, window, clearance, rebirths}}, window in device px from the bottom left."""
     command = [ARGS.record_tool, "--example", f"{example}:{ticks}", "--seed", str(SEED),
-               "--size", f"{WIDTH}x{HEIGHT}"]
+               "--size", f"{size[0]}x{size[1]}"]
     for slot in slots:
         command += ["--slot", str(slot)]
     if not os.environ.get("DISPLAY"):
@@ -111,21 +124,34 @@ class Follow(SessionTestCase):
                                      f"{when}: {fields} shows {text!r}, the program holds {held}")
 
     @staticmethod
-    def press_pixel(reading):
-        """The device pixel (from the top left) the slot was drawn in."""
+    def press_pixel(reading, height=HEIGHT):
+        """The device pixel (from the top left) the slot was drawn in, in a scene height device
+        px tall."""
         x, y = reading["window"]
-        return math.floor(x), math.floor(HEIGHT - y)
+        return math.floor(x), math.floor(height - y)
 
-    def lone_slot(self, example, candidates):
+    def lone_slot(self, example, candidates, size=(WIDTH, HEIGHT)):
         """The first candidate drawn with no other particle near it, and the reading at the
-        pick's tick."""
-        at_pick = native_reading(example, PICK_TICK, candidates)
+        pick's tick, in a scene of size device px."""
+        at_pick = native_reading(example, PICK_TICK, candidates, size)
         for slot in candidates:
             reading = at_pick[slot]
             if reading["window"] is not None and (reading["clearance"] or math.inf) >= CLEARANCE:
                 return slot, reading
         self.fail(f"{example}: none of the slots tried is drawn {CLEARANCE} px clear of the "
                   "others at the pick; try others")
+
+    def assert_hint_says(self, picking):
+        """The scene's hint, as its description gives it to a screen reader, says what a press
+        does: pick the particle drawn nearest while following, else, word for word as before
+        following was added, set the launch point."""
+        hint = " ".join(self.session.script("return SceneHint.textContent").split())
+        if picking:
+            self.assertIn(PICKING_HINT, hint)
+            self.assertNotIn("Startpunkt", hint, "a press no longer sets the launch point")
+        else:
+            self.assertEqual(hint, LAUNCH_POINT_HINT)
+        self.assertIn(hint, self.ax("#scene")["description"], "the scene's description")
 
     def test_press_picks_the_particle_and_the_panel_follows_its_record(self):
         for command, example, candidates in EXAMPLES:
@@ -168,6 +194,7 @@ class Follow(SessionTestCase):
                 self.assertEqual("Startpunkt links oben" in description, not following,
                                  description)
                 self.assertEqual(self.panel()["hidden"], not following)
+                self.assert_hint_says(picking=following)
 
     def test_switching_off_or_another_example_stops_following(self):
         for stop in ("switch", "menu"):
@@ -184,6 +211,35 @@ class Follow(SessionTestCase):
                 self.assertTrue(self.panel()["hidden"], f"still following after the {stop}")
                 pressed = self.session.element("#FollowToggle").get_attribute("aria-pressed")
                 self.assertEqual(pressed, "false" if stop == "switch" else "true")
+                # Another example keeps the switch on: a press there picks again.
+                self.assert_hint_says(picking=stop == "menu")
+
+    def test_a_tap_on_a_phone_picks_the_particle_nearest_it(self):
+        # The fountain: where its points are drawn depends on the scene's size in device px
+        # alone, which the desktop's reading then takes (the phone's narrow layout caps the
+        # page's backing store; the fireworks' launch point would also follow the ratio).
+        width, height, scale = PHONE
+        with site_session(self.site, scale=scale, touch=True) as phone:
+            self.assertIs(phone.open(width, height, whole_page=True), True)
+            phone.click_menu("Fontaene")
+            phone.tick(PICK_TICK)
+            phone.click("#FollowToggle")
+            # Clicking the switch below the scene scrolled the page: back to the scene.
+            scene = phone.script(
+                "scrollTo(0, 0); const c = document.getElementById('scene'),"
+                " r = c.getBoundingClientRect();"
+                " return {size: [c.width, c.height], left: r.left, top: r.top, css: r.width}")
+            slot, at_pick = self.lone_slot("fountain", EXAMPLES[0][2], scene["size"])
+            ratio = scene["size"][0] / scene["css"]
+            x, y = self.press_pixel(at_pick, scene["size"][1])
+            left, top = scene["left"] + (x + 0.5) / ratio, scene["top"] + (y + 0.5) / ratio
+            self.assertEqual(phone.script(
+                "return document.elementFromPoint(arguments[0], arguments[1]).id", left, top),
+                "scene", "the slot's place is not in the scene the phone shows")
+            phone.tap(left, top)
+            panel = phone.script(READ_PANEL)
+            self.assertEqual(panel["title"], f"Teilchen {slot}", "the slot the tap picked")
+            self.assert_panel_shows(at_pick["record"], panel, f"tapped at tick {PICK_TICK}")
 
     def test_keyboard_alone_follows_with_names_a_screen_reader_reads(self):
         slot, at_pick = self.lone_slot("fountain", EXAMPLES[0][2])

@@ -1,15 +1,18 @@
-"""The page's pace and the flame's registry, used as a user uses them: a pause keeps the frame
-over the real timer's beats and through a resize; single steps give the frame of as many timer
-ticks; the real timer ticks ten times a second at 1/1 and its fraction at each slower pace, and
-the pace changes nothing but that time; a value written into the registry changes the flame at
-once, a refused one changes nothing and is said beside its field; all of it from the keyboard,
-with the names Chromium's accessibility tree gives."""
+"""The page's pace and the flame's registry, used as a user uses them: a pause keeps the frame over
+the real timer's beats and through a resize, and shows the example just chosen before the timer
+has drawn it; single steps give the frame of as many timer ticks; the real timer ticks ten times
+a second at 1/1 and its fraction at each slower pace, and the pace changes nothing but that
+time; a value written into the registry changes the flame at once, a refused one changes nothing
+and is said beside its field, and the open registry shows the flame made anew for more discs;
+all of it from the keyboard, with the names Chromium's accessibility tree gives."""
 
+import io
 import os
 import sys
 import unittest
 
 import numpy
+from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.wait import WebDriverWait
@@ -151,6 +154,21 @@ class Pace(SessionTestCase):
                         "the page did not draw the new projection while paused")
         self.assertEqual(self.ticks()["ticks"], 3)
         self.assert_same_frame(expected, self.redraw_and_read(), "the projection changed")
+
+    def shown_scene(self):
+        return numpy.asarray(Image.open(io.BytesIO(self.session.shown_scene())).convert("RGB"))
+
+    def test_pause_straight_after_a_menu_command_shows_the_example_chosen(self):
+        """Paused before the timer has drawn the example just chosen, the scene shows that
+        example as the kept state draws it, not the example before."""
+        self.open("fountain", 5)
+        fountain = self.shown_scene()
+        self.session.click_menu("Feuer")
+        self.pause_by_key()
+        shown = self.shown_scene()
+        self.session.script("window.funkenreigen.paint()")
+        self.assertFalse(numpy.array_equal(shown, fountain), "still the fountain")
+        self.assert_same_frame(self.shown_scene(), shown, "the kept state drawn again")
 
     def test_steps_give_the_frame_of_as_many_timer_ticks(self):
         steps = 7
@@ -295,6 +313,18 @@ class Pace(SessionTestCase):
         self.type_registry("PLife", "0")
         self.assertEqual(self.ax("#RegistryPanel input[data-name='PLife']")["description"],
                          "Außerhalb des Bereichs 0.05 bis 1000")
+
+    def test_registry_follows_the_flame_made_anew_for_more_discs(self):
+        """More discs than the flame has make it anew at its start-up values, and the open
+        registry shows them; fewer keep the flame, and the value written."""
+        for discs, life_shown in (("5", "20"), ("20", "3")):
+            with self.subTest(discs=discs):
+                self.assertIs(self.session.open(
+                    900, 500, seed=1, whole_page=True,
+                    query="embed=discs,registry&example=fire:3&fire-discs=10"), True)
+                self.type_registry("PLife", "20")
+                self.session.type_into("Scheiben", discs)
+                self.assertEqual(self.registry_field("PLife").get_property("value"), life_shown)
 
     # ---- the keyboard and the names ----
 

@@ -1,7 +1,8 @@
 // One particle followed: "Teilchen verfolgen" (the key V) makes a press on the scene pick the
-// particle drawn nearest to it instead of moving the launch point; the program then marks it,
-// draws its trail and keeps its record, which the record panel shows after every frame, under
-// the simulation's own field names beside German words and the guide's units. Switching it off
+// particle drawn nearest to it instead of moving the launch point (the scene's hint says so
+// meanwhile, and what it said before once it is off); the program then marks it, draws its
+// trail and keeps its record, which the record panel shows after every frame, under the
+// simulation's own field names beside German words and the guide's units. Switching it off
 // stops following; another example does too (the program lets go of the slot on the menu
 // command), while the switch stays on for a press in the new example.
 
@@ -15,10 +16,15 @@ const heading = document.getElementById("FollowTitle");
 const state = document.getElementById("FollowState");
 const rows = document.getElementById("FollowFields");
 const news = document.getElementById("FollowNews");
+const hint = document.getElementById("SceneHint");
 
 const ExampleNames = ["", "Fontäne", "Feuer", "Feuerwerk"];  // by FunkMenu's number
 const PickHint = "Ein Klick oder Tippen in die Szene wählt das Teilchen, das dort am nächsten " +
                  "gezeichnet ist.";
+// What the scene's description says a press does while following: it picks instead.
+const PickingHint = `${PickHint} Mit der Tastatur bewegen die Pfeiltasten einen Cursor in der ` +
+                    "Szene, und die Eingabe- oder Leertaste wählt dort das Teilchen, das am " +
+                    "nächsten gezeichnet ist.";
 
 // The panel's rows for each kind of record: the German word, the record's fields shown in the
 // row (ParticleRecordJson's names, the program's own) and the unit the guide measures them in.
@@ -51,10 +57,31 @@ const RecordRows = {
 let following = false;
 let shownKind = null;
 let announcedBirth = null;  // the rebirth tick last announced
+// The value cells' text nodes, made once per kind of record. After every frame only those whose
+// number changed are written, in place: no node is made and styled anew each tick, and each
+// lies in a box of its own size (page.css), so that only that box is laid out again.
+let valueCells = [];  // [{names, text}]
 const embeddedFollow = embeddedGroupIds.includes(panel.id);
 // Shown before the embedded form is laid out, which measures it.
 if (embeddedFollow)
   panel.hidden = false;
+
+// An element's one text node, kept from then on.
+function textNodeOf(element) {
+  if (!(element.firstChild instanceof Text) || element.childNodes.length !== 1)
+    element.replaceChildren(new Text(element.textContent));
+  return element.firstChild;
+}
+
+const headingText = textNodeOf(heading);
+const stateText = textNodeOf(state);
+const hintText = textNodeOf(hint);
+const PressHint = hintText.data;  // the press's other job, as the page says it
+
+function write(text, value) {
+  if (text.data !== value)
+    text.data = value;
+}
 
 // A number as German text: a decimal comma, four places unless whole, a real minus sign.
 function germanNumber(value) {
@@ -73,6 +100,7 @@ function fieldText(value) {
 }
 
 function buildRows(kind) {
+  valueCells = [];
   rows.replaceChildren(...RecordRows[kind].map(([word, names, unit]) => {
     const row = document.createElement("tr");
     const label = document.createElement("th");
@@ -85,6 +113,11 @@ function buildRows(kind) {
     });
     const value = document.createElement("td");
     value.dataset.fields = names.join(" ");
+    const text = new Text("");
+    const box = document.createElement("span");
+    box.append(text);
+    value.append(box);
+    valueCells.push({names, text});
     const unitCell = document.createElement("td");
     unitCell.textContent = unit;
     row.append(label, value, unitCell);
@@ -93,8 +126,21 @@ function buildRows(kind) {
   shownKind = kind;
 }
 
+function clearRows() {
+  if (shownKind === null)
+    return;
+  rows.replaceChildren();
+  valueCells = [];
+  shownKind = null;
+}
+
 function announce(text) {
   news.textContent = text;
+}
+
+function showPanel(shown) {
+  if (panel.hidden === shown)
+    panel.hidden = !shown;
 }
 
 // The panel as the program holds the followed particle now; hidden while nothing is followed
@@ -102,18 +148,17 @@ function announce(text) {
 function showRecord() {
   const followed = JSON.parse(program.api.followed());
   if (followed === null) {
-    panel.hidden = !embeddedFollow;
-    heading.textContent = "Kein Teilchen verfolgt";
-    state.textContent = following ? PickHint : "";
-    rows.replaceChildren();
-    shownKind = null;
+    showPanel(embeddedFollow);
+    write(headingText, "Kein Teilchen verfolgt");
+    write(stateText, following ? PickHint : "");
+    clearRows();
     return;
   }
-  panel.hidden = false;
+  showPanel(true);
   const example = ExampleNames[program.api.activeExample()];
-  heading.textContent = `Teilchen ${followed.slot}`;
+  write(headingText, `Teilchen ${followed.slot}`);
   const birth = followed.reborn === null ? "" : `, neu geboren in Tick ${followed.reborn}`;
-  state.textContent = `${example}, Tick ${followed.tick}${birth}`;
+  write(stateText, `${example}, Tick ${followed.tick}${birth}`);
   if (followed.reborn !== null && followed.reborn !== announcedBirth) {
     announcedBirth = followed.reborn;
     announce(`Teilchen ${followed.slot} neu geboren in Tick ${followed.reborn}`);
@@ -123,12 +168,9 @@ function showRecord() {
     return;
   if (record.kind !== shownKind)
     buildRows(record.kind);
-  for (const cell of rows.querySelectorAll("td[data-fields]")) {
-    const names = cell.dataset.fields.split(" ");
-    const text = names.length === 1 ? fieldText(record[names[0]])
-                                    : fieldText(names.map((name) => record[name]));
-    if (cell.textContent !== text)
-      cell.textContent = text;
+  for (const {names, text} of valueCells) {
+    write(text, names.length === 1 ? fieldText(record[names[0]])
+                                    : fieldText(names.map((name) => record[name])));
   }
 }
 
@@ -138,6 +180,7 @@ const refresh = guarded(showRecord);
 export const setFollowing = guarded((on) => {
   following = Boolean(on);
   toggle.setAttribute("aria-pressed", String(following));
+  write(hintText, following ? PickingHint : PressHint);
   if (!following)
     program.api.unfollow();
   showRecord();

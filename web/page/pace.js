@@ -20,11 +20,15 @@ function showPaused() {
   stepButton.disabled = !paused;
 }
 
+// The kept state is drawn at once: straight after a menu command the timer has not yet drawn
+// the example chosen, and the scene would go on showing the one before (where a press would
+// then pick nothing).
 export const pause = guarded(() => {
   paused = true;
   setTicking(false);
   program.api.setPaused(1);
   showPaused();
+  paint();
 });
 
 export const resume = guarded(() => {

@@ -76,6 +76,18 @@ function fillFields() {
   }
 }
 
+// A larger disc count makes the flame anew, at its start-up values (FunkFireDiscs): the fields
+// take what the registry holds now. A field showing a refused text keeps it, and its refusal.
+function followRemadeFlame() {
+  if (panel.hidden)
+    return;
+  for (const [name, value] of readRegistry()) {
+    const field = fieldOf(name);
+    if (field && field.getAttribute("aria-invalid") !== "true" && field.value !== value)
+      field.value = value;
+  }
+}
+
 // Writes a value as typed; returns the refusal (nothing changed) or null (taken; the field then
 // shows the value as the registry reads it back).
 export const setRegistryValue = guarded((name, text) => {
@@ -115,6 +127,8 @@ export function startRegistry() {
 
 export function wireRegistry() {
   document.getElementById("RegistryReset").addEventListener("click", resetRegistry);
+  // After the disc count has reached the program (its spin edit's own handler runs first).
+  document.querySelector("#Scheiben input").addEventListener("input", followRemadeFlame);
   toggle.addEventListener("click", () => {
     opened = !opened;
     toggle.setAttribute("aria-expanded", String(opened));
