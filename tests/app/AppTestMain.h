@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <QtTest>
+#include <QTest>
 
 #include "app/Application.h"
 #include "math/FireUtils.h"

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "tests/support/EventLimit.h"
 #include "AppTestMain.h"

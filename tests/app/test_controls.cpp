@@ -12,7 +12,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "tests/support/EventLimit.h"
 #include "AppTestMain.h"

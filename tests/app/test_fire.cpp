@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include <QtTest>
+#include <QTest>
 
 #include "scene/Fire.h"
 #include "tests/app/ExampleProbes.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <set>
 
-#include <QtTest>
+#include <QTest>
 
 #include "scene/Fireworks.h"
 #include "tests/app/ExampleProbes.h"

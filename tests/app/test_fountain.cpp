@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <QtTest>
+#include <QTest>
 
 #include "scene/Fountain.h"
 #include "tests/app/ExampleProbes.h"

@@ -8,7 +8,7 @@
 
 #include <QOpenGLContext>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "tests/support/EventLimit.h"
 #include "app/MainForm.h"

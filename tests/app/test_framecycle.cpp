@@ -11,7 +11,7 @@
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "tests/support/EventLimit.h"
 #include "scene/Fireworks.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <QScreen>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <GL/glu.h>
 

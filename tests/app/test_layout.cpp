@@ -1,5 +1,5 @@
 // The one-time placement of the six control groups from the window's outer size.
-#include <QtTest>
+#include <QTest>
 
 #include "scene/Layout.h"
 

@@ -2,7 +2,7 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "tests/support/EventLimit.h"
 #include "AppTestMain.h"

@@ -2,7 +2,7 @@
 // device pixel ratio of 2, so that logical and device pixels differ.
 #include <QExposeEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "tests/support/EventLimit.h"
 #include "AppTestMain.h"

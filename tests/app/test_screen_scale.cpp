@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "scene/Fountain.h"
 #include "app/MainForm.h"

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
-#include <QtTest>
+#include <QTest>
 
 #include "tests/support/EventLimit.h"
 #include "AppTestMain.h"

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>

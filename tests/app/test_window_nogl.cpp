@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "tests/support/EventLimit.h"
 #include "AppTestMain.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include <QStringView>
-#include <QtTest>
+#include <QTest>
 
 #include "app/SpinEdit.h"
 

@@ -2,7 +2,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include <QtTest>
+#include <QTest>
 
 #include "render/FloatingPoint.h"
 

@@ -1,6 +1,6 @@
 #include <QOpenGLContext>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 #include "render/desktop/GLContext.h"
 

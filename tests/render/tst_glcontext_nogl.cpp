@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 #include "render/desktop/GLContext.h"
 

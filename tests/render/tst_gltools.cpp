@@ -6,7 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QtTest>
+#include <QTest>
 
 #include <GL/gl.h>
 

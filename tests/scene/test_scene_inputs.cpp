@@ -3,7 +3,7 @@
 #include <variant>
 
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 #include "tools/SnapshotOptions.h"
 #include "web/Address.h"

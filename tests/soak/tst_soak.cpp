@@ -17,7 +17,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
-#include <QtTest>
+#include <QTest>
 
 #include "scene/Fire.h"
 #include "scene/Fireworks.h"
