@@ -27,7 +27,7 @@ bench=build-bench/bench/funkenreigen_bench
 if [[ "${FUNK_HEADLESS:-}" != "$0" ]]; then
   case "${1:-}" in
     --instructions) scripts/deps.sh valgrind ;;
-    --web) scripts/deps.sh emscripten chromium chromium-driver python3-selenium python3-brotli ;;
+    --web) scripts/deps.sh python3-brotli ;;
     *) scripts/deps.sh ;;
   esac
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUNKENREIGEN_TESTS=OFF >/dev/null

@@ -19,6 +19,7 @@ packages=(
   clang-tidy cppcheck clang-format
   python3-matplotlib python3-pil
   mkdocs mkdocs-material
+  emscripten
   chromium chromium-driver python3-selenium
   npm
   "$@"
