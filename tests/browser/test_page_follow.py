@@ -57,10 +57,10 @@ PHONE = (390, 844, 3)
 SHOWN_PRECISION = 0.5e-4 + 1e-6
 
 # The guide's embedded record panels (docs/guide/fountain.md, fire.md, fireworks.md), in a frame as
-# wide as the guide's column gives them at a 1280 px window, and the ticks they are stepped through.
+# wide as the guide gives them, and the ticks they are stepped through.
 EMBEDDED_FOLLOWS = [("fountain", "fountain:24&follow=7"), ("fire", "fire:40&follow=17"),
                     ("fireworks", "fireworks:12&follow=3")]
-EMBEDDED_FRAME = (720, 440)
+EMBEDDED_FRAME = (686, 440)  # the frame at a 1280 x 800 window, as the guide shows it
 EMBEDDED_TICKS = 40
 
 # After each of n ticks, every cell of the record's rows: the value's box (none in a unit's cell)
