@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <GL/gl.h>
 
 // A size given in logical pixels (a character height, a point size, a line width) in device
@@ -20,6 +22,21 @@ void BuildBitmapFont(GLuint listBase, const char* faceName, int size, double pix
 // Draws a zero-terminated Windows-1252 text with a font built by BuildBitmapFont at the
 // raster position (x, y), unlit and unblended; blending and lighting are restored afterwards.
 void PrintText(GLuint listBase, const char* text, double x, double y);
+
+// Window pixels, counted from the viewport's bottom left as OpenGL counts them; right and top
+// lie just outside.
+struct TWindowBox {
+    GLint Left;
+    GLint Bottom;
+    GLint Right;
+    GLint Top;
+};
+
+// The pixels PrintText inks for the same text at (x, y) under the current matrices and
+// viewport, found without drawing: what a page must keep clear to leave a text readable.
+// Nothing where the font has no glyph texture, the raster position is invalid or no glyph is
+// inked. Leaves the raster position at (x, y).
+std::optional<TWindowBox> InkedTextBox(GLuint listBase, const char* text, double x, double y);
 
 // Draws the positive x (red), y (green) and z (blue) axes from the origin. Restores lighting
 // and the line width; leaves line stipple off and the current colour blue.

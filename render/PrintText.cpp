@@ -4,6 +4,7 @@
 
 #include "render/GLTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,26 +12,36 @@
 
 namespace {
 
-// Where glBitmap would put each inked glyph of text, in window pixels, following the raster
-// position as Mesa moves it: in single floats, one advance at a time. Returns false when a
-// glyph would leave the viewport, where a quad is clipped but a bitmap is not.
-bool FitsViewport(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,
-                  GLfloat rasterX, GLfloat rasterY, const GLint (&viewport)[4])
+// The window pixels glBitmap inks for text from the raster position, following it as Mesa
+// moves it: in single floats, one advance at a time. Nothing when no glyph is inked.
+std::optional<TWindowBox> InkOf(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,
+                                GLfloat rasterX, GLfloat rasterY)
 {
+    std::optional<TWindowBox> ink;
     GLfloat x = rasterX;
     for (GLsizei i = 0; i < length; ++i) {
         const TAtlasGlyph& glyph = atlas.Glyphs[text[i]];
         if (glyph.Width > 0) {
             const GLint left = static_cast<GLint>(std::floor(x - glyph.XOrigin));
             const GLint bottom = static_cast<GLint>(std::floor(rasterY - glyph.YOrigin));
-            if (left < viewport[0] || bottom < viewport[1] ||
-                left + glyph.Width > viewport[0] + viewport[2] ||
-                bottom + glyph.Height > viewport[1] + viewport[3])
-                return false;
+            const TWindowBox box{left, bottom, left + glyph.Width, bottom + glyph.Height};
+            ink = ink ? TWindowBox{std::min(ink->Left, box.Left), std::min(ink->Bottom, box.Bottom),
+                                   std::max(ink->Right, box.Right), std::max(ink->Top, box.Top)}
+                      : box;
         }
         x += glyph.Advance;
     }
-    return true;
+    return ink;
+}
+
+// False when a glyph would leave the viewport, where a quad is clipped but a bitmap is not.
+bool FitsViewport(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,
+                  GLfloat rasterX, GLfloat rasterY, const GLint (&viewport)[4])
+{
+    const std::optional<TWindowBox> ink = InkOf(atlas, text, length, rasterX, rasterY);
+    return !ink ||
+           (ink->Left >= viewport[0] && ink->Bottom >= viewport[1] &&
+            ink->Right <= viewport[0] + viewport[2] && ink->Top <= viewport[1] + viewport[3]);
 }
 
 // False under any state in which a bitmap and a textured quad could differ.
@@ -114,4 +125,20 @@ void PrintText(GLuint listBase, const char* text, double x, double y)
         glEnable(GL_BLEND);
     if (lighting)
         glEnable(GL_LIGHTING);
+}
+
+std::optional<TWindowBox> InkedTextBox(GLuint listBase, const char* text, double x, double y)
+{
+    glRasterPos2f(static_cast<GLfloat>(x), static_cast<GLfloat>(y));
+    const GLsizei length = text ? static_cast<GLsizei>(std::strlen(text)) : 0;
+    const TGlyphAtlas* atlas = length > 0 ? FindGlyphAtlas(listBase) : nullptr;
+    GLboolean valid = GL_FALSE;
+    if (atlas)
+        glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    if (!valid)
+        return std::nullopt;
+    GLfloat raster[4] = {};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    return InkOf(*atlas, reinterpret_cast<const unsigned char*>(text), length, raster[0],
+                 raster[1]);
 }

@@ -49,6 +49,31 @@ TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSyste
     }
 }
 
+// The viewport, the projection and the camera every frame is drawn under.
+void LoadSceneView(const TSceneSettings& settings, const TFrameTarget& target)
+{
+    glViewport(0, 0, target.Width, target.Height);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (settings.Perspective) {
+        // A zero height gives an infinite or undefined aspect; floating-point exceptions are
+        // masked, and nothing is visible in an empty viewport anyway.
+        const double aspect = static_cast<double>(viewport[2]) / static_cast<double>(viewport[3]);
+        gluPerspective(FieldOfView, aspect, NearPlane, FarPlane);
+    } else {
+        const double bottom = (target.Height * -20.0) / target.Width;
+        glOrtho(-20.0, 20.0, bottom, -bottom, NearPlane, FarPlane);
+    }
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const TVector3f& eye = settings.Eye;
+    gluLookAt(eye.x, eye.y, eye.z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+}
+
 }  // namespace
 
 void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fireSystem,
@@ -94,26 +119,7 @@ TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSy
     if (!frame.OwnClear)
         ClearToGround(frame);
 
-    glViewport(0, 0, target.Width, target.Height);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    if (settings.Perspective) {
-        // A zero height gives an infinite or undefined aspect; floating-point exceptions are
-        // masked, and nothing is visible in an empty viewport anyway.
-        const double aspect = static_cast<double>(viewport[2]) / static_cast<double>(viewport[3]);
-        gluPerspective(FieldOfView, aspect, NearPlane, FarPlane);
-    } else {
-        const double bottom = (target.Height * -20.0) / target.Width;
-        glOrtho(-20.0, 20.0, bottom, -bottom, NearPlane, FarPlane);
-    }
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const TVector3f& eye = settings.Eye;
-    gluLookAt(eye.x, eye.y, eye.z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    LoadSceneView(settings, target);
 
     if (settings.ShowAxes)
         DrawAxes(AxisLength, AxisLength, AxisLength,
@@ -163,4 +169,23 @@ TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSys
     AdvanceSceneTick(settings, fireSystem);
     return DrawSceneFrame(settings, fireSystem, scheme, target, fonts, logicalPointSize,
                           TFrameMotion::Advance, followed);
+}
+
+std::optional<TTitleBox> ProjectTitleBox(const TSceneSettings& settings, const TFrameTarget& target,
+                                         GLuint largeFont)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    LoadSceneView(settings, target);
+    const std::optional<TWindowBox> ink = InkedProjectTitle(largeFont);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    if (!ink)
+        return std::nullopt;
+    return TTitleBox{ink->Left, target.Height - ink->Top, ink->Right - ink->Left,
+                     ink->Top - ink->Bottom};
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <GL/gl.h>
 
@@ -70,3 +71,18 @@ TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSys
                               TColourScheme scheme, const TFrameTarget& target,
                               const TSceneFonts& fonts, float& logicalPointSize,
                               const TFollowedParticle* followed = nullptr);
+
+// A rectangle of device pixels, from the scene's top left.
+struct TTitleBox {
+    int Left;
+    int Top;
+    int Width;
+    int Height;
+};
+
+// Where the project title's letters stand in a frame drawn for target under settings' projection
+// and viewpoint, found without drawing, in the current context (its matrices are left as they
+// were): what the page keeps clear of its own panels. Nothing where no letter of it is drawn (a
+// font without glyph texture, the title out of view).
+std::optional<TTitleBox> ProjectTitleBox(const TSceneSettings& settings, const TFrameTarget& target,
+                                         GLuint largeFont);

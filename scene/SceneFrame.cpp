@@ -24,6 +24,11 @@ void PrintProjectTitle(const TExampleFrame& frame, GLuint largeFont)
     PrintText(largeFont, ProjectTitle, TitleX, TitleY);
 }
 
+std::optional<TWindowBox> InkedProjectTitle(GLuint largeFont)
+{
+    return InkedTextBox(largeFont, ProjectTitle, TitleX, TitleY);
+}
+
 void BeginOwnFrame(TExample example, GLuint largeFont)
 {
     const TExampleFrame& frame = ExampleFrameOf(example);

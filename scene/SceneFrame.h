@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 
 #include <GL/gl.h>
 
+#include "render/GLTools.h"
 #include "scene/SceneSettings.h"
 
 struct TColour4f {
@@ -76,6 +78,9 @@ void ClearToGround(const TExampleFrame& frame);
 // The project title in the frame's title colour at the top of the scene, which leaves that
 // colour current.
 void PrintProjectTitle(const TExampleFrame& frame, GLuint largeFont);
+
+// The pixels the project title inks under the current matrices and viewport (InkedTextBox).
+std::optional<TWindowBox> InkedProjectTitle(GLuint largeFont);
 
 // The first drawing of an example with its own clear: the frame erased to the example's ground,
 // the axes included, and the title printed again.

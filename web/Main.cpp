@@ -415,6 +415,22 @@ EMSCRIPTEN_KEEPALIVE void FunkPanelLayout(int outerWidth, int outerHeight, int* 
     }
 }
 
+// The title's letters in the scene as the next frame draws them: left, top, width, height in
+// device pixels from the scene's top left; 0 where none is drawn.
+EMSCRIPTEN_KEEPALIVE int FunkTitleBox(int* out)
+{
+    const std::optional<TTitleBox> box = Page ? ProjectTitleBox(Page->Settings, Page->Target,
+                                                                Page->Fonts.Large)
+                                              : std::nullopt;
+    if (!box)
+        return 0;
+    out[0] = box->Left;
+    out[1] = box->Top;
+    out[2] = box->Width;
+    out[3] = box->Height;
+    return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE std::uintptr_t FunkReadFrame()
 {
     if (!Page || Page->Target.Width <= 0 || Page->Target.Height <= 0)

@@ -5,7 +5,8 @@ desktop program's own reading of the same seed and tick (funkenreigen-particle-r
 the picture tool runs): the slot's place in the window, its record and its rebirths. A tap on a
 phone (real touch events, Chromium at the phone's scale factor) picks as a press does. With the
 switch off a press still moves the fireworks' launch point, and the scene's hint says which of
-the two a press does; the keyboard alone does all of it."""
+the two a press does; the keyboard alone does all of it. The guide's embedded record panel, as the
+wide page's, lays out each number in a box of its own that no number overflows."""
 
 import json
 import math
@@ -54,6 +55,30 @@ PICKING_HINT = "wählt das Teilchen, das dort am nächsten gezeichnet ist"
 PHONE = (390, 844, 3)
 # The panel shows four decimal places.
 SHOWN_PRECISION = 0.5e-4 + 1e-6
+
+# The guide's embedded record panels (docs/guide/fountain.md, fire.md, fireworks.md), in a frame as
+# wide as the guide gives them, and the ticks they are stepped through.
+EMBEDDED_FOLLOWS = [("fountain", "fountain:24&follow=7"), ("fire", "fire:40&follow=17"),
+                    ("fireworks", "fireworks:12&follow=3")]
+EMBEDDED_FRAME = (686, 440)  # the frame at a 1280 x 800 window, as the guide shows it
+EMBEDDED_TICKS = 40
+
+# After each of n ticks, every cell of the record's rows: the value's box (none in a unit's cell)
+# and the widths of both, read in the same step as the tick.
+READ_CELLS_OVER_TICKS = r"""
+const seen = [];
+for (let i = 0; i < arguments[0]; ++i) {
+  window.funkenreigen.tick(1);
+  for (const cell of document.querySelectorAll('#FollowFields td')) {
+    const box = cell.dataset.fields ? cell.firstElementChild : null;
+    seen.push({fields: cell.dataset.fields ?? 'unit', text: cell.textContent,
+               cell: [cell.scrollWidth, cell.clientWidth],
+               box: box && [box.scrollWidth, box.clientWidth, getComputedStyle(box).contain]});
+  }
+}
+const panel = document.getElementById('FollowPanel').getBoundingClientRect();
+return {seen, panel: [panel.left, panel.right], view: innerWidth};
+"""
 
 READ_PANEL = r"""
 const panel = document.getElementById('FollowPanel');
@@ -240,6 +265,27 @@ class Follow(SessionTestCase):
             panel = phone.script(READ_PANEL)
             self.assertEqual(panel["title"], f"Teilchen {slot}", "the slot the tap picked")
             self.assert_panel_shows(at_pick["record"], panel, f"tapped at tick {PICK_TICK}")
+
+    def test_embedded_record_lays_out_each_number_alone_and_cuts_none(self):
+        """In the guide's embedded form each value stands in a box with size and layout
+        containment, so that a changed number lays out that box alone, and no value or unit is
+        wider than its cell, tick after tick; the panel within the frame."""
+        width, height = EMBEDDED_FRAME
+        for example, query in EMBEDDED_FOLLOWS:
+            with self.subTest(example=example):
+                self.assertIs(self.session.open(width, height, seed=SEED, whole_page=True,
+                                                query=f"embed=pace,follow&example={query}"), True)
+                read = self.session.script(READ_CELLS_OVER_TICKS, EMBEDDED_TICKS)
+                self.assertTrue(0 <= read["panel"][0] and read["panel"][1] <= read["view"], read)
+                self.assertTrue(read["seen"], "no record shown")
+                for cell in read["seen"]:
+                    scroll, client = cell["cell"]
+                    self.assertLessEqual(scroll, client, f"cut: {cell}")
+                    if cell["box"] is not None:
+                        scroll, client, contain = cell["box"]
+                        self.assertLessEqual(scroll, client, f"cut: {cell}")
+                        self.assertTrue({"size", "layout"} <= set(contain.split()),
+                                        f"laid out with the table: {cell}")
 
     def test_keyboard_alone_follows_with_names_a_screen_reader_reads(self):
         slot, at_pick = self.lone_slot("fountain", EXAMPLES[0][2])

@@ -4,7 +4,8 @@ has drawn it; single steps give the frame of as many timer ticks; the real timer
 a second at 1/1 and its fraction at each slower pace, and the pace changes nothing but that
 time; a value written into the registry changes the flame at once, a refused one changes nothing
 and is said beside its field, and the open registry shows the flame made anew for more discs;
-all of it from the keyboard, with the names Chromium's accessibility tree gives."""
+the open registry leaves the scene's title and every group clear at every wide page's size; all
+of it from the keyboard, with the names Chromium's accessibility tree gives."""
 
 import io
 import os
@@ -54,6 +55,34 @@ REFUSALS = [
     ("ParticleRes", "4.5", "Keine ganze Zahl"),
     ("Rotation", "0, 400, 0", "Außerhalb des Bereichs -360 bis 360"),
 ]
+
+# Wide pages, from the smallest the desktop's layout takes to a full HD screen: low ones, where
+# the groups' left column reaches the scene's top; a tall, narrow one, where the title reaches
+# far to the left; and sizes between.
+WIDE_PAGES = [(847, 360), (847, 1000), (1024, 520), (1024, 560), (1280, 520), (1280, 800),
+              (1600, 600), (1920, 1080)]
+# The groups a wide page may show over the scene, the record panel included.
+SHOWN_GROUPS = ["Panel1", "Panel2", "Panel5", "RadioGroup1", "RadioGroup2", "RadioGroup3",
+                "DiscPanel", "FollowPanel", "PaceBar"]
+
+# The registry's panel, the scene and every group shown, in CSS px of the view, in one step.
+READ_REGISTRY_PLACE = r"""
+const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+const panel = document.getElementById('RegistryPanel'), style = getComputedStyle(panel);
+const groups = {};
+for (const id of arguments[0]) {
+  const group = document.getElementById(id);
+  if (group.getClientRects().length)
+    groups[id] = box(group);
+}
+return {panel: box(panel), scene: box(document.getElementById('scene')), groups,
+        scrolls: [panel.scrollWidth > panel.clientWidth, panel.scrollHeight > panel.clientHeight],
+        overflow: [style.overflowX, style.overflowY], rows: panel.querySelectorAll('tbody tr').length};
+"""
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
 class Pace(SessionTestCase):
@@ -294,6 +323,63 @@ class Pace(SessionTestCase):
         self.session.click("#RegistryReset")
         self.assertEqual(self.registry_shown(), [list(row) for row in START_REGISTRY])
         self.assert_same_frame(start, self.redraw_and_read(), "after Zurücksetzen")
+
+    def resize_page(self, width, height):
+        set_viewport(self.session.driver, width, height)
+        self.session.wait_for_layout(width, height)
+
+    def title_places(self):
+        """{page size: [left, top, right, bottom]} of the title's letters, in CSS px of the view, as
+        the scene before any menu command draws them: alone on its pale ground. The camera alone
+        places them, the same in every example (scene/SceneFrame.cpp)."""
+        places = {}
+        self.assertIs(self.session.open(*WIDE_PAGES[0], whole_page=True), True)
+        for width, height in WIDE_PAGES:
+            self.resize_page(width, height)
+            frame = self.session.paint_and_read()
+            scene = self.session.script(
+                "const r = scene.getBoundingClientRect(); return [r.left, r.top, r.width]")
+            ink = numpy.argwhere(numpy.any(frame != frame[-1, -1], axis=2))
+            self.assertTrue(ink.size, f"{width}x{height}: no title drawn")
+            scale = scene[2] / frame.shape[1]
+            (top, left), (bottom, right) = ink.min(axis=0), ink.max(axis=0) + 1
+            places[width, height] = [scene[0] + left * scale, scene[1] + top * scale,
+                                     scene[0] + right * scale, scene[1] + bottom * scale]
+        return places
+
+    def test_open_registry_leaves_the_title_and_every_group_clear(self):
+        """At every wide page's size, resized from one to the next: the open registry covers
+        neither the title's letters nor any group shown, lies inside the scene, and scrolls where
+        its rows need more room than it has; as opened, made wider by a refusal, and beside the
+        record panel of a followed disc."""
+        titles = self.title_places()
+        for case, query, refusal in (("opened", "", None),
+                                     ("with a refusal", "", ("PLife", "0")),
+                                     ("following a disc", "&follow=17", ("Origin", "1, 2"))):
+            self.assertIs(self.session.open(*WIDE_PAGES[0], whole_page=True,
+                                            query="example=fire:3" + query), True)
+            self.session.click("#RegistryButton")
+            if refusal:
+                self.type_registry(*refusal)
+            for width, height in WIDE_PAGES:
+                with self.subTest(case=case, page=f"{width}x{height}"):
+                    self.resize_page(width, height)
+                    place = self.session.script(READ_REGISTRY_PLACE, SHOWN_GROUPS)
+                    panel, scene = place["panel"], place["scene"]
+                    self.assertEqual(place["rows"], len(START_REGISTRY))
+                    self.assertEqual("FollowPanel" in place["groups"], bool(query), place)
+                    self.assertFalse(overlap(panel, titles[width, height]),
+                                     f"over the title {titles[width, height]}: {place}")
+                    covered = [name for name, group in place["groups"].items()
+                               if overlap(panel, group)]
+                    self.assertEqual(covered, [], place)
+                    self.assertTrue(scene[0] <= panel[0] and scene[1] <= panel[1] and
+                                    panel[2] <= scene[2] and panel[3] <= scene[3],
+                                    f"not inside the scene: {place}")
+                    for scrolls, overflow in zip(place["scrolls"], place["overflow"]):
+                        if scrolls:
+                            self.assertIn(overflow, ("auto", "scroll"),
+                                          f"rows cut off, not scrolled to: {place}")
 
     def test_embedded_form_shows_both_groups_beside_the_scene(self):
         """The guide's embedded form with the groups pace and registry: the registry filled from

@@ -7,6 +7,7 @@
 // command), while the switch stays on for a press in the new example.
 
 import {embeddedGroupIds} from "./address.js";
+import {placeRegistryPanel} from "./layout.js";
 import {guarded, program} from "./program.js";
 import {onFrame, pressInstead} from "./scene.js";
 
@@ -139,8 +140,11 @@ function announce(text) {
 }
 
 function showPanel(shown) {
-  if (panel.hidden === shown)
+  if (panel.hidden === shown) {
     panel.hidden = !shown;
+    // The registry's panel keeps clear of this one.
+    placeRegistryPanel();
+  }
 }
 
 // The panel as the program holds the followed particle now; hidden while nothing is followed

@@ -5,7 +5,7 @@
 
 import {embedded, embeddedGroupIds} from "./address.js";
 import {int32sAt, program, withBuffer} from "./program.js";
-import {canvas} from "./scene.js";
+import {canvas, onFrame} from "./scene.js";
 
 // The desktop's radio group column: below the caption, inside the frame; the items share the
 // height evenly, the first ones taking the pixels left over.
@@ -28,6 +28,8 @@ export const coarsePointer = matchMedia("(pointer: coarse)");
 const clientArea = document.getElementById("ClientArea");
 const paceBar = document.getElementById("PaceBar");
 const registryPanel = document.getElementById("RegistryPanel");
+// CSS px the registry's panel keeps from the scene's edges, the groups and the title's letters.
+const RegistryClearance = 8;
 
 function wideLayoutFits() {
   return !coarsePointer.matches && window.innerWidth >= WideLayoutMinWidth &&
@@ -51,6 +53,7 @@ export function layOutPage() {
   if (wide) {
     canvas.style.height = "";
     layOutGroups();
+    placeRegistryPanel();
   } else {
     layOutNarrow();
   }
@@ -69,6 +72,91 @@ function placePaceBar(inMenuRow) {
     clientArea.append(paceBar, registryPanel);
   }
 }
+
+// The title's letters as the scene draws them now, in CSS px of the client area (the scene
+// fills it on a wide page), or null where none is drawn.
+function titlePlace() {
+  const box = withBuffer(4 * 4, (address) =>
+    program.api.titleBox(address) ? int32sAt(address, 4) : null);
+  if (box === null || canvas.width === 0)
+    return null;
+  const scale = canvas.clientWidth / canvas.width;
+  const [left, top, width, height] = box.map((pixels) => pixels * scale);
+  return {left, top, right: left + width, bottom: top + height};
+}
+
+function boxOf(element) {
+  return {left: element.offsetLeft, top: element.offsetTop,
+          right: element.offsetLeft + element.offsetWidth,
+          bottom: element.offsetTop + element.offsetHeight};
+}
+
+function overlap(a, b, clearance) {
+  return a.left < b.right + clearance && b.left < a.right + clearance &&
+         a.top < b.bottom + clearance && b.top < a.bottom + clearance;
+}
+
+// The registry's panel on a wide page, which the user opened to change the flame while reading
+// the title and using every group. Where it has always stood, at the scene's top left, when it
+// fits there whole, clear of the title and of every group shown (the record panel too); else at
+// the left below the title (a tall, narrow page, where the title reaches far to the left); else,
+// as on a low page where the groups' left column reaches the scene's top, in the column between
+// the groups' left and right columns (the fireworks' panel, which stands there, is never shown
+// with the flame), below the title where the title reaches into it and down to the scene's
+// bottom, scrolling inside where its rows need more room. The flame, in the scene's middle, may
+// then be partly covered: nothing else is free at that size.
+export function placeRegistryPanel() {
+  if (embedded || isNarrow() || registryPanel.hidden)
+    return;
+  const style = registryPanel.style;
+  for (const property of ["left", "top", "max-width", "max-height"])
+    style.removeProperty(property);
+  const width = registryPanel.offsetWidth, height = registryPanel.offsetHeight;
+  const sceneWidth = clientArea.clientWidth, sceneHeight = clientArea.clientHeight;
+  const groups = [...clientArea.querySelectorAll(".group")]
+      .filter((group) => group !== registryPanel && group.getClientRects().length > 0)
+      .map(boxOf);
+  const title = titlePlace();
+  const clear = (box) => !groups.some((group) => overlap(box, group, RegistryClearance)) &&
+                         !(title && overlap(box, title, RegistryClearance));
+  const atLeft = (top) => ({left: RegistryClearance, top, right: RegistryClearance + width,
+                            bottom: top + height});
+  const corners = [atLeft(RegistryClearance)];
+  if (title)
+    corners.push(atLeft(title.bottom + RegistryClearance));
+  const corner = corners.find((box) => box.bottom + RegistryClearance <= sceneHeight && clear(box));
+  if (corner) {
+    Object.assign(style, {left: `${corner.left}px`, top: `${corner.top}px`});
+    return;
+  }
+  const middle = sceneWidth / 2;
+  const left = Math.max(RegistryClearance, ...groups.filter((g) => g.left + g.right < 2 * middle)
+                                                    .map((g) => g.right + RegistryClearance));
+  const right = Math.min(sceneWidth - RegistryClearance,
+                         ...groups.filter((g) => g.left + g.right >= 2 * middle)
+                                  .map((g) => g.left - RegistryClearance));
+  const taken = {left, right: Math.min(right, left + width), top: 0, bottom: sceneHeight};
+  const top = title && overlap(taken, title, RegistryClearance)
+            ? title.bottom + RegistryClearance : RegistryClearance;
+  Object.assign(style, {left: `${left}px`, top: `${top}px`,
+                        maxWidth: `${Math.max(0, right - left)}px`,
+                        maxHeight: `${Math.max(0, sceneHeight - RegistryClearance - top)}px`});
+}
+
+// The title moves with the scene's size, projection and viewpoint, each of which draws a frame.
+let placedFor = "";
+onFrame(() => {
+  if (embedded || isNarrow() || registryPanel.hidden) {
+    placedFor = "";
+    return;
+  }
+  const key = JSON.stringify([titlePlace(), clientArea.clientWidth, clientArea.clientHeight,
+                              document.getElementById("FollowPanel").hidden]);
+  if (key !== placedFor) {
+    placedFor = key;
+    placeRegistryPanel();
+  }
+});
 
 // The desktop's rule's answer for the page's size: {id: [left, top, width, height]}.
 function desktopPlaces() {
@@ -97,7 +185,7 @@ function layOutNarrow() {
   const menu = document.getElementById("MenuBar");
   canvas.style.height = `${Math.max(0, window.innerHeight - menu.offsetHeight)}px`;
   for (const element of clientArea.querySelectorAll(".group, .radio-group > label")) {
-    for (const property of ["left", "top", "width", "height"])
+    for (const property of ["left", "top", "width", "height", "max-width", "max-height"])
       element.style.removeProperty(property);
   }
 }

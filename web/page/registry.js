@@ -6,6 +6,7 @@
 // button is pressed; in the guide's embedded form whenever it is asked for.
 
 import {embedded, embeddedGroupIds} from "./address.js";
+import {placeRegistryPanel} from "./layout.js";
 import {guarded, program} from "./program.js";
 import {onFrame} from "./scene.js";
 
@@ -100,6 +101,8 @@ export const setRegistryValue = guarded((name, text) => {
       field.value = text;
     }
     showRefusal(field, refusal);
+    // A refusal shown or gone makes the panel wider or narrower: placed again for its size.
+    placeRegistryPanel();
   }
   return refusal;
 });
@@ -107,12 +110,16 @@ export const setRegistryValue = guarded((name, text) => {
 export const resetRegistry = guarded(() => {
   program.api.resetFireRegistry();
   fillFields();
+  placeRegistryPanel();
 });
 
 function showPanel(shown) {
-  if (shown && panel.hidden)
+  const opening = shown && panel.hidden;
+  if (opening)
     fillFields();
   panel.hidden = !shown;
+  if (opening)
+    placeRegistryPanel();
 }
 
 const asked = embedded && embeddedGroupIds.includes(panel.id);
