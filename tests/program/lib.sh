@@ -159,12 +159,23 @@ await_program_end() {
   while kill -0 "$program_pid" 2>/dev/null; do
     [[ -z "${DISPLAY:-}" || -z "$(client_titled Funkenreigen)" ]] ||
       fail "an error was reported after $what"
-    ((SECONDS < deadline)) || fail "the program did not end within $seconds s after $what"
+    if ((SECONDS >= deadline)); then
+      program_stacks
+      fail "the program did not end within $seconds s after $what"
+    fi
     sleep 0.2
   done
   program_status=0
   wait "$program_pid" || program_status=$?
   program_pid=
+}
+
+# Where each of the running program's threads stands, when gdb is there to tell: tells a program
+# hung in its own code from one idle in its event loop.
+program_stacks() {
+  command -v gdb >/dev/null || return 0
+  echo "--- the program's threads ---" >&2
+  gdb -p "$program_pid" -batch -ex 'thread apply all bt 12' 2>&1 | grep -E '^(#|Thread)' >&2 || true
 }
 
 expect_clean_end() {

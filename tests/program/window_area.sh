@@ -32,7 +32,26 @@ fills_work_area() {
 await 30 "the window maximised over the work area" fills_work_area
 echo "work area $area_x $area_y $area_w $area_h, frame $(frame_rect), maximised"
 
+# The window manager takes Alt+F4 through a key grab of its own. On a loaded machine about one
+# press in twenty never reaches it: the window stays focused and active, the program waits idle
+# in its event loop, and a close request sent to the window straight away ends it at once. So
+# Alt+F4 is pressed again, as a user would, while the program still runs; the request itself is
+# tested whole elsewhere (run_program.sh: one request, one end).
 focus_main
-xdotool key alt+F4
+presses=0
+while ((presses < 3)) && kill -0 "$program_pid" 2>/dev/null; do
+  xdotool key alt+F4
+  presses=$((presses + 1))
+  deadline=$((SECONDS + 10 * PATIENCE))
+  while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do
+    [[ -z "$(client_titled Funkenreigen)" ]] || fail "an error was reported after Alt+F4"
+    sleep 0.2
+  done
+done
+if kill -0 "$program_pid" 2>/dev/null; then
+  program_stacks
+  fail "the program did not end within $((30 * PATIENCE)) s after $presses presses of Alt+F4"
+fi
+((presses == 1)) || echo "the window manager took Alt+F4 at press $presses"
 expect_clean_end "Alt+F4 to the window manager"
 echo "PASS: $TEST_NAME"
