@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QFont>
@@ -104,6 +105,10 @@ private slots:
     void printTextSetsALineFromTheRasterPosition();
     void glyphsSitOnTheBaseline_data();
     void glyphsSitOnTheBaseline();
+    void inkedTextBoxIsWherePrintTextInks_data();
+    void inkedTextBoxIsWherePrintTextInks();
+    void inkedTextBoxIsNothingWithoutInk_data();
+    void inkedTextBoxIsNothingWithoutInk();
     void accentedLettersAreTheirWindows1252Glyphs_data();
     void accentedLettersAreTheirWindows1252Glyphs();
     void controlAndUndefinedCodesDrawNothing_data();
@@ -292,6 +297,69 @@ void TGLToolsTest::glyphsSitOnTheBaseline()
     else
         QCOMPARE(ink.Bottom - y, 0);
     QVERIFY2(ink.Top - y >= highest, qPrintable(QString::number(ink.Top - y)));
+}
+
+// The page keeps its own panels clear of the scene's texts by this box, found without drawing:
+// it must be the very pixels PrintText inks, wherever the raster position falls.
+void TGLToolsTest::inkedTextBoxIsWherePrintTextInks_data()
+{
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("perspective");
+    QTest::newRow("title") << true << QByteArray("Projekt FUNKENREIGEN") << 20.0 << 100.0 << false;
+    QTest::newRow("accents, small")
+        << false << QByteArray("\xC4ndern der Breite mit Value1") << 33.0 << 61.0 << false;
+    QTest::newRow("between pixels") << true << QByteArray("Fl\xFCge j") << 20.5 << 99.25 << false;
+    QTest::newRow("leading space") << true << QByteArray("  Feuer") << 7.0 << 20.0 << false;
+    // A point of the scene projected as the title's is: where the raster position lands.
+    QTest::newRow("projected") << true << QByteArray("Projekt FUNKENREIGEN") << -0.4 << 0.3 << true;
+}
+
+void TGLToolsTest::inkedTextBoxIsWherePrintTextInks()
+{
+    QFETCH(bool, large);
+    QFETCH(QByteArray, text);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, perspective);
+    if (perspective) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-1.0, 1.0, -0.375, 0.375, 1.0, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        glTranslated(0.0, 0.0, -2.0);
+    }
+    const GLuint font = large ? LargeFont : SmallFont;
+    const std::optional<TWindowBox> box = InkedTextBox(font, text.constData(), x, y);
+    const TInk ink = PrintAlone(font, text.constData(), x, y);
+    QVERIFY(!ink.Empty());
+    QVERIFY(box.has_value());
+    QCOMPARE(box->Left, ink.Left);
+    QCOMPARE(box->Bottom, ink.Bottom);
+    QCOMPARE(box->Right, ink.Right + 1);
+    QCOMPARE(box->Top, ink.Top + 1);
+}
+
+void TGLToolsTest::inkedTextBoxIsNothingWithoutInk_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("outsideView");
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("spaces") << QByteArray("   ") << false;
+    // Outside the view volume the raster position is invalid and PrintText draws nothing.
+    QTest::newRow("behind the far plane") << QByteArray("Feuer") << true;
+}
+
+void TGLToolsTest::inkedTextBoxIsNothingWithoutInk()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, outsideView);
+    if (outsideView)
+        glTranslated(0.0, 0.0, 5.0);
+    QVERIFY(!InkedTextBox(LargeFont, text.constData(), 20, 100).has_value());
+    QVERIFY(PrintAlone(LargeFont, text.constData(), 20, 100).Empty());
 }
 
 void TGLToolsTest::accentedLettersAreTheirWindows1252Glyphs_data()
