@@ -70,6 +70,9 @@ const std::vector<TOptionEntry>& OptionTable()
                     QStringLiteral("Periods of a few seconds at the 10 Hz tick per processor-time "
                                    "figure, 0 for none (3)."),
                     0, &TBenchOptions::TickRuns),
+        CountOption(QStringLiteral("tick-period"),
+                    QStringLiteral("Milliseconds of each such period (3000)."), 100,
+                    &TBenchOptions::TickPeriodMs),
         {{QStringLiteral("only")},
          QStringLiteral("SECTION"),
          QStringLiteral("Measure one section alone, to profile it: %1.")

@@ -14,6 +14,9 @@ struct TBenchOptions {
     // Alternating periods of the running program and the bare drawing at the 10 Hz tick;
     // 0 leaves them out.
     int TickRuns = 3;
+    // Each period is long enough for a few dozen ticks, so that one late tick moves the figure
+    // little; a run that only checks the benchmark goes through needs no such length.
+    int TickPeriodMs = 3000;
     // One section alone, for profiling it; empty for all of them.
     std::string Only;
     // Run under callgrind by scripts/bench.sh --instructions: short batches whose instructions

@@ -1,7 +1,8 @@
 # Runs the benchmark with the least work that still goes through every case, and checks that it
-# ends normally with both of its tables.
+# ends normally with both of its tables. Its tick periods are short: they are there to be gone
+# through, not measured (at the benchmark's own length they kept the test waiting 24 s).
 execute_process(
-  COMMAND ${BENCH} --runs 1 --frames 2 --sim-runs 1 --tick-runs 1
+  COMMAND ${BENCH} --runs 1 --frames 2 --sim-runs 1 --tick-runs 1 --tick-period 200
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors)

@@ -12,7 +12,7 @@
 
 namespace {
 
-double CpuPerSecondWhileTicking(QTimer& ticker)
+double CpuPerSecondWhileTicking(QTimer& ticker, int periodMs)
 {
     QEventLoop loop;
     // A timer object rather than QTimer::singleShot, in which clang's analyzer sees a leak
@@ -20,7 +20,7 @@ double CpuPerSecondWhileTicking(QTimer& ticker)
     QTimer period;
     period.setSingleShot(true);
     QObject::connect(&period, &QTimer::timeout, &loop, &QEventLoop::quit);
-    period.start(TickPeriodMs);
+    period.start(periodMs);
     const double cpuStart = ProcessCpuMilliseconds();
     const auto start = TBenchClock::now();
     ticker.start(100);
@@ -31,7 +31,8 @@ double CpuPerSecondWhileTicking(QTimer& ticker)
 
 }  // namespace
 
-TTickRow MeasureTicks(TSideBySide& windows, int runs, std::string name, TBareScene& scene)
+TTickRow MeasureTicks(TSideBySide& windows, int runs, int periodMs, std::string name,
+                      TBareScene& scene)
 {
     TTickRow row;
     row.Name = std::move(name);
@@ -49,12 +50,12 @@ TTickRow MeasureTicks(TSideBySide& windows, int runs, std::string name, TBareSce
         runs,
         [&] {
             windows.ShowProgram();
-            program.push_back(CpuPerSecondWhileTicking(*windows.Form.Timer1));
+            program.push_back(CpuPerSecondWhileTicking(*windows.Form.Timer1, periodMs));
         },
         [&] {
             windows.ShowBare();
             windows.SetUpBare(scene);
-            bareRuns.push_back(CpuPerSecondWhileTicking(bareTicker));
+            bareRuns.push_back(CpuPerSecondWhileTicking(bareTicker, periodMs));
         });
     row.Program = Summarise(program);
     row.Bare = Summarise(bareRuns);

@@ -9,8 +9,5 @@ class TSideBySide;
 
 // The program running as a user sees it, its own timer ticking, against a timer of the same
 // kind drawing the bare scene; what counts is the processor time the process spends per second.
-TTickRow MeasureTicks(TSideBySide& windows, int runs, std::string name, TBareScene& scene);
-
-// Each period is long enough for a few dozen ticks, so that one late tick moves the figure
-// little.
-inline constexpr int TickPeriodMs = 3000;
+TTickRow MeasureTicks(TSideBySide& windows, int runs, int periodMs, std::string name,
+                      TBareScene& scene);

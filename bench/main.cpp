@@ -79,7 +79,8 @@ TFrameSections MeasureFrames(TForm1& form, TSideBySide& windows, const TBenchOpt
     const auto measure = [&](const std::string& name, TBareScene& scene, bool hasTarget) {
         measured.Rows.push_back(bench.Measure(name, true, scene, hasTarget));
         if (options.TickRuns > 0)
-            measured.Ticks.push_back(MeasureTicks(windows, options.TickRuns, name, scene));
+            measured.Ticks.push_back(
+                MeasureTicks(windows, options.TickRuns, options.TickPeriodMs, name, scene));
     };
 
     // Before any example is chosen the frame draws its title alone: the frame's fixed cost.

@@ -3,7 +3,7 @@
 # Xvfb when there is no display. First the frames (and the processor time at the 10 Hz tick)
 # of each example against bare OpenGL and the simulation alone, then the start-up time and
 # peak memory against a minimal program. Arguments go to the frame benchmark (--runs, --frames,
-# --sim-runs, --tick-runs, --only; --help lists them).
+# --sim-runs, --tick-runs, --tick-period, --only; --help lists them).
 #
 #   scripts/bench.sh --instructions [--runs N] [--only SECTION]
 #
