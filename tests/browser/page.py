@@ -210,6 +210,54 @@ class SessionTestCase(unittest.TestCase):
                 "description": value("description"), **properties}
 
 
+# In a page of the guide: each live example's frame, once its program runs and its layout has
+# settled (two readings a frame apart agree), with every control of its groups that a press at
+# the control's centre does not reach (another group lies over it); then the same after a press
+# on each frame's "Anhalten" / "Weiter", whose other caption is wider. Gives [{frame, before,
+# after}], each a list of the controls missed, or the error's text.
+LIVE_CONTROLS_MISSED = r"""
+const done = arguments[arguments.length - 1];
+const frames = [...document.querySelectorAll('iframe.live-example')];
+const missed = (frame) => {
+  const inner = frame.contentDocument;
+  return [...inner.querySelectorAll('.group button, .group select, .group input')]
+      .filter((control) => control.getClientRects().length).flatMap((control) => {
+    const r = control.getBoundingClientRect();
+    const hit = inner.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return hit && control.contains(hit) ? [] :
+        [`${control.closest('.group').id} ${control.id || control.textContent.trim()} ` +
+         `under ${hit ? hit.closest('[id]')?.id ?? hit.tagName : 'nothing'}`];
+  });
+};
+const settled = (frame) => new Promise((resolve) => {
+  let last = null, readings = 0;
+  const read = () => {
+    const now = JSON.stringify(missed(frame)) + frame.clientWidth + frame.clientHeight;
+    if (now === last || ++readings > 120)
+      return resolve(missed(frame));
+    last = now;
+    frame.contentWindow.requestAnimationFrame(read);
+  };
+  frame.contentWindow.requestAnimationFrame(read);
+});
+const running = () => frames.every((frame) => frame.contentWindow.funkenreigen);
+const wait = () => {
+  if (!running())
+    return setTimeout(wait, 50);
+  Promise.all(frames.map(async (frame) => {
+    await frame.contentWindow.funkenreigen.ready;
+    const before = await settled(frame);
+    const pause = frame.contentDocument.getElementById('PauseButton');
+    if (!pause.getClientRects().length)
+      return {frame: frame.getAttribute('src'), before, after: []};
+    pause.click();
+    return {frame: frame.getAttribute('src'), before, after: await settled(frame)};
+  })).then(done, (error) => done(String(error)));
+};
+wait();
+"""
+
+
 def load_png(path):
     return numpy.asarray(Image.open(path).convert("RGB"))
 
@@ -223,4 +271,4 @@ def difference_picture(expected, actual):
 
 
 __all__ = ["PageSession", "SessionTestCase", "parse_arguments", "site_session", "load_png",
-           "difference_picture", "MENU_HEIGHT"]
+           "difference_picture", "MENU_HEIGHT", "LIVE_CONTROLS_MISSED"]

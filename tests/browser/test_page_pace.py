@@ -4,7 +4,8 @@ has drawn it; single steps give the frame of as many timer ticks; the real timer
 a second at 1/1 and its fraction at each slower pace, and the pace changes nothing but that
 time; a value written into the registry changes the flame at once, a refused one changes nothing
 and is said beside its field, and the open registry shows the flame made anew for more discs;
-the open registry leaves the scene's title and every group clear at every wide page's size; all
+the open registry and a followed particle's record leave the scene's title, every group and each
+other clear at every wide page's size, and the pace's bar leaves every menu entry whole; all
 of it from the keyboard, with the names Chromium's accessibility tree gives."""
 
 import io
@@ -65,21 +66,54 @@ WIDE_PAGES = [(847, 360), (847, 1000), (1024, 520), (1024, 560), (1280, 520), (1
 SHOWN_GROUPS = ["Panel1", "Panel2", "Panel5", "RadioGroup1", "RadioGroup2", "RadioGroup3",
                 "DiscPanel", "FollowPanel", "PaceBar"]
 
-# The registry's panel, the scene and every group shown, in CSS px of the view, in one step.
-READ_REGISTRY_PLACE = r"""
+# The panels a user opens over the scene (the flame's registry, a followed particle's record):
+# cases of which are open, from the page's address and the registry's button, with a refusal
+# typed into the registry (which makes it wider) or not.
+OPEN_PANELS = [
+    ("registry", "fire:3", True, None, ["RegistryPanel"]),
+    ("registry with a refusal", "fire:3", True, ("PLife", "0"), ["RegistryPanel"]),
+    ("registry and a followed disc", "fire:3&follow=17", True, ("Origin", "1, 2"),
+     ["RegistryPanel", "FollowPanel"]),
+    ("a followed disc", "fire:3&follow=17", False, None, ["FollowPanel"]),
+    # The fireworks' panel takes the middle of the scene's lower part.
+    ("a followed spark", "fireworks:12&follow=3", False, None, ["FollowPanel"]),
+    ("a followed fountain point", "fountain:24&follow=7", False, None, ["FollowPanel"]),
+]
+
+# Each panel's box and whether it scrolls, the scene and every group shown, in CSS px of the
+# view, in one step.
+READ_PANEL_PLACES = r"""
 const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
-const panel = document.getElementById('RegistryPanel'), style = getComputedStyle(panel);
 const groups = {};
 for (const id of arguments[0]) {
   const group = document.getElementById(id);
   if (group.getClientRects().length)
     groups[id] = box(group);
 }
-return {panel: box(panel), scene: box(document.getElementById('scene')), groups,
-        scrolls: [panel.scrollWidth > panel.clientWidth, panel.scrollHeight > panel.clientHeight],
-        overflow: [style.overflowX, style.overflowY], rows: panel.querySelectorAll('tbody tr').length};
+const panels = {};
+for (const id of arguments[1]) {
+  const panel = document.getElementById(id), style = getComputedStyle(panel);
+  panels[id] = {box: box(panel), hidden: panel.hidden,
+                scrolls: [panel.scrollWidth > panel.clientWidth, panel.scrollHeight > panel.clientHeight],
+                overflow: [style.overflowX, style.overflowY], rows: panel.querySelectorAll('tbody tr').length};
+}
+return {panels, scene: box(document.getElementById('scene')), groups};
 """
 
+# Each control's box and whether the page hits it (or a part of it) at its centre and at its
+# corners, a pixel inside: what a user clicking it anywhere on it reaches.
+READ_HITS = r"""
+return [...document.querySelectorAll(arguments[0])].filter((e) => e.getClientRects().length)
+    .map((e) => {
+  const r = e.getBoundingClientRect();
+  const points = [[(r.left + r.right) / 2, (r.top + r.bottom) / 2], [r.left + 1, r.top + 1],
+                  [r.right - 1, r.top + 1], [r.left + 1, r.bottom - 1], [r.right - 1, r.bottom - 1]];
+  const missed = points.filter(([x, y]) => { const hit = document.elementFromPoint(x, y);
+                                             return !(hit && e.contains(hit)); });
+  return {id: e.id || e.textContent.trim(), box: [r.left, r.top, r.right, r.bottom], missed,
+          inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight};
+});
+"""
 
 def overlap(a, b):
     return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
@@ -347,39 +381,67 @@ class Pace(SessionTestCase):
                                      scene[0] + right * scale, scene[1] + bottom * scale]
         return places
 
-    def test_open_registry_leaves_the_title_and_every_group_clear(self):
-        """At every wide page's size, resized from one to the next: the open registry covers
-        neither the title's letters nor any group shown, lies inside the scene, and scrolls where
-        its rows need more room than it has; as opened, made wider by a refusal, and beside the
-        record panel of a followed disc."""
+    def test_open_panels_leave_the_title_every_group_and_each_other_clear(self):
+        """At every wide page's size, resized from one to the next: each open panel (the
+        registry, a followed particle's record, both) covers neither the title's letters nor any
+        group shown, the pace's bar and the other panel included, lies inside the scene, and
+        scrolls where its rows need more room than it has."""
         titles = self.title_places()
-        for case, query, refusal in (("opened", "", None),
-                                     ("with a refusal", "", ("PLife", "0")),
-                                     ("following a disc", "&follow=17", ("Origin", "1, 2"))):
+        for case, example, registry, refusal, panels in OPEN_PANELS:
             self.assertIs(self.session.open(*WIDE_PAGES[0], whole_page=True,
-                                            query="example=fire:3" + query), True)
-            self.session.click("#RegistryButton")
+                                            query=f"example={example}"), True)
+            if registry:
+                self.session.click("#RegistryButton")
             if refusal:
                 self.type_registry(*refusal)
             for width, height in WIDE_PAGES:
                 with self.subTest(case=case, page=f"{width}x{height}"):
                     self.resize_page(width, height)
-                    place = self.session.script(READ_REGISTRY_PLACE, SHOWN_GROUPS)
-                    panel, scene = place["panel"], place["scene"]
-                    self.assertEqual(place["rows"], len(START_REGISTRY))
-                    self.assertEqual("FollowPanel" in place["groups"], bool(query), place)
-                    self.assertFalse(overlap(panel, titles[width, height]),
-                                     f"over the title {titles[width, height]}: {place}")
-                    covered = [name for name, group in place["groups"].items()
-                               if overlap(panel, group)]
-                    self.assertEqual(covered, [], place)
-                    self.assertTrue(scene[0] <= panel[0] and scene[1] <= panel[1] and
-                                    panel[2] <= scene[2] and panel[3] <= scene[3],
-                                    f"not inside the scene: {place}")
-                    for scrolls, overflow in zip(place["scrolls"], place["overflow"]):
-                        if scrolls:
-                            self.assertIn(overflow, ("auto", "scroll"),
-                                          f"rows cut off, not scrolled to: {place}")
+                    place = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, panels)
+                    self.assert_panels_clear(place, titles[width, height])
+
+    def assert_panels_clear(self, place, title):
+        scene = place["scene"]
+        for name, panel in place["panels"].items():
+            self.assertFalse(panel["hidden"], f"{name} not shown: {place}")
+            box = panel["box"]
+            if name == "RegistryPanel":
+                self.assertEqual(panel["rows"], len(START_REGISTRY))
+            self.assertFalse(overlap(box, title), f"{name} over the title {title}: {place}")
+            covered = [other for other, group in place["groups"].items()
+                       if other != name and overlap(box, group)]
+            self.assertEqual(covered, [], f"{name} over them: {place}")
+            self.assertTrue(scene[0] <= box[0] and scene[1] <= box[1] and
+                            box[2] <= scene[2] and box[3] <= scene[3],
+                            f"{name} not inside the scene: {place}")
+            for scrolls, overflow in zip(panel["scrolls"], panel["overflow"]):
+                if scrolls:
+                    self.assertIn(overflow, ("auto", "scroll"),
+                                  f"{name}: rows cut off, not scrolled to: {place}")
+
+    def test_menu_entries_stay_whole_beside_the_pace_bar(self):
+        """At every wide page's size, with the bar as narrow as it is (paused, "Weiter", no
+        registry's button) and as wide (the flame's, running), every menu entry and every
+        control of the pace's bar is hit anywhere on it, within the view; and the bar, wherever
+        it stands, covers neither the title's letters nor a group."""
+        titles = self.title_places()
+        for example, paused in (("fireworks:5", True), ("fire:3", False)):
+            self.assertIs(self.session.open(*WIDE_PAGES[0], whole_page=True,
+                                            query=f"example={example}"), True)
+            if paused:
+                self.session.click("#PauseButton")
+            for width, height in WIDE_PAGES:
+                with self.subTest(example=example, page=f"{width}x{height}"):
+                    self.resize_page(width, height)
+                    hits = self.session.script(READ_HITS, "#MenuBar button, #PaceBar > *")
+                    self.assertEqual(len(hits), 4 + (4 if paused else 5), hits)
+                    unreachable = [hit for hit in hits if hit["missed"] or not hit["inside"]]
+                    self.assertEqual(unreachable, [], "not hit where a user clicks them")
+                    place = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, ["PaceBar"])
+                    bar = place["panels"]["PaceBar"]["box"]
+                    self.assertFalse(overlap(bar, titles[width, height]), place)
+                    self.assertEqual([name for name, group in place["groups"].items()
+                                      if name != "PaceBar" and overlap(bar, group)], [], place)
 
     def test_embedded_form_shows_both_groups_beside_the_scene(self):
         """The guide's embedded form with the groups pace and registry: the registry filled from

@@ -1,7 +1,9 @@
 """The built guide site in Debian's Chromium, served over http on 127.0.0.1 with no other
 network: every page loads without a console error and shows every picture and plot on it, the
 search finds a function by its name, and each live example (the browser edition under play/, in
-a frame) draws, and draws another picture when its input is changed on the guide's page.
+a frame) draws, and draws another picture when its input is changed on the guide's page; in a
+desktop window of 1280 x 800 the mouse reaches every control of each live example, none lying
+under another group, also once its pause button has changed its caption.
 
     /usr/bin/python3 tests/site/test_site_browser.py SITE_DIR
 """
@@ -14,7 +16,8 @@ import unittest
 import numpy
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "browser"))
-from chromium import chromium, console_errors, serve  # noqa: E402
+from chromium import chromium, console_errors, serve, set_viewport  # noqa: E402
+from page import LIVE_CONTROLS_MISSED  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -184,6 +187,21 @@ class GuideSite(unittest.TestCase):
                 self.assertFalse(numpy.array_equal(before, changed),
                                  f"{page}: {change} left the picture as it was")
                 self.assertEqual(console_errors(self.browser), [])
+
+    def test_every_control_of_each_live_example_is_reached(self):
+        set_viewport(self.browser, 1280, 800)
+        try:
+            for page in LIVE_EXAMPLES:
+                with self.subTest(page):
+                    self.load(page)
+                    self.browser.set_script_timeout(LOAD_LIMIT_S)
+                    frames = self.browser.execute_async_script(LIVE_CONTROLS_MISSED)
+                    self.assertIsInstance(frames, list, frames)
+                    for frame in frames:
+                        self.assertEqual((frame["before"], frame["after"]), ([], []),
+                                         f"controls under another group in {frame['frame']}")
+        finally:
+            set_viewport(self.browser, 1280, 900)
 
     def search_state(self):
         """What the search shows, read in one step: the line above the results, and where each

@@ -1,6 +1,8 @@
 """The guide's live examples on a phone, in Debian's Chromium at 390 x 844 CSS px and device scale
 3, laid out as a mobile browser lays them out, with touch: every group the example shows, and
-every word in it, lies inside its frame's visible box, and the frame inside the screen's width.
+every word in it, lies inside its frame's visible box, and the frame inside the screen's width;
+a finger reaches every control of them, none lying under another group, also once its pause
+button has changed its caption.
 
     /usr/bin/python3 tests/site/test_site_phone.py SITE_DIR
 """
@@ -11,6 +13,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "browser"))
 from axe import use_phone  # noqa: E402
 from chromium import chromium, serve  # noqa: E402
+from page import LIVE_CONTROLS_MISSED  # noqa: E402
 
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
@@ -100,6 +103,9 @@ class LiveExamplesOnAPhone(unittest.TestCase):
                                 for group in frame["groups"] for word in group["words"]
                                 if outside(word["box"], group["box"])]
                         self.assertEqual(cut, [], f"cut off in a frame {frame['viewport']}")
+                    for frame in browser.execute_async_script(LIVE_CONTROLS_MISSED):
+                        self.assertEqual((frame["before"], frame["after"]), ([], []),
+                                         f"controls under another group in {frame['frame']}")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@
 // command), while the switch stays on for a press in the new example.
 
 import {embeddedGroupIds} from "./address.js";
-import {placeRegistryPanel} from "./layout.js";
+import {placeScenePanels} from "./layout.js";
 import {guarded, program} from "./program.js";
 import {onFrame, pressInstead} from "./scene.js";
 
@@ -142,8 +142,8 @@ function announce(text) {
 function showPanel(shown) {
   if (panel.hidden === shown) {
     panel.hidden = !shown;
-    // The registry's panel keeps clear of this one.
-    placeRegistryPanel();
+    // It and the registry's panel keep clear of each other.
+    placeScenePanels();
   }
 }
 
@@ -170,8 +170,11 @@ function showRecord() {
   const record = followed.record;
   if (record === null)
     return;
-  if (record.kind !== shownKind)
+  if (record.kind !== shownKind) {
     buildRows(record.kind);
+    // Another kind of record has other rows: the panel's room again for its height.
+    placeScenePanels();
+  }
   for (const {names, text} of valueCells) {
     write(text, names.length === 1 ? fieldText(record[names[0]])
                                     : fieldText(names.map((name) => record[name])));

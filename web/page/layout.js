@@ -28,8 +28,14 @@ export const coarsePointer = matchMedia("(pointer: coarse)");
 const clientArea = document.getElementById("ClientArea");
 const paceBar = document.getElementById("PaceBar");
 const registryPanel = document.getElementById("RegistryPanel");
-// CSS px the registry's panel keeps from the scene's edges, the groups and the title's letters.
-const RegistryClearance = 8;
+const followPanel = document.getElementById("FollowPanel");
+// CSS px the panels over the scene keep from the scene's edges, the groups, the title's letters
+// and each other.
+const PanelClearance = 8;
+// The panels a wide page lays over the scene, in the order they are given room, each with the
+// corner it has always stood in: the record of a followed particle at the top right, the
+// flame's registry at the top left.
+const ScenePanels = [{panel: followPanel, corner: "right"}, {panel: registryPanel, corner: "left"}];
 
 function wideLayoutFits() {
   return !coarsePointer.matches && window.innerWidth >= WideLayoutMinWidth &&
@@ -53,13 +59,14 @@ export function layOutPage() {
   if (wide) {
     canvas.style.height = "";
     layOutGroups();
-    placeRegistryPanel();
+    placeScenePanels();
   } else {
     layOutNarrow();
   }
 }
 
-// The pace's bar stands in the menu bar's row on a wide page, and the registry's panel, over the
+// The pace's bar stands in the menu bar's row on a wide page (in a row of its own below it where
+// the menu's entries leave too little room, page.css), and the registry's panel, over the
 // scene's top left, follows it, before the scene: the order the eye reads them in. On a narrow
 // page and in the embedded form both join the groups, after the desktop's ones, where the eye
 // and Tab reach them after those.
@@ -96,65 +103,174 @@ function overlap(a, b, clearance) {
          a.top < b.bottom + clearance && b.top < a.bottom + clearance;
 }
 
-// The registry's panel on a wide page, which the user opened to change the flame while reading
-// the title and using every group. Where it has always stood, at the scene's top left, when it
-// fits there whole, clear of the title and of every group shown (the record panel too); else at
-// the left below the title (a tall, narrow page, where the title reaches far to the left); else,
-// as on a low page where the groups' left column reaches the scene's top, in the column between
-// the groups' left and right columns (the fireworks' panel, which stands there, is never shown
-// with the flame), below the title where the title reaches into it and down to the scene's
-// bottom, scrolling inside where its rows need more room. The flame, in the scene's middle, may
-// then be partly covered: nothing else is free at that size.
-export function placeRegistryPanel() {
-  if (embedded || isNarrow() || registryPanel.hidden)
+// The panels a user opens over the scene on a wide page (the record of a followed particle, the
+// flame's registry), while reading the title and using every group. Each in turn stands where
+// it has always stood, in its corner at the scene's top, when it fits there whole, clear of the
+// title, of every group shown, of the pace's bar where it hangs below the menu's row, and of
+// the panel placed before it; else whole in the free room nearest that corner (below the
+// title, between the groups' columns); else in the free room that shows most of it, scrolling
+// inside, as on a low page where the groups' columns reach the scene's top. Where that leaves
+// the next one too little to read, both share the roomiest free room, one above the other. What
+// they then cover of the scene (the flame in its middle, a spark) is all that is free.
+export function placeScenePanels() {
+  if (embedded || isNarrow())
     return;
-  const style = registryPanel.style;
-  for (const property of ["left", "top", "max-width", "max-height"])
-    style.removeProperty(property);
-  const width = registryPanel.offsetWidth, height = registryPanel.offsetHeight;
-  const sceneWidth = clientArea.clientWidth, sceneHeight = clientArea.clientHeight;
-  const groups = [...clientArea.querySelectorAll(".group")]
-      .filter((group) => group !== registryPanel && group.getClientRects().length > 0)
-      .map(boxOf);
-  const title = titlePlace();
-  const clear = (box) => !groups.some((group) => overlap(box, group, RegistryClearance)) &&
-                         !(title && overlap(box, title, RegistryClearance));
-  const atLeft = (top) => ({left: RegistryClearance, top, right: RegistryClearance + width,
-                            bottom: top + height});
-  const corners = [atLeft(RegistryClearance)];
-  if (title)
-    corners.push(atLeft(title.bottom + RegistryClearance));
-  const corner = corners.find((box) => box.bottom + RegistryClearance <= sceneHeight && clear(box));
-  if (corner) {
-    Object.assign(style, {left: `${corner.left}px`, top: `${corner.top}px`});
+  const open = ScenePanels.filter(({panel}) => !panel.hidden);
+  for (const {panel} of open) {
+    for (const property of ["left", "top", "max-width", "max-height"])
+      panel.style.removeProperty(property);
+  }
+  if (open.length === 0)
+    return;
+  // Their own sizes, whole pixels up, so that a box given that size never wraps.
+  const sizes = open.map(({panel}) => {
+    const {width, height} = panel.getBoundingClientRect();
+    return {width: Math.ceil(width), height: Math.ceil(height)};
+  });
+  const scene = {width: clientArea.clientWidth, height: clientArea.clientHeight};
+  const taken = sceneObstacles();
+  const placed = [];
+  for (const [i, {corner}] of open.entries()) {
+    const obstacles = [...taken, ...placed];
+    const spot = wholeSpot(sizes[i], corner, obstacles, scene) ??
+                 clipped(roomiestRoom(sizes[i], corner, obstacles, scene), sizes[i], corner);
+    if (!spot || !readable(spot))
+      break;
+    placed.push(spot);
+  }
+  if (placed.length === open.length) {
+    open.forEach(({panel}, i) => setPlace(panel, placed[i], sizes[i]));
     return;
   }
-  const middle = sceneWidth / 2;
-  const left = Math.max(RegistryClearance, ...groups.filter((g) => g.left + g.right < 2 * middle)
-                                                    .map((g) => g.right + RegistryClearance));
-  const right = Math.min(sceneWidth - RegistryClearance,
-                         ...groups.filter((g) => g.left + g.right >= 2 * middle)
-                                  .map((g) => g.left - RegistryClearance));
-  const taken = {left, right: Math.min(right, left + width), top: 0, bottom: sceneHeight};
-  const top = title && overlap(taken, title, RegistryClearance)
-            ? title.bottom + RegistryClearance : RegistryClearance;
-  Object.assign(style, {left: `${left}px`, top: `${top}px`,
-                        maxWidth: `${Math.max(0, right - left)}px`,
-                        maxHeight: `${Math.max(0, sceneHeight - RegistryClearance - top)}px`});
+  const stack = {width: Math.max(...sizes.map((size) => size.width)),
+                 height: sizes.reduce((sum, size) => sum + size.height, 0) +
+                         PanelClearance * (open.length - 1)};
+  const room = roomiestRoom(stack, open[0].corner, taken, scene);
+  if (!room)
+    return;
+  const shared = Math.max(0, room.bottom - room.top - PanelClearance * (open.length - 1));
+  let top = room.top;
+  open.forEach(({panel, corner}, i) => {
+    const height = Math.min(sizes[i].height, Math.floor(shared * sizes[i].height / stack.height));
+    const box = clipped({...room, top, bottom: top + height}, sizes[i], corner);
+    setPlace(panel, box, sizes[i]);
+    top += height + PanelClearance;
+  });
 }
 
-// The title moves with the scene's size, projection and viewpoint, each of which draws a frame.
+// Room enough to read a panel's heading and a few rows, scrolling to the rest.
+const ReadablePanel = {width: 160, height: 64};
+
+function readable(box) {
+  return box.right - box.left >= ReadablePanel.width &&
+         box.bottom - box.top >= ReadablePanel.height;
+}
+
+// A box of size at the top of room, on the corner's side, no larger than the room; or null.
+function clipped(room, size, corner) {
+  if (!room)
+    return null;
+  const width = Math.min(size.width, room.right - room.left);
+  const left = corner === "right" ? room.right - width : room.left;
+  return {left, top: room.top, right: left + width,
+          bottom: room.top + Math.min(size.height, room.bottom - room.top)};
+}
+
+function setPlace(panel, box, size) {
+  Object.assign(panel.style, {left: `${box.left}px`, top: `${box.top}px`});
+  if (box.right - box.left < size.width)
+    panel.style.maxWidth = `${box.right - box.left}px`;
+  if (box.bottom - box.top < size.height)
+    panel.style.maxHeight = `${box.bottom - box.top}px`;
+}
+
+// What a panel over the scene must leave clear, in CSS px of the client area: every group shown
+// but the panels, the title's letters, and the pace's bar where it reaches below the menu's row.
+function sceneObstacles() {
+  const panels = ScenePanels.map(({panel}) => panel);
+  const obstacles = [...clientArea.querySelectorAll(".group")]
+      .filter((group) => !panels.includes(group) && group.getClientRects().length > 0)
+      .map(boxOf);
+  const title = titlePlace();
+  if (title)
+    obstacles.push(title);
+  if (!clientArea.contains(paceBar)) {
+    const bar = paceBar.getBoundingClientRect(), area = clientArea.getBoundingClientRect();
+    if (bar.bottom > area.top) {
+      obstacles.push({left: bar.left - area.left, top: bar.top - area.top,
+                      right: bar.right - area.left, bottom: bar.bottom - area.top});
+    }
+  }
+  return obstacles;
+}
+
+// Every box inside the scene that lies clear of the obstacles, bounded on each side by the
+// scene's edge or an obstacle's: a free room is never larger than one of these.
+function freeRooms(obstacles, scene) {
+  const c = PanelClearance;
+  const lefts = [c, ...obstacles.map((o) => o.right + c)];
+  const rights = [scene.width - c, ...obstacles.map((o) => o.left - c)];
+  const tops = [c, ...obstacles.map((o) => o.bottom + c)];
+  const bottoms = [scene.height - c, ...obstacles.map((o) => o.top - c)];
+  const rooms = [];
+  for (const left of lefts) {
+    for (const right of rights) {
+      if (right <= left || left < c || right > scene.width - c)
+        continue;
+      for (const top of tops) {
+        for (const bottom of bottoms) {
+          if (bottom <= top || top < c || bottom > scene.height - c)
+            continue;
+          const room = {left, top, right, bottom};
+          if (!obstacles.some((o) => overlap(room, o, c)))
+            rooms.push(room);
+        }
+      }
+    }
+  }
+  return rooms;
+}
+
+function distanceFromCorner(box, corner, scene) {
+  const left = corner === "right" ? scene.width - PanelClearance - (box.right - box.left)
+                                  : PanelClearance;
+  return Math.abs(box.left - left) + Math.abs(box.top - PanelClearance);
+}
+
+// The place nearest the corner where a box of size lies whole and clear, or null.
+function wholeSpot(size, corner, obstacles, scene) {
+  const spots = freeRooms(obstacles, scene)
+      .filter((room) => room.right - room.left >= size.width && room.bottom - room.top >= size.height)
+      .map((room) => clipped(room, size, corner));
+  spots.sort((a, b) => distanceFromCorner(a, corner, scene) - distanceFromCorner(b, corner, scene));
+  return spots[0] ?? null;
+}
+
+// The free room that shows most of a box of size, the nearer to the corner of two that show as
+// much; or null.
+function roomiestRoom(size, corner, obstacles, scene) {
+  const shown = (room) => Math.min(size.width, room.right - room.left) *
+                          Math.min(size.height, room.bottom - room.top);
+  const ranked = freeRooms(obstacles, scene).map((room) => ({room, shown: shown(room),
+    distance: distanceFromCorner(clipped(room, size, corner), corner, scene)}));
+  ranked.sort((a, b) => b.shown - a.shown || a.distance - b.distance);
+  return ranked[0]?.room ?? null;
+}
+
+// The title moves with the scene's size, projection and viewpoint, each of which draws a frame;
+// a group is shown or hidden with the example a frame draws (the fireworks' panel); the pace's
+// bar may move to a row of its own below the menu's row, or back.
 let placedFor = "";
 onFrame(() => {
-  if (embedded || isNarrow() || registryPanel.hidden) {
+  if (embedded || isNarrow() || ScenePanels.every(({panel}) => panel.hidden)) {
     placedFor = "";
     return;
   }
-  const key = JSON.stringify([titlePlace(), clientArea.clientWidth, clientArea.clientHeight,
-                              document.getElementById("FollowPanel").hidden]);
+  const key = JSON.stringify([sceneObstacles(), clientArea.clientWidth, clientArea.clientHeight,
+                              ScenePanels.map(({panel}) => panel.hidden)]);
   if (key !== placedFor) {
     placedFor = key;
-    placeRegistryPanel();
+    placeScenePanels();
   }
 });
 
@@ -230,7 +346,15 @@ function layOutEmbedded() {
   let top = form === "column" ? 0 : scene.height + EmbedGap;
   for (const id of chosen) {
     const {width: groupWidth, height: groupHeight} = sizes[id];
-    place(document.getElementById(id), left, top, groupWidth, groupHeight);
+    const group = document.getElementById(id);
+    if (PageOwnGroups.includes(id)) {
+      // As wide as its contents asked, its height theirs: a caption that grows later (Anhalten
+      // for Weiter) wraps inside it and lays the frame out again, never under the next group.
+      Object.assign(group.style, {left: `${left}px`, top: `${top}px`, width: `${groupWidth}px`});
+      watchOwnGroupSizes();
+    } else {
+      place(group, left, top, groupWidth, groupHeight);
+    }
     if (form === "row")
       left += groupWidth + EmbedGap;
     else
@@ -243,19 +367,53 @@ function layOutEmbedded() {
     layOutRadioColumn(group);
 }
 
-// The desktop's group sizes (its layout rule's), and the page's own groups' (page.css).
+// The groups that are not the desktop's, sized by their contents (page.css).
+const PageOwnGroups = ["DiscPanel", "PaceBar", "RegistryPanel", "FollowPanel"];
+
+// The desktop's group sizes (its layout rule's), and the page's own groups'.
 function groupSizes() {
   const sizes = {};
   for (const [name, [, , width, height]] of Object.entries(desktopPlaces()))
     sizes[name] = {width, height};
-  for (const id of ["DiscPanel", "PaceBar", "RegistryPanel", "FollowPanel"]) {
+  for (const id of PageOwnGroups) {
     const group = document.getElementById(id);
-    // Their own size, not the one an earlier layout gave them.
-    group.style.removeProperty("width");
-    group.style.removeProperty("height");
-    sizes[id] = {width: group.offsetWidth, height: group.offsetHeight};
+    // Their own size at the frame's left, not the one an earlier layout gave them (an earlier
+    // place further right leaves less room and wraps them), in whole pixels up: a bar given
+    // its width rounded down wraps its last button onto a line the next group then covers.
+    for (const property of ["left", "top", "width", "height"])
+      group.style.removeProperty(property);
+    const {width, height} = group.getBoundingClientRect();
+    sizes[id] = {width: Math.ceil(width), height: Math.ceil(height)};
   }
   return sizes;
+}
+
+// The embedded form again, one frame after one of the page's own groups has changed its size
+// (a button's caption, the registry's button shown with the flame, a record's rows): the groups
+// below it move to make room.
+let ownGroupSizes = null;
+function watchOwnGroupSizes() {
+  if (ownGroupSizes)
+    return;
+  let pending = false;
+  const seen = new Map();
+  ownGroupSizes = new ResizeObserver((entries) => {
+    const changed = entries.some(({target, borderBoxSize: [box]}) => {
+      const size = `${box.inlineSize}x${box.blockSize}`;
+      const before = seen.get(target);
+      seen.set(target, size);
+      return before !== undefined && before !== size;
+    });
+    if (!changed || pending)
+      return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      layOutEmbedded();
+    });
+  });
+  for (const id of PageOwnGroups)
+    ownGroupSizes.observe(document.getElementById(id));
 }
 
 function layOutRadioColumn(group) {

@@ -6,7 +6,7 @@
 // button is pressed; in the guide's embedded form whenever it is asked for.
 
 import {embedded, embeddedGroupIds} from "./address.js";
-import {placeRegistryPanel} from "./layout.js";
+import {placeScenePanels} from "./layout.js";
 import {guarded, program} from "./program.js";
 import {onFrame} from "./scene.js";
 
@@ -102,7 +102,7 @@ export const setRegistryValue = guarded((name, text) => {
     }
     showRefusal(field, refusal);
     // A refusal shown or gone makes the panel wider or narrower: placed again for its size.
-    placeRegistryPanel();
+    placeScenePanels();
   }
   return refusal;
 });
@@ -110,16 +110,18 @@ export const setRegistryValue = guarded((name, text) => {
 export const resetRegistry = guarded(() => {
   program.api.resetFireRegistry();
   fillFields();
-  placeRegistryPanel();
+  placeScenePanels();
 });
 
 function showPanel(shown) {
   const opening = shown && panel.hidden;
   if (opening)
     fillFields();
-  panel.hidden = !shown;
-  if (opening)
-    placeRegistryPanel();
+  if (panel.hidden === shown) {
+    panel.hidden = !shown;
+    // Opened, it takes its room; closed, it leaves it to the record panel.
+    placeScenePanels();
+  }
 }
 
 const asked = embedded && embeddedGroupIds.includes(panel.id);
