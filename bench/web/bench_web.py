@@ -4,7 +4,8 @@ side by side with a bare WebGL 2 page and with the desktop program under llvmpip
 
     /usr/bin/python3 bench/web/bench_web.py SITE [--desktop-bench PATH] [--runs N] [--ticks N]
                                                  [--loads N] [--screens-only]
-                                                 [--screens NAME,NAME...]
+                                                 [--screens NAME,NAME...] [--follow-only]
+                                                 [--follow-pairs N] [--follow-ticks N]
 
 SITE is the folder scripts/build-web.sh made (BUILD/site). scripts/bench.sh --web builds
 everything and runs this on a display, where the desktop benchmark (PATH) can open its windows.
@@ -29,7 +30,12 @@ the minute it was taken in:
 - the real page's tick with a particle followed (its mark, its trail and the record panel
   filled each tick) against the same page's tick without, for each example, side by side, and
   where the difference goes, by kind of process and the renderer's main thread by job
-  (--follow-only: this alone, with the bytes the page loads).
+  (--follow-only: this alone, with the bytes the page loads); then the same with following
+  switched on and off in turn on one load of the page per example (--follow-pairs pairs of
+  --follow-ticks ticks), the renderer and the GPU process apart, each with its quartiles, and
+  the ratio's interval of confidence, on which the goal of at most 5 % more is judged.
+
+Processor time is read from each process's CPU-time clock, to the nanosecond.
 
 Sides take turns within each run; the goals (first frame within 1 s, under 500 KB compressed,
 each tick at most 1.5 x the bare page) are reported as met or not, never enforced.
@@ -39,6 +45,7 @@ import argparse
 import contextlib
 import gzip
 import json
+import math
 import os
 import re
 import shutil
@@ -122,15 +129,20 @@ def load_average():
 
 # ---- processor time from /proc --------------------------------------------------------------
 
-CLOCK_TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
-
-
-def _stat(pid):
+def _parent(pid):
     with open(f"/proc/{pid}/stat") as f:
         text = f.read()
     # The name in parentheses may hold spaces; the fields after it are fixed.
-    fields = text[text.rindex(")") + 2:].split()
-    return int(fields[1]), (int(fields[11]) + int(fields[12])) * CLOCK_TICK_MS
+    return int(text[text.rindex(")") + 2:].split()[1])
+
+
+def _cpu_ms(pid):
+    """User + system milliseconds of process pid, all its threads, the finished ones too, to
+    the nanosecond: the process's CPU-time clock (the id clock_getcpuclockid gives, made here as
+    the kernel makes it). /proc's utime and stime count in clock ticks, 10 ms each per process,
+    which over a period of a few seconds and a handful of processes blurs a tick by more than
+    the few percent the benchmark must resolve."""
+    return time.clock_gettime_ns(((~pid) << 3) | 2) / 1e6
 
 
 def _kind(pid):
@@ -147,25 +159,73 @@ def _kind(pid):
     return "browser"
 
 
-def tree_cpu_by_kind(root):
-    """User + system milliseconds of every living process below root (root itself not), by the
-    kind of process: {"renderer": ms, "gpu-process": ms, "browser": ms, ...}."""
-    processes = {}
+def tree_cpu(root):
+    """User + system milliseconds of every living process below root (root itself not), with
+    the kind of process each is: {pid: (kind, ms)}, kind "renderer", "gpu-process", "browser",
+    ..."""
+    parents = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
-                processes[int(entry)] = _stat(entry)
+                parents[int(entry)] = _parent(entry)
             except (OSError, ValueError):
                 pass
     below, frontier = set(), {root}
     while frontier:
-        frontier = {pid for pid, (ppid, _) in processes.items() if ppid in frontier} - below
+        frontier = {pid for pid, ppid in parents.items() if ppid in frontier} - below
         below |= frontier
-    kinds = {}
+    processes = {}
     for pid in below:
         kind = _kind(pid)
-        kinds[kind] = kinds.get(kind, 0.0) + processes[pid][1]
+        try:
+            processes[pid] = (kind, _cpu_ms(pid))
+        except OSError:  # ended since
+            pass
+    return processes
+
+
+def cpu_by_kind_between(start, end):
+    """The milliseconds each kind of process spent from one tree_cpu to the next. A process that
+    ended in between is left out (its time in the span is not known; counting its total as a
+    loss would make a kind's time negative), one that started is counted from its start."""
+    kinds = {}
+    for pid, (kind, ms) in end.items():
+        if kind != "gone":
+            kinds[kind] = kinds.get(kind, 0.0) + ms - start.get(pid, (kind, 0.0))[1]
     return kinds
+
+
+def threads_of(processes, kinds=("renderer", "gpu-process")):
+    """The milliseconds of each thread of the processes of `kinds` in a tree_cpu, from its
+    scheduler's statistics (nanoseconds): {(kind, thread name, tid): ms}. Names lose their
+    numbers, so that a pool's threads (SwiftShader's workers, "Thread<07>") sum as one."""
+    threads = {}
+    for pid, (kind, _) in processes.items():
+        if kind not in kinds:
+            continue
+        try:
+            tids = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in tids:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                    name = re.sub(r"\d+", "", f.read().strip())
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    threads[(kind, name, int(tid))] = int(f.read().split()[0]) / 1e6
+            except (OSError, ValueError):
+                pass
+    return threads
+
+
+def by_thread_name_between(start, end):
+    """The milliseconds each thread name spent from one threads_of to the next, threads that
+    ended in between left out: {"kind: name": ms}."""
+    names = {}
+    for key, ms in end.items():
+        name = f"{key[0]}: {key[1]}"
+        names[name] = names.get(name, 0.0) + ms - start.get(key, 0.0)
+    return names
 
 
 # ---- the pages ------------------------------------------------------------------------------
@@ -327,6 +387,159 @@ def print_where_it_goes(figures):
             print(f"{example:<12} {side:<9}" + "".join(f" {value:>11.3f}" for value in values))
 
 
+# Following off again: the switch a second time, which lets go of the particle.
+UNFOLLOW = ("document.getElementById('FollowToggle').click();"
+            " if (!document.getElementById('FollowPanel').hidden)"
+            "   throw new Error('the record panel stayed after following was switched off');")
+# Ticks after each switch before a period is measured: the pick's one-off work (the panel shown,
+# its rows made) is not a followed tick's.
+SWITCH_WARM_TICKS = 5
+FOLLOW_MEASURES = ["renderer", "gpu-process", "all processes"]
+
+
+def follow_alternating(base_url, pairs, count, width, height):
+    """For each example, one load of the real page whose timer runs on while following is
+    switched on (a particle picked in the middle of the scene) and off in turn: `pairs` pairs
+    of periods of `count` ticks, the pairs' order turning (without-followed, followed-without,
+    ...) so that a drift in the machine's load falls on both sides alike. {example: [{side:
+    period}]}, in the order taken. Nothing but following differs between the sides: the same
+    page, the same renderer and GPU process, the same particles, so that the processes' state
+    after a load (which differs from load to load by more than following adds) is not measured."""
+    figures = {}
+    with chromium(width=width, height=height) as driver:
+        driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        injected(driver, "tick_counter.js")
+        browser_pid = driver.service.process.pid
+        for turn, (example, _, _, page_steps) in enumerate(EXAMPLES):
+            load(driver, base_url + f"index.html?seed={SEED}")
+            running(driver)
+            driver.execute_cdp_cmd("Performance.enable", {"timeDomain": "threadTicks"})
+            driver.execute_script(f"{page_steps} funkenreigen.tick({SETTLE_TICKS});")
+            following = False
+            taken = []
+            for pair in range(pairs):
+                order = ["page", "followed"] if (pair + turn) % 2 == 0 else ["followed", "page"]
+                periods = {}
+                for side in order:
+                    if (side == "followed") != following:
+                        driver.execute_script(UNFOLLOW if following else FOLLOW)
+                        following = not following
+                    periods[side] = measured_ticks(driver, count, browser_pid, True,
+                                                   SWITCH_WARM_TICKS)
+                taken.append(periods)
+            driver.execute_cdp_cmd("Performance.disable", {})
+            figures[example] = taken
+    return figures
+
+
+def follow_measures(period):
+    """A period's figures the alternating table shows, ms per tick: the renderer, the GPU
+    process, all processes, and the renderer's main thread by job."""
+    thread = period["thread"]
+    jobs = {name.replace("Duration", ""): thread[name] for name in MAIN_THREAD_METRICS[1:]}
+    jobs["other"] = thread["TaskDuration"] - sum(jobs.values())
+    return {"renderer": period["kinds"].get("renderer", 0.0),
+            "gpu-process": period["kinds"].get("gpu-process", 0.0),
+            "all processes": period["ms"],
+            **{"main: " + job: ms for job, ms in jobs.items()}}
+
+
+def quartiles(values):
+    """Median, first and third quartile (the 25 % and 75 % points), min and max."""
+    q1, median, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return median, q1, q3, min(values), max(values)
+
+
+def median_bounds(values, confidence=0.9):
+    """The bounds the median of what `values` sample lies within at `confidence` at least,
+    whatever their distribution: the k-th smallest and k-th largest value, k the largest for
+    which fewer than k of n values fall below the median with chance (1 - confidence) / 2 at
+    most. (The sign test's interval: a value falls either side of the median with chance 1/2.)
+    The whole range when there are too few values for it."""
+    values = sorted(values)
+    n = len(values)
+    below, k = 0.0, 0
+    while True:
+        below += math.comb(n, k) / 2 ** n  # chance that exactly k values fall below
+        if below > (1 - confidence) / 2 or k + 1 >= n - k:
+            break
+        k += 1
+    k = max(k, 1)
+    return values[k - 1], values[n - k]
+
+
+# A thread is shown when it spends this much a tick on either side, or following adds this
+# much to it: the rest are idle helpers.
+THREAD_SHOWN_MS = 0.05
+
+
+def print_follow_threads(figures):
+    print("\nby thread of the renderer and the GPU process, the same periods: ms per tick, each "
+          "side's median, what following adds (median of the pairs' differences) (min to max); "
+          "a pool's threads summed under one name (the renderer's main thread bears the "
+          "program's name; names cut at 15 characters as the kernel keeps them; Thread<>: "
+          "SwiftShader's workers; ThreadPoolForeg: raster; VizCompositorTh: the display "
+          "compositor)")
+    print(f"{'example':<12} {'thread':<44} {'without':>8} {'followed':>8} {'added':>7} "
+          f"{'(min to max)':>18}")
+    for example, taken in figures.items():
+        names = sorted({name for periods in taken for period in periods.values()
+                        for name in period["threads"]})
+        for name in names:
+            without = [periods["page"]["threads"].get(name, 0.0) for periods in taken]
+            followed = [periods["followed"]["threads"].get(name, 0.0) for periods in taken]
+            added = [f - w for w, f in zip(without, followed)]
+            medians = [statistics.median(v) for v in (without, followed, added)]
+            if max(abs(m) for m in medians) < THREAD_SHOWN_MS:
+                continue
+            print(f"{example:<12} {name[:44]:<44} {medians[0]:>8.3f} {medians[1]:>8.3f} "
+                  f"{medians[2]:>+7.3f} {f'({min(added):+.3f} to {max(added):+.3f})':>18}")
+
+
+def print_follow_alternating(figures, pairs, count):
+    print(f"\nthe same, following switched on and off in turn on one load of the page per "
+          f"example: {pairs} pairs of periods of {count} ticks, each pair's order turning; ms per "
+          f"tick from each process's CPU-time clock; each side's median [quartiles] (min to max), "
+          f"what following adds (median of the pairs' differences), and followed / without: "
+          f"median of the pairs' ratios [quartiles] (min to max); load: median (min to max)")
+    print(f"{'example':<12} {'measure':<17} {'without':>26} {'followed':>26} {'added':>7} "
+          f"{'ratio':>6} {'[quartiles]':>15} {'(min to max)':>16} {'median 90%':>13} "
+          f"{'goal <= ' + format(FOLLOW_RATIO_GOAL, 'g'):>10} {'load':>16}")
+    for example, taken in figures.items():
+        loads = [p["load"] for periods in taken for p in periods.values()]
+        load = f"{statistics.median(loads):.1f} ({min(loads):.1f} to {max(loads):.1f})"
+        sides = {side: [follow_measures(periods[side]) for periods in taken]
+                 for side in ("page", "followed")}
+        for measure in sides["page"][0]:
+            without = [m[measure] for m in sides["page"]]
+            followed = [m[measure] for m in sides["followed"]]
+            added = statistics.median(f - w for w, f in zip(without, followed))
+            line = f"{example:<12} {measure:<17}"
+            for values in (without, followed):
+                median, q1, q3, low, high = quartiles(values)
+                line += f" {median:>6.2f} [{q1:.2f}-{q3:.2f}] ({low:.2f}-{high:.2f})".rjust(27)
+            line += f" {added:>+7.2f}"
+            if measure in FOLLOW_MEASURES:
+                ratios = [f / w for w, f in zip(without, followed)]
+                ratio, q1, q3, low, high = quartiles(ratios)
+                bound_low, bound_high = median_bounds(ratios)
+                goal = ""
+                if measure == "all processes":
+                    goal = ("met" if bound_high <= FOLLOW_RATIO_GOAL else
+                            "NOT MET" if bound_low > FOLLOW_RATIO_GOAL else "undecided")
+                line += (f" {ratio:>6.3f} {f'[{q1:.3f}-{q3:.3f}]':>15} "
+                         f"{f'({low:.3f} to {high:.3f})':>16} "
+                         f"{f'{bound_low:.3f}-{bound_high:.3f}':>13} {goal:>10}")
+            else:
+                line += " " * 67
+            print(line + f" {load:>16}")
+    print_follow_threads(figures)
+    print("median 90%: where the median ratio lies with 90 % confidence or more, from the pairs' "
+          "order (the sign test's interval); the goal is judged on all processes' tick: met "
+          "when that interval lies within it, not met when it lies above, undecided otherwise")
+
+
 def sides_of(example, base_url, captured, real_page):
     """Each side's address and set-up for one example: the real page when there is one, the
     module alone in the harness, the bare page."""
@@ -377,31 +590,43 @@ def tick_cpu(driver, url, setup, ticks, browser_pid, where=False):
     if where:
         driver.execute_cdp_cmd("Performance.enable", {"timeDomain": "threadTicks"})
     driver.execute_script(setup)
-    warm = driver.execute_script("return funkTicks") + WARM_TICKS
+    figures = measured_ticks(driver, ticks, browser_pid, where)
+    figures["canvas"] = driver.execute_script("const c = document.getElementById('scene');"
+                                              " return c.width + ' x ' + c.height")
+    if where:
+        figures["covered"] = driver.execute_script(COVERED_PIXELS)
+        driver.execute_cdp_cmd("Performance.disable", {})
+    return figures
+
+
+def measured_ticks(driver, ticks, browser_pid, where, warm_ticks=WARM_TICKS):
+    """Processor time per tick over the next `ticks` ticks of the page's timer, after
+    `warm_ticks` more: in all ("ms"), and with `where` by kind of process ("kinds") and on the
+    renderer's main thread by job ("thread", which needs the Performance domain enabled)."""
+    warm = driver.execute_script("return funkTicks") + warm_ticks
     wait_for(driver, f"funkTicks >= {warm} || null")
-    kinds_start = tree_cpu_by_kind(browser_pid)
+    processes_start = tree_cpu(browser_pid)
+    threads_start = threads_of(processes_start) if where else None
     thread_start = main_thread_seconds(driver) if where else None
     ticks_start = driver.execute_script("return funkTicks")
     clock_start = time.monotonic()
     time.sleep(ticks * 0.1)
     wait_for(driver, f"funkTicks >= {ticks_start + ticks} || null")
     ticks_end = driver.execute_script("return funkTicks")
-    kinds_end = tree_cpu_by_kind(browser_pid)
+    processes_end = tree_cpu(browser_pid)
+    threads_end = threads_of(processes_end) if where else None
     thread_end = main_thread_seconds(driver) if where else None
     elapsed = time.monotonic() - clock_start
     done = ticks_end - ticks_start
-    canvas = driver.execute_script("const c = document.getElementById('scene');"
-                                   " return c.width + ' x ' + c.height")
-    by_kind = {kind: (kinds_end.get(kind, 0.0) - kinds_start.get(kind, 0.0)) / done
-               for kind in set(kinds_start) | set(kinds_end) if kind != "gone"}
-    figures = {"ms": sum(by_kind.values()), "rate": done / elapsed, "load": load_average(),
-               "canvas": canvas}
+    by_kind = {kind: ms / done
+               for kind, ms in cpu_by_kind_between(processes_start, processes_end).items()}
+    figures = {"ms": sum(by_kind.values()), "rate": done / elapsed, "load": load_average()}
     if where:
         figures["kinds"] = by_kind
         figures["thread"] = {name: 1000.0 * (thread_end[name] - thread_start[name]) / done
                              for name in MAIN_THREAD_METRICS}
-        figures["covered"] = driver.execute_script(COVERED_PIXELS)
-        driver.execute_cdp_cmd("Performance.disable", {})
+        figures["threads"] = {name: ms / done for name, ms in
+                              by_thread_name_between(threads_start, threads_end).items()}
     return figures
 
 
@@ -631,6 +856,11 @@ def main():
     parser.add_argument("--follow-only", action="store_true",
                         help="only the page's ticks with a particle followed against without, "
                         "and the bytes it loads")
+    parser.add_argument("--follow-pairs", type=int, default=16,
+                        help="pairs of periods, followed and without, on one load of the page "
+                        "per example (16)")
+    parser.add_argument("--follow-ticks", type=int, default=40,
+                        help="ticks in each of those periods (40)")
     options = parser.parse_args()
     screens = options.screens.split(",")
     unknown = [name for name in screens if name not in SCREENS]
@@ -648,7 +878,10 @@ def main():
         with serve(options.site) as base_url:
             figures, files = follow_ticks(base_url, options.runs, options.ticks, options.width,
                                           options.height)
+            alternating = follow_alternating(base_url, options.follow_pairs,
+                                             options.follow_ticks, options.width, options.height)
         print_follow_ticks(figures, options.runs, options.ticks)
+        print_follow_alternating(alternating, options.follow_pairs, options.follow_ticks)
         print_bytes("the page (index.html)", files, options.site)
         print(f"\nwhole run: {time.monotonic() - started:.0f} s")
         return
@@ -733,6 +966,9 @@ def main():
                                    options.runs, options.ticks)
                 followed, _ = follow_ticks(base_url, options.runs, options.ticks, *size)
                 print_follow_ticks(followed, options.runs, options.ticks)
+                print_follow_alternating(
+                    follow_alternating(base_url, options.follow_pairs, options.follow_ticks,
+                                       *size), options.follow_pairs, options.follow_ticks)
         canvases = {side: periods[0]["canvas"] for side, periods in ticks[EXAMPLES[0][0]].items()}
         print("canvas (device px): " + ", ".join(f"{side} {c}" for side, c in canvases.items()))
         if options.desktop_bench:
