@@ -953,7 +953,7 @@ def main():
         print("Funkenreigen in the browser: Chromium %s, WebGL 2 on SwiftShader, viewport "
               "%d x %d CSS px at scale 1, seed %d" % (version, size[0], size[1], SEED))
         print("load average (1 min) beside each figure: the median over the periods or "
-              "loads behind it; 2 cores, shared")
+              "loads behind it; %d cores" % len(os.sched_getaffinity(0)))
         print_first_frames(frames, options.loads)
         for page in pages:
             if not page.startswith("bare"):
