@@ -80,6 +80,9 @@ OPEN_PANELS = [
     ("a followed fountain point", "fountain:24&follow=7", False, None, ["FollowPanel"]),
 ]
 
+# The followed particle's ring as the scene draws it (scene/FollowMark.cpp), in 8-bit RGB.
+RING_COLOUR = numpy.array([255, 51, 255])
+
 # Each panel's box and whether it scrolls, the scene and every group shown, in CSS px of the
 # view, in one step.
 READ_PANEL_PLACES = r"""
@@ -399,6 +402,44 @@ class Pace(SessionTestCase):
                     self.resize_page(width, height)
                     place = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, panels)
                     self.assert_panels_clear(place, titles[width, height])
+
+    def ring_place(self):
+        """[left, top, right, bottom] in CSS px of the view of the followed particle's ring as the
+        scene draws it (its colour alone, in a frame drawn again), or None where none is drawn."""
+        frame = self.redraw_and_read()
+        scene = self.session.script(
+            "const r = scene.getBoundingClientRect(); return [r.left, r.top, r.width]")
+        ring = numpy.argwhere(numpy.all(numpy.abs(frame[:, :, :3].astype(int) - RING_COLOUR) <= 8,
+                                        axis=2))
+        if not ring.size:
+            return None
+        scale = scene[2] / frame.shape[1]
+        (top, left), (bottom, right) = ring.min(axis=0), ring.max(axis=0) + 1
+        return [scene[0] + left * scale, scene[1] + top * scale,
+                scene[0] + right * scale, scene[1] + bottom * scale]
+
+    def test_record_panel_leaves_the_followed_ring_in_sight(self):
+        """The record stands beside what it describes: at every wide page's size from 1024 px
+        across, the ring of the followed particle is not under an open panel. (At 847 px the
+        groups' columns leave the record's 460 px only the scene's middle.)"""
+        for case, example, registry, refusal, panels in OPEN_PANELS:
+            if "FollowPanel" not in panels:
+                continue
+            self.assertIs(self.session.open(*WIDE_PAGES[0], whole_page=True,
+                                            query=f"example={example}"), True)
+            if registry:
+                self.session.click("#RegistryButton")
+            for width, height in WIDE_PAGES:
+                if width < 1024:
+                    continue
+                with self.subTest(case=case, page=f"{width}x{height}"):
+                    self.resize_page(width, height)
+                    ring = self.ring_place()
+                    self.assertIsNotNone(ring, "no ring drawn")
+                    place = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, panels)
+                    over = [name for name, panel in place["panels"].items()
+                            if overlap(panel["box"], ring)]
+                    self.assertEqual(over, [], f"the ring {ring} under them: {place}")
 
     def assert_panels_clear(self, place, title):
         scene = place["scene"]

@@ -107,11 +107,14 @@ function overlap(a, b, clearance) {
 // flame's registry), while reading the title and using every group. Each in turn stands where
 // it has always stood, in its corner at the scene's top, when it fits there whole, clear of the
 // title, of every group shown, of the pace's bar where it hangs below the menu's row, and of
-// the panel placed before it; else whole in the free room nearest that corner (below the
-// title, between the groups' columns); else in the free room that shows most of it, scrolling
-// inside, as on a low page where the groups' columns reach the scene's top. Where that leaves
-// the next one too little to read, both share the roomiest free room, one above the other. What
-// they then cover of the scene (the flame in its middle, a spark) is all that is free.
+// the panel placed before it; else on its corner's half of the scene, which leaves the middle
+// and the particles drawn there to be seen: whole in the free room nearest the corner (below
+// the title), or in the room there that shows most of it, scrolling inside; else, where its
+// half has no room to read it in, whole in the free room nearest the corner (between the
+// groups' columns), or in the free room that shows most of it, as on a low page where the
+// groups' columns reach the scene's top. Where that leaves the next one too little to read,
+// both share the roomiest free room, one above the other. What they then cover of the scene
+// (the flame in its middle, a spark) is all that is free.
 export function placeScenePanels() {
   if (embedded || isNarrow())
     return;
@@ -132,7 +135,13 @@ export function placeScenePanels() {
   const placed = [];
   for (const [i, {corner}] of open.entries()) {
     const obstacles = [...taken, ...placed];
-    const spot = wholeSpot(sizes[i], corner, obstacles, scene) ??
+    const ownHalf = (box) => corner === "right" ? 2 * box.left >= scene.width
+                                                : 2 * box.right <= scene.width;
+    const readableOnOwnHalf = (box) => box && ownHalf(box) && readable(box) ? box : null;
+    const spot = wholeSpot(sizes[i], corner, obstacles, scene, ownHalf) ??
+                 readableOnOwnHalf(clipped(roomiestRoom(sizes[i], corner, obstacles, scene,
+                                                        ownHalf), sizes[i], corner)) ??
+                 wholeSpot(sizes[i], corner, obstacles, scene) ??
                  clipped(roomiestRoom(sizes[i], corner, obstacles, scene), sizes[i], corner);
     if (!spot || !readable(spot))
       break;
@@ -176,11 +185,13 @@ function clipped(room, size, corner) {
           bottom: room.top + Math.min(size.height, room.bottom - room.top)};
 }
 
+// Narrowed, a panel's rows wrap and grow taller than its size: it is held to its box then too.
 function setPlace(panel, box, size) {
   Object.assign(panel.style, {left: `${box.left}px`, top: `${box.top}px`});
-  if (box.right - box.left < size.width)
+  const narrowed = box.right - box.left < size.width;
+  if (narrowed)
     panel.style.maxWidth = `${box.right - box.left}px`;
-  if (box.bottom - box.top < size.height)
+  if (narrowed || box.bottom - box.top < size.height)
     panel.style.maxHeight = `${box.bottom - box.top}px`;
 }
 
@@ -237,22 +248,26 @@ function distanceFromCorner(box, corner, scene) {
   return Math.abs(box.left - left) + Math.abs(box.top - PanelClearance);
 }
 
-// The place nearest the corner where a box of size lies whole and clear, or null.
-function wholeSpot(size, corner, obstacles, scene) {
+// The place nearest the corner where a box of size lies whole and clear (and as `wanted` asks),
+// or null.
+function wholeSpot(size, corner, obstacles, scene, wanted = () => true) {
   const spots = freeRooms(obstacles, scene)
       .filter((room) => room.right - room.left >= size.width && room.bottom - room.top >= size.height)
-      .map((room) => clipped(room, size, corner));
+      .map((room) => clipped(room, size, corner))
+      .filter(wanted);
   spots.sort((a, b) => distanceFromCorner(a, corner, scene) - distanceFromCorner(b, corner, scene));
   return spots[0] ?? null;
 }
 
-// The free room that shows most of a box of size, the nearer to the corner of two that show as
-// much; or null.
-function roomiestRoom(size, corner, obstacles, scene) {
+// The free room that shows most of a box of size (placed in it as `wanted` asks), the nearer to
+// the corner of two that show as much; or null.
+function roomiestRoom(size, corner, obstacles, scene, wanted = () => true) {
   const shown = (room) => Math.min(size.width, room.right - room.left) *
                           Math.min(size.height, room.bottom - room.top);
-  const ranked = freeRooms(obstacles, scene).map((room) => ({room, shown: shown(room),
-    distance: distanceFromCorner(clipped(room, size, corner), corner, scene)}));
+  const ranked = freeRooms(obstacles, scene)
+      .filter((room) => wanted(clipped(room, size, corner)))
+      .map((room) => ({room, shown: shown(room),
+                       distance: distanceFromCorner(clipped(room, size, corner), corner, scene)}));
   ranked.sort((a, b) => b.shown - a.shown || a.distance - b.distance);
   return ranked[0]?.room ?? null;
 }
