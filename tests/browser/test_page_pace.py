@@ -83,6 +83,18 @@ OPEN_PANELS = [
 # The followed particle's ring as the scene draws it (scene/FollowMark.cpp), in 8-bit RGB.
 RING_COLOUR = numpy.array([255, 51, 255])
 
+# The camera's choices other than the first ones, by caption: each moves the title's letters
+# in a frame of its own, without the page's size changing.
+CAMERA_CHOICES = ["Blick von vorn, rechts", "Blick von vorn, oben", "Blick von vorn, rechts, oben",
+                  "Parallelprojektion", "Blick von vorn"]
+# A camera choice made as a click makes it, and the frame it shows drawn.
+CHOOSE_CAMERA = r"""
+const input = [...document.querySelectorAll('#RadioGroup2 input, #RadioGroup3 input')]
+    .find((e) => e.labels[0].textContent.trim() === arguments[0]);
+input.click();
+window.funkenreigen.paint();
+"""
+
 # Each panel's box and whether it scrolls, the scene and every group shown, in CSS px of the
 # view, in one step.
 READ_PANEL_PLACES = r"""
@@ -373,16 +385,23 @@ class Pace(SessionTestCase):
         self.assertIs(self.session.open(*WIDE_PAGES[0], whole_page=True), True)
         for width, height in WIDE_PAGES:
             self.resize_page(width, height)
-            frame = self.session.paint_and_read()
-            scene = self.session.script(
-                "const r = scene.getBoundingClientRect(); return [r.left, r.top, r.width]")
-            ink = numpy.argwhere(numpy.any(frame != frame[-1, -1], axis=2))
-            self.assertTrue(ink.size, f"{width}x{height}: no title drawn")
-            scale = scene[2] / frame.shape[1]
-            (top, left), (bottom, right) = ink.min(axis=0), ink.max(axis=0) + 1
-            places[width, height] = [scene[0] + left * scale, scene[1] + top * scale,
-                                     scene[0] + right * scale, scene[1] + bottom * scale]
+            places[width, height] = self.title_place()
+            self.assertIsNotNone(places[width, height], f"{width}x{height}: no title drawn")
         return places
+
+    def title_place(self):
+        """[left, top, right, bottom] of the title's letters in CSS px of the view, in a frame
+        drawn now on a scene where nothing else is drawn; None where the camera shows none."""
+        frame = self.session.paint_and_read()
+        scene = self.session.script(
+            "const r = scene.getBoundingClientRect(); return [r.left, r.top, r.width]")
+        ink = numpy.argwhere(numpy.any(frame != frame[-1, -1], axis=2))
+        if not ink.size:
+            return None
+        scale = scene[2] / frame.shape[1]
+        (top, left), (bottom, right) = ink.min(axis=0), ink.max(axis=0) + 1
+        return [scene[0] + left * scale, scene[1] + top * scale,
+                scene[0] + right * scale, scene[1] + bottom * scale]
 
     def test_open_panels_leave_the_title_every_group_and_each_other_clear(self):
         """At every wide page's size, resized from one to the next: each open panel (the
@@ -441,6 +460,26 @@ class Pace(SessionTestCase):
                             if overlap(panel["box"], ring)]
                     self.assertEqual(over, [], f"the ring {ring} under them: {place}")
 
+    def test_open_panels_leave_the_title_clear_where_the_camera_moves_it(self):
+        """A projection or viewpoint chosen, the page's size unchanged: the frame that shows it
+        places the open panels (the registry and a followed particle's record) anew, clear of
+        the title where it stands now."""
+        for width, height in WIDE_PAGES:
+            titles = {}
+            self.assertIs(self.session.open(width, height, whole_page=True), True)
+            for caption in CAMERA_CHOICES:
+                self.session.script(CHOOSE_CAMERA, caption)
+                titles[caption] = self.title_place()
+            self.assertIs(self.session.open(width, height, whole_page=True,
+                                            query="example=fire:3&follow=17"), True)
+            self.session.click("#RegistryButton")
+            for caption in CAMERA_CHOICES:
+                with self.subTest(page=f"{width}x{height}", camera=caption):
+                    self.session.script(CHOOSE_CAMERA, caption)
+                    place = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS,
+                                                ["RegistryPanel", "FollowPanel"])
+                    self.assert_panels_clear(place, titles[caption])
+
     def assert_panels_clear(self, place, title):
         scene = place["scene"]
         for name, panel in place["panels"].items():
@@ -448,7 +487,8 @@ class Pace(SessionTestCase):
             box = panel["box"]
             if name == "RegistryPanel":
                 self.assertEqual(panel["rows"], len(START_REGISTRY))
-            self.assertFalse(overlap(box, title), f"{name} over the title {title}: {place}")
+            self.assertFalse(title and overlap(box, title),
+                             f"{name} over the title {title}: {place}")
             covered = [other for other, group in place["groups"].items()
                        if other != name and overlap(box, group)]
             self.assertEqual(covered, [], f"{name} over them: {place}")

@@ -272,15 +272,35 @@ function roomiestRoom(size, corner, obstacles, scene, wanted = () => true) {
   return ranked[0]?.room ?? null;
 }
 
+// What can move an obstacle from one frame to the next, read without the groups' boxes: the
+// title's place, each group's hidden state and classes, the pace's bar's box and the client
+// area's size. The groups' boxes themselves, some sixty reads of layout, follow the page's size
+// (layOutPage places the panels anew) and these: they are read again only when one changed,
+// not in every frame a followed particle's record is shown.
+function obstacleCauses() {
+  const groups = [...clientArea.querySelectorAll(".group")]
+      .map((group) => [group.id, group.hidden, group.className]);
+  const bar = paceBar.getBoundingClientRect();
+  return JSON.stringify([titlePlace(), groups, bar.left, bar.top, bar.right, bar.bottom,
+                         clientArea.clientWidth, clientArea.clientHeight,
+                         ScenePanels.map(({panel}) => panel.hidden)]);
+}
+
 // The title moves with the scene's size, projection and viewpoint, each of which draws a frame;
 // a group is shown or hidden with the example a frame draws (the fireworks' panel); the pace's
 // bar may move to a row of its own below the menu's row, or back.
 let placedFor = "";
+let causesFor = "";
 onFrame(() => {
   if (embedded || isNarrow() || ScenePanels.every(({panel}) => panel.hidden)) {
     placedFor = "";
+    causesFor = "";
     return;
   }
+  const causes = obstacleCauses();
+  if (causes === causesFor)
+    return;
+  causesFor = causes;
   const key = JSON.stringify([sceneObstacles(), clientArea.clientWidth, clientArea.clientHeight,
                               ScenePanels.map(({panel}) => panel.hidden)]);
   if (key !== placedFor) {
