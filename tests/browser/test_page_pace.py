@@ -393,13 +393,18 @@ class Pace(SessionTestCase):
         """[left, top, right, bottom] of the title's letters in CSS px of the view, in a frame
         drawn now on a scene where nothing else is drawn; None where the camera shows none."""
         frame = self.session.paint_and_read()
+        return self.place_in_view(numpy.any(frame != frame[-1, -1], axis=2))
+
+    def place_in_view(self, mask):
+        """[left, top, right, bottom] in CSS px of the view of the scene's pixels that mask marks
+        (rows from the top, as a frame is read), or None where it marks none."""
+        marked = numpy.argwhere(mask)
+        if not marked.size:
+            return None
         scene = self.session.script(
             "const r = scene.getBoundingClientRect(); return [r.left, r.top, r.width]")
-        ink = numpy.argwhere(numpy.any(frame != frame[-1, -1], axis=2))
-        if not ink.size:
-            return None
-        scale = scene[2] / frame.shape[1]
-        (top, left), (bottom, right) = ink.min(axis=0), ink.max(axis=0) + 1
+        scale = scene[2] / mask.shape[1]
+        (top, left), (bottom, right) = marked.min(axis=0), marked.max(axis=0) + 1
         return [scene[0] + left * scale, scene[1] + top * scale,
                 scene[0] + right * scale, scene[1] + bottom * scale]
 
@@ -426,16 +431,8 @@ class Pace(SessionTestCase):
         """[left, top, right, bottom] in CSS px of the view of the followed particle's ring as the
         scene draws it (its colour alone, in a frame drawn again), or None where none is drawn."""
         frame = self.redraw_and_read()
-        scene = self.session.script(
-            "const r = scene.getBoundingClientRect(); return [r.left, r.top, r.width]")
-        ring = numpy.argwhere(numpy.all(numpy.abs(frame[:, :, :3].astype(int) - RING_COLOUR) <= 8,
-                                        axis=2))
-        if not ring.size:
-            return None
-        scale = scene[2] / frame.shape[1]
-        (top, left), (bottom, right) = ring.min(axis=0), ring.max(axis=0) + 1
-        return [scene[0] + left * scale, scene[1] + top * scale,
-                scene[0] + right * scale, scene[1] + bottom * scale]
+        return self.place_in_view(
+            numpy.all(numpy.abs(frame[:, :, :3].astype(int) - RING_COLOUR) <= 8, axis=2))
 
     def test_record_panel_leaves_the_followed_ring_in_sight(self):
         """The record stands beside what it describes: at every wide page's size from 1024 px
