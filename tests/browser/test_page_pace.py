@@ -477,6 +477,55 @@ class Pace(SessionTestCase):
                                                 ["RegistryPanel", "FollowPanel"])
                     self.assert_panels_clear(place, titles[caption])
 
+    def bar_hangs_below_the_menu(self):
+        return self.session.script(
+            "return document.getElementById('PaceBar').getBoundingClientRect().bottom >"
+            " document.getElementById('scene').getBoundingClientRect().top")
+
+    def after_two_frames(self):
+        self.session.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+
+    def test_record_panel_follows_the_pace_bar_between_rows(self):
+        """At a width where the running bar ("Anhalten") hangs below the menu, over the scene's
+        top right, and the paused one ("Weiter", shorter) fits in the menu's row: pausing leaves
+        the record's corner free and the record moves up into it; resuming brings the bar back
+        down and the record moves below it again. No frame is drawn in between: the bar's own
+        change of size moves the record."""
+        self.assertIs(self.session.open(*WIDE_PAGES[0], whole_page=True,
+                                        query="example=fountain:24&follow=7"), True)
+        hanging = []
+        for width in range(WIDE_PAGES[0][0], 960, 2):
+            self.resize_page(width, 700)
+            hanging.append(self.bar_hangs_below_the_menu())
+        running_fits = hanging.index(False)
+        self.session.click("#PauseButton")
+        for width in range(WIDE_PAGES[0][0], WIDE_PAGES[0][0] + 2 * running_fits, 2):
+            self.resize_page(width, 700)
+            if not self.bar_hangs_below_the_menu():
+                break
+        else:
+            self.fail("the paused bar fits in the menu's row at no width the running one does not")
+        self.session.click("#PauseButton")
+        self.after_two_frames()
+        panels = ["FollowPanel"]
+        running = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, panels)
+        self.assert_panels_clear(running, None)
+        self.session.click("#PauseButton")
+        self.after_two_frames()
+        paused = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, panels)
+        self.assertFalse(self.bar_hangs_below_the_menu())
+        self.assert_panels_clear(paused, None)
+        self.assertLess(paused["panels"]["FollowPanel"]["box"][1],
+                        running["panels"]["FollowPanel"]["box"][1],
+                        f"the record stayed below the room the bar left: {paused}")
+        self.session.click("#PauseButton")
+        self.after_two_frames()
+        self.assertTrue(self.bar_hangs_below_the_menu())
+        self.assert_panels_clear(self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, panels),
+                                 None)
+
     def assert_panels_clear(self, place, title):
         scene = place["scene"]
         for name, panel in place["panels"].items():

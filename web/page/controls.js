@@ -128,10 +128,14 @@ export function wireControls() {
   document.querySelector("#CheckBox2 input")
       .addEventListener("click", guarded(() => program.api.motionClicked()));
 
-  // The fireworks' panel is shown and enabled exactly while the fireworks are drawn.
+  // The fireworks' panel is shown and enabled exactly while the fireworks are drawn. Written
+  // only when that changes: setting an attribute, even to the value it has, styles the panel
+  // and everything in it again.
   onFrame(() => {
     const shown = program.api.fireworksPanelShown() !== 0;
-    fireworksPanel.hidden = !shown;
-    fireworksPanel.disabled = !shown;
+    if (fireworksPanel.hidden === shown) {
+      fireworksPanel.hidden = !shown;
+      fireworksPanel.disabled = !shown;
+    }
   });
 }

@@ -272,40 +272,39 @@ function roomiestRoom(size, corner, obstacles, scene, wanted = () => true) {
   return ranked[0]?.room ?? null;
 }
 
-// What can move an obstacle from one frame to the next, read without the groups' boxes: the
-// title's place, each group's hidden state and classes, the pace's bar's box and the client
-// area's size. The groups' boxes themselves, some sixty reads of layout, follow the page's size
-// (layOutPage places the panels anew) and these: they are read again only when one changed,
-// not in every frame a followed particle's record is shown.
-function obstacleCauses() {
-  const groups = [...clientArea.querySelectorAll(".group")]
-      .map((group) => [group.id, group.hidden, group.className]);
-  const bar = paceBar.getBoundingClientRect();
-  return JSON.stringify([titlePlace(), groups, bar.left, bar.top, bar.right, bar.bottom,
-                         clientArea.clientWidth, clientArea.clientHeight,
-                         ScenePanels.map(({panel}) => panel.hidden)]);
-}
-
-// The title moves with the scene's size, projection and viewpoint, each of which draws a frame;
-// a group is shown or hidden with the example a frame draws (the fireworks' panel); the pace's
-// bar may move to a row of its own below the menu's row, or back.
+// The panels are placed again where an obstacle moved: read when something that can move one
+// changed, never in a frame where nothing did, so that a frame that only writes a followed
+// particle's numbers reads no layout. The title moves with the scene's size, projection and
+// viewpoint, each of which draws a frame: its box in the scene's pixels is compared after each.
+// The pace's bar changes its size with a caption ("Weiter" is shorter than "Anhalten", the
+// registry's button comes and goes with the flame) and may then move between the menu's row and
+// a row of its own below it: watched after each layout. The page's size lays everything out
+// anew (layOutPage), and no group is shown or hidden while a panel stands open: a new example
+// lets go of the followed particle and closes the registry.
 let placedFor = "";
-let causesFor = "";
-onFrame(() => {
+function placeWhereObstaclesMoved() {
   if (embedded || isNarrow() || ScenePanels.every(({panel}) => panel.hidden)) {
     placedFor = "";
-    causesFor = "";
     return;
   }
-  const causes = obstacleCauses();
-  if (causes === causesFor)
-    return;
-  causesFor = causes;
   const key = JSON.stringify([sceneObstacles(), clientArea.clientWidth, clientArea.clientHeight,
                               ScenePanels.map(({panel}) => panel.hidden)]);
   if (key !== placedFor) {
     placedFor = key;
     placeScenePanels();
+  }
+}
+
+new ResizeObserver(placeWhereObstaclesMoved).observe(paceBar);
+
+let titleFor = "";
+onFrame(() => {
+  const title = withBuffer(4 * 4, (address) =>
+    program.api.titleBox(address) ? int32sAt(address, 4).join() : "");
+  const titleKey = `${title}/${canvas.width}x${canvas.height}`;
+  if (titleKey !== titleFor) {
+    titleFor = titleKey;
+    placeWhereObstaclesMoved();
   }
 });
 

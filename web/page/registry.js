@@ -150,7 +150,8 @@ export function wireRegistry() {
       return;
     }
     const flameShown = program.api.activeExample() === FireExample;
-    toggle.hidden = !flameShown;
+    if (toggle.hidden === flameShown)
+      toggle.hidden = !flameShown;
     showPanel(flameShown && opened);
   });
 }
