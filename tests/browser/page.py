@@ -75,6 +75,11 @@ class PageSession:
         resize event and the scene's resize observer have run."""
         WebDriverWait(self.driver, READY_TIMEOUT).until(lambda driver: driver.execute_script(
             "return innerWidth === arguments[0] && innerHeight === arguments[1]", width, height))
+        self.after_two_frames()
+
+    def after_two_frames(self):
+        """Waits until the page has rendered twice: what a change asked of layout, and the
+        observers that follow it, is done."""
         self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "requestAnimationFrame(() => requestAnimationFrame(() => done()));")

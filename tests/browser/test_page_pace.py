@@ -482,11 +482,6 @@ class Pace(SessionTestCase):
             "return document.getElementById('PaceBar').getBoundingClientRect().bottom >"
             " document.getElementById('scene').getBoundingClientRect().top")
 
-    def after_two_frames(self):
-        self.session.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
-
     def test_record_panel_follows_the_pace_bar_between_rows(self):
         """At a width where the running bar ("Anhalten") hangs below the menu, over the scene's
         top right, and the paused one ("Weiter", shorter) fits in the menu's row: pausing leaves
@@ -508,12 +503,12 @@ class Pace(SessionTestCase):
         else:
             self.fail("the paused bar fits in the menu's row at no width the running one does not")
         self.session.click("#PauseButton")
-        self.after_two_frames()
+        self.session.after_two_frames()
         panels = ["FollowPanel"]
         running = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, panels)
         self.assert_panels_clear(running, None)
         self.session.click("#PauseButton")
-        self.after_two_frames()
+        self.session.after_two_frames()
         paused = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, panels)
         self.assertFalse(self.bar_hangs_below_the_menu())
         self.assert_panels_clear(paused, None)
@@ -521,7 +516,7 @@ class Pace(SessionTestCase):
                         running["panels"]["FollowPanel"]["box"][1],
                         f"the record stayed below the room the bar left: {paused}")
         self.session.click("#PauseButton")
-        self.after_two_frames()
+        self.session.after_two_frames()
         self.assertTrue(self.bar_hangs_below_the_menu())
         self.assert_panels_clear(self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, panels),
                                  None)

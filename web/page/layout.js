@@ -80,11 +80,16 @@ function placePaceBar(inMenuRow) {
   }
 }
 
-// The title's letters as the scene draws them now, in CSS px of the client area (the scene
-// fills it on a wide page), or null where none is drawn.
-function titlePlace() {
-  const box = withBuffer(4 * 4, (address) =>
+// The title's letters as the scene draws them now: [left, top, width, height] in the scene's
+// device pixels, or null where none is drawn.
+function titleBoxPixels() {
+  return withBuffer(4 * 4, (address) =>
     program.api.titleBox(address) ? int32sAt(address, 4) : null);
+}
+
+// The same in CSS px of the client area (the scene fills it on a wide page).
+function titlePlace() {
+  const box = titleBoxPixels();
   if (box === null || canvas.width === 0)
     return null;
   const scale = canvas.clientWidth / canvas.width;
@@ -299,9 +304,7 @@ new ResizeObserver(placeWhereObstaclesMoved).observe(paceBar);
 
 let titleFor = "";
 onFrame(() => {
-  const title = withBuffer(4 * 4, (address) =>
-    program.api.titleBox(address) ? int32sAt(address, 4).join() : "");
-  const titleKey = `${title}/${canvas.width}x${canvas.height}`;
+  const titleKey = `${titleBoxPixels()}/${canvas.width}x${canvas.height}`;
   if (titleKey !== titleFor) {
     titleFor = titleKey;
     placeWhereObstaclesMoved();
