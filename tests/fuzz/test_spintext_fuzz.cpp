@@ -318,4 +318,4 @@ void TSpinTextFuzz::randomTextsAgree()
 void TSpinTextFuzz::cleanupTestCase() { qInfo("%lld texts read by both", TextsTried); }
 
 QTEST_APPLESS_MAIN(TSpinTextFuzz)
-#include "tst_spintext_fuzz.moc"
+#include "test_spintext_fuzz.moc"

@@ -765,4 +765,4 @@ void TGLToolsTest::drawAxesDrawsSolidLinesOfTheGivenWidth()
 }
 
 QTEST_MAIN(TGLToolsTest)
-#include "tst_gltools.moc"
+#include "test_gltools.moc"

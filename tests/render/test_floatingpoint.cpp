@@ -66,4 +66,4 @@ void TFloatingPointTest::masksEveryExceptionFromAnyStartingState()
 }
 
 QTEST_APPLESS_MAIN(TFloatingPointTest)
-#include "tst_floatingpoint.moc"
+#include "test_floatingpoint.moc"

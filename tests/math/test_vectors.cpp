@@ -290,4 +290,4 @@ void TestVectors::rotateKeepsSinglePrecision()
 }
 
 QTEST_APPLESS_MAIN(TestVectors)
-#include "tst_vectors.moc"
+#include "test_vectors.moc"

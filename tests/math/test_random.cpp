@@ -270,4 +270,4 @@ void TestRandom::injectedSourceSurvivesReseeding()
 }
 
 QTEST_APPLESS_MAIN(TestRandom)
-#include "tst_random.moc"
+#include "test_random.moc"

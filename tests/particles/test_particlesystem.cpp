@@ -365,4 +365,4 @@ void TestParticleSystem::keptBlocksLiveAsLongAsTheSystem()
 }
 
 QTEST_APPLESS_MAIN(TestParticleSystem)
-#include "tst_particlesystem.moc"
+#include "test_particlesystem.moc"

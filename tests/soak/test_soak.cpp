@@ -251,4 +251,4 @@ void TSoakTest::dayOfTicksStaysFiniteWithoutGrowth()
 }
 
 QTEST_APPLESS_MAIN(TSoakTest)
-#include "tst_soak.moc"
+#include "test_soak.moc"

@@ -436,4 +436,4 @@ void TestFireParticle::warmUpWithTheFlameValues()
 }
 
 QTEST_APPLESS_MAIN(TestFireParticle)
-#include "tst_fireparticle.moc"
+#include "test_fireparticle.moc"

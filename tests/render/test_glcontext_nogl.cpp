@@ -55,4 +55,4 @@ void TGLContextNoGLTest::reportsWhyNoContextCanBeMade()
 }
 
 QTEST_MAIN(TGLContextNoGLTest)
-#include "tst_glcontext_nogl.moc"
+#include "test_glcontext_nogl.moc"

@@ -649,4 +649,4 @@ void TestFireRender::framesAllocateNothing()
 }
 
 QTEST_MAIN(TestFireRender)
-#include "tst_firerender.moc"
+#include "test_firerender.moc"

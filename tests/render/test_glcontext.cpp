@@ -95,4 +95,4 @@ void TGLContextTest::deletingAnotherContextKeepsTheCurrentOne()
 }
 
 QTEST_MAIN(TGLContextTest)
-#include "tst_glcontext.moc"
+#include "test_glcontext.moc"
