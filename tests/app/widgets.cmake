@@ -1,5 +1,4 @@
 # Window, controls and handlers: the real widgets, under Xvfb where there is no display.
-funk_add_test(test_layout SOURCES test_layout.cpp LIBS funk_app)
 funk_add_test(test_spinedit SOURCES test_spinedit.cpp AppTestMain.h LIBS funk_app)
 funk_add_test(test_radiogroup SOURCES test_radiogroup.cpp AppTestMain.h LIBS funk_app)
 funk_add_test(test_application SOURCES test_application.cpp AppTestMain.h LIBS funk_app)

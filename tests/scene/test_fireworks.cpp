@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "scene/Fireworks.h"
-#include "tests/app/ExampleProbes.h"
+#include "tests/scene/ExampleProbes.h"
 
 Q_DECLARE_METATYPE(TColourScheme)
 Q_DECLARE_METATYPE(TColour3f)

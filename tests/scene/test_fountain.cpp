@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "scene/Fountain.h"
-#include "tests/app/ExampleProbes.h"
+#include "tests/scene/ExampleProbes.h"
 
 Q_DECLARE_METATYPE(TVector4)
 

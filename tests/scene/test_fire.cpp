@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "scene/Fire.h"
-#include "tests/app/ExampleProbes.h"
+#include "tests/scene/ExampleProbes.h"
 
 namespace {
 
