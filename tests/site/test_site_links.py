@@ -1,6 +1,6 @@
 """The site's link check, on a small tree of its own: the hook that publishes the source files a
-page links (scripts/site/source_pages.py) makes every kind of link work in the site, and a strict
-build fails, naming the link, for every kind of link that leads nowhere.
+page links (docs/guide-hooks/source_pages.py) makes every kind of link work in the site, and a
+strict build fails, naming the link, for every kind of link that leads nowhere.
 
     /usr/bin/python3 tests/site/test_site_links.py SOURCE_TREE
 """
@@ -72,9 +72,9 @@ def make_tree(root, page, readme=None, built_page=True):
         docs_dir: docs/guide
         use_directory_urls: false
         hooks:
-          - {TREE / "scripts/site/browser_edition.py"}
-          - {TREE / "scripts/site/source_pages.py"}
-          - {TREE / "scripts/site/search_scope.py"}
+          - {TREE / "docs/guide-hooks/browser_edition.py"}
+          - {TREE / "docs/guide-hooks/source_pages.py"}
+          - {TREE / "docs/guide-hooks/search_scope.py"}
         """))
 
 
