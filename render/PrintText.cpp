@@ -44,14 +44,33 @@ bool FitsViewport(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei l
             ink->Right <= viewport[0] + viewport[2] && ink->Top <= viewport[1] + viewport[3]);
 }
 
-// False under any state in which a bitmap and a textured quad could differ.
+// False under any state in which a bitmap and a textured quad could differ. The program's own
+// frames set none of it: their texts are drawn in the render mode, with every capability below
+// off and the texture matrix and depth range at their defaults. The queries are what lets
+// PrintText stand in for the font's lists under whatever state its caller left (the tests draw
+// texts under a moved texture matrix and a narrowed depth range), and not only under the state
+// today's frames happen to have.
 bool QuadsMatchBitmaps()
 {
-    // Feedback and selection report a bitmap as such, not as polygons.
+    // Feedback and selection report primitives instead of drawing them, a bitmap as a bitmap
+    // and a quad as a polygon: a frame read back through feedback must hold its texts as the
+    // lists give them.
     GLint renderMode = GL_RENDER;
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
     if (renderMode != GL_RENDER)
         return false;
+    // Each of these treats a bitmap's fragments otherwise than the quads' would be treated:
+    // - a texture the caller enabled, of any target, textures a bitmap at the raster position's
+    //   coordinates, where the quads show the atlas (or, under a 3D or cube map, which outranks
+    //   it, the caller's texture);
+    // - the caller's alpha test judges a bitmap by the raster colour's alpha, while the quads
+    //   put their own test in its place;
+    // - fog shades a bitmap by the raster position's distance in the caller's view, a quad by
+    //   its corners' distance under the quads' own identity matrices;
+    // - polygon stipple masks, polygon offset moves and polygon smoothing softens a quad's
+    //   fragments, and no bitmap's.
+    // The quads also switch 2D texturing and the alpha test off when done, which gives the
+    // caller back its state only because both were off.
     static constexpr GLenum bitmapOnly[] = {
         GL_TEXTURE_1D,       GL_TEXTURE_2D,          GL_TEXTURE_3D,
         GL_TEXTURE_CUBE_MAP, GL_ALPHA_TEST,          GL_FOG,
@@ -59,6 +78,7 @@ bool QuadsMatchBitmaps()
     for (const GLenum capability : bitmapOnly)
         if (glIsEnabled(capability))
             return false;
+    // Drawn as outlines or corner points, the quads would not fill the glyphs' pixels.
     GLint polygonMode[2] = {};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
     if (polygonMode[0] != GL_FILL || polygonMode[1] != GL_FILL)
