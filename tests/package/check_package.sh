@@ -8,7 +8,7 @@
 source "$(dirname "$0")/../program/lib.sh"
 source "$(dirname "$0")/../install/layout.sh"
 source_dir=$1 package_build=$2 version=$3
-TEST_NAME=package_deb
+TEST_NAME=test_package_deb
 unpacked=$(dirname "$(dirname "$(dirname "$PROGRAM")")")
 [[ "$PROGRAM" == "$unpacked/usr/bin/funkenreigen" ]] || fail "$PROGRAM is not .../usr/bin/funkenreigen"
 
