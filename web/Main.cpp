@@ -19,6 +19,7 @@
 #include "particles/FireRegistry.h"
 #include "render/FloatingPoint.h"
 #include "render/GLTools.h"
+#include "render/web/PageFonts.h"
 #include "scene/ColourSchemes.h"
 #include "scene/Fire.h"
 #include "scene/FollowParticle.h"
@@ -31,7 +32,6 @@
 #include "scene/SpinText.h"
 #include "web/Address.h"
 #include "web/Json.h"
-#include "web/PageFonts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
     /usr/bin/python3 tests/browser/bench_gl_layer.py BUILD/tests
 
-BUILD/tests is web/gl/tests built with emcmake. Prints milliseconds per frame (median and the
+BUILD/tests is render/web/gl/tests built with emcmake. Prints milliseconds per frame (median and the
 10th/90th percentiles of 120 frames, each finished by a one-pixel read) and draws per frame.
 """
 

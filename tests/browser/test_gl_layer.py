@@ -3,7 +3,7 @@
 
     /usr/bin/python3 tests/browser/test_gl_layer.py BUILD/tests
 
-BUILD/tests is the folder of the built probe page (web/gl/tests: index.html,
+BUILD/tests is the folder of the built probe page (render/web/gl/tests: index.html,
 gl_layer_probe.js and .wasm). The page drives the layer through the GL calls the shared drawing
 code makes and reports what it saw; the expectations here come from GL's own formulas, worked
 out independently of the layer: lighting, matrices, raster positions, wide lines, culling, the
@@ -30,7 +30,7 @@ results = None
 def setUpModule():
     global results
     if not PAGE_DIR or not os.path.isfile(os.path.join(PAGE_DIR, "gl_layer_probe.js")):
-        raise RuntimeError(f"no built probe page in {PAGE_DIR!r}: build web/gl with emcmake first")
+        raise RuntimeError(f"no built probe page in {PAGE_DIR!r}: build render/web/gl with emcmake first")
     with serve(PAGE_DIR) as base_url, chromium(width=300, height=200) as driver:
         driver.get(base_url + "index.html")
         deadline = time.monotonic() + 60

@@ -3,7 +3,7 @@
 // everywhere but a text running over the viewport's edge. There the quads are drawn all the
 // same and cut at the edge, as the window cuts a bitmap.
 
-#include "web/PageFonts.h"
+#include "render/web/PageFonts.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 
 #include "render/GLTools.h"
 #include "render/GlyphBatch.h"
-#include "web/StoredGlyphs.h"
+#include "render/web/StoredGlyphs.h"
 
 namespace {
 
