@@ -24,6 +24,7 @@
 #include "scene/Fire.h"
 #include "scene/FollowParticle.h"
 #include "scene/FrameRoad.h"
+#include "scene/JsonWriter.h"
 #include "scene/Layout.h"
 #include "scene/PanelControls.h"
 #include "scene/ParticleRecordText.h"
@@ -31,7 +32,6 @@
 #include "scene/SceneControls.h"
 #include "scene/SpinText.h"
 #include "web/Address.h"
-#include "web/Json.h"
 
 namespace {
 
