@@ -276,16 +276,27 @@ EMSCRIPTEN_KEEPALIVE void FunkUnfollow()
 EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
 {
     static std::string answer;
+    TJsonWriter json(ParticleRecordSpacing);
     if (!Page || !Page->Followed) {
-        answer = "null";
-        return answer.c_str();
+        json.Null();
+    } else {
+        const TPageScene& page = *Page;
+        json.BeginObject();
+        json.Key("slot").Integer(page.Followed->Slot());
+        json.Key("tick").Integer(page.TicksRun);
+        json.Key("reborn");
+        if (page.FollowedRebornAt)
+            json.Integer(*page.FollowedRebornAt);
+        else
+            json.Null();
+        json.Key("record");
+        if (page.FollowedRecord)
+            WriteParticleRecord(json, *page.FollowedRecord);
+        else
+            json.Null();
+        json.EndObject();
     }
-    const TPageScene& page = *Page;
-    answer = R"({"slot": )" + std::to_string(page.Followed->Slot()) + R"(, "tick": )" +
-             std::to_string(page.TicksRun) + R"(, "reborn": )" +
-             (page.FollowedRebornAt ? std::to_string(*page.FollowedRebornAt) : "null") +
-             R"(, "record": )" +
-             (page.FollowedRecord ? ParticleRecordJson(*page.FollowedRecord) : "null") + "}";
+    answer = json.Text();
     return answer.c_str();
 }
 
