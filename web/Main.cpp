@@ -31,6 +31,7 @@
 #include "scene/ParticleView.h"
 #include "scene/SceneControls.h"
 #include "scene/SpinText.h"
+#include "scene/TextEncoding.h"
 #include "web/Address.h"
 
 namespace {
@@ -103,23 +104,6 @@ void DrawFrame(TPageScene& page, TFrameMotion motion)
     if (panel != TFireworksPanel::Unchanged)
         page.FireworksPanelShown = panel == TFireworksPanel::Shown;
     FlushGL();
-}
-
-// The program's texts are Latin-1, as its fonts are; the page reads UTF-8.
-std::string Latin1ToUtf8(std::string_view text)
-{
-    std::string utf8;
-    utf8.reserve(text.size() * 2);
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (code >> 6));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return utf8;
 }
 
 // Follows slot of the example shown from now on, observed at once so that its record and the

@@ -1,5 +1,5 @@
 // What the program hands outside C++ as text: JSON from the one writer, with its separators,
-// nesting and numbers.
+// nesting and numbers, and the program's Latin-1 texts as UTF-8.
 
 #include <QTest>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scene/JsonWriter.h"
+#include "scene/TextEncoding.h"
 
 Q_DECLARE_METATYPE(TJsonWriter::TSpacing)
 
@@ -86,6 +87,23 @@ private slots:
             .Integer(std::numeric_limits<std::int32_t>::max())
             .EndArray();
         QCOMPARE(Text(writer.Text()), QStringLiteral("[-9223372036854775808,2147483647]"));
+    }
+
+    void convertsLatin1ToUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("latin1");
+        QTest::newRow("ASCII") << QByteArray("Kein Zahlenwert");
+        QTest::newRow("letters of the program's words") << QByteArray("Au\337erhalb, Zur\374ck");
+        QTest::newRow("the first and last codes above ASCII") << QByteArray("\x7F\x80\xBF\xC0\xFF");
+        QTest::newRow("nothing") << QByteArray();
+    }
+
+    void convertsLatin1ToUtf8()
+    {
+        QFETCH(QByteArray, latin1);
+        const std::string utf8 = Latin1ToUtf8(latin1.toStdString());
+        QCOMPARE(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                 QString::fromLatin1(latin1));
     }
 };
 
