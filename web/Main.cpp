@@ -437,16 +437,23 @@ EMSCRIPTEN_KEEPALIVE std::uintptr_t FunkReadFrame()
     return reinterpret_cast<std::uintptr_t>(page.Frame.data());
 }
 
-// The flame's registry as it holds it, one parameter a line in its own order: name, a tab, the
-// value as SetFireParameter reads it back ("3", "-3, 0.5, -3"). Valid until the next call.
+// The flame's registry as it holds it, one parameter a pair in its own order, JSON:
+//   [["PLife","3"],["MinSpeeds","-3, 0.5, -3"],...]
+// name as registered, value as SetFireParameter reads it back; [] without a flame.
 EMSCRIPTEN_KEEPALIVE const char* FunkFireRegistry()
 {
     static std::string answer;
-    answer.clear();
+    TJsonWriter json;
+    json.BeginArray();
     if (Page && Page->FireSystem) {
         for (const TRegistryEntry& entry : ListFireRegistry(*Page->FireSystem))
-            answer += entry.Name + '\t' + entry.Value + '\n';
+            json.BeginArray()
+                .String(Latin1ToUtf8(entry.Name))
+                .String(Latin1ToUtf8(entry.Value))
+                .EndArray();
     }
+    json.EndArray();
+    answer = json.Text();
     return answer.c_str();
 }
 
