@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <GLLayer.h>
@@ -104,6 +105,16 @@ void DrawFrame(TPageScene& page, TFrameMotion motion)
     if (panel != TFireworksPanel::Unchanged)
         page.FireworksPanelShown = panel == TFireworksPanel::Shown;
     FlushGL();
+}
+
+// The text an export answers with, in one buffer for all of them: valid until the next export
+// that returns text. The page's calls (cwrap's "string") copy it into a JavaScript string as
+// they return. FunkPanelControls alone answers from text of its own, which never changes.
+const char* Answer(std::string text)
+{
+    static std::string answer;
+    answer = std::move(text);
+    return answer.c_str();
 }
 
 // Follows slot of the example shown from now on, observed at once so that its record and the
@@ -253,13 +264,12 @@ EMSCRIPTEN_KEEPALIVE void FunkUnfollow()
         Unfollow(*Page);
 }
 
-// The followed particle as the record panel shows it, JSON valid until the next call: null
-// while nothing is followed, else
+// The followed particle as the record panel shows it, JSON (an Answer): null while nothing is
+// followed, else
 //   {"slot": 17, "tick": 42, "reborn": 40 or null, "record": ParticleRecordJson's or null}
 // tick: the ticks run so far; reborn: the latest tick its slot was born again in.
 EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
 {
-    static std::string answer;
     TJsonWriter json(ParticleRecordSpacing);
     if (!Page || !Page->Followed) {
         json.Null();
@@ -280,8 +290,7 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
             json.Null();
         json.EndObject();
     }
-    answer = json.Text();
-    return answer.c_str();
+    return Answer(json.Text());
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkMotionChoice(int index)
@@ -437,12 +446,11 @@ EMSCRIPTEN_KEEPALIVE std::uintptr_t FunkReadFrame()
     return reinterpret_cast<std::uintptr_t>(page.Frame.data());
 }
 
-// The flame's registry as it holds it, one parameter a pair in its own order, JSON:
+// The flame's registry as it holds it, one parameter a pair in its own order, JSON (an Answer):
 //   [["PLife","3"],["MinSpeeds","-3, 0.5, -3"],...]
 // name as registered, value as SetFireParameter reads it back; [] without a flame.
 EMSCRIPTEN_KEEPALIVE const char* FunkFireRegistry()
 {
-    static std::string answer;
     TJsonWriter json;
     json.BeginArray();
     if (Page && Page->FireSystem) {
@@ -453,22 +461,17 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFireRegistry()
                 .EndArray();
     }
     json.EndArray();
-    answer = json.Text();
-    return answer.c_str();
+    return Answer(json.Text());
 }
 
-// Writes one of the flame's parameters by name, as the registry's own write does: empty when
-// taken, else the refusal in UTF-8 (and nothing changed). Valid until the next call.
+// Writes one of the flame's parameters by name, as the registry's own write does. The Answer is
+// empty when taken, else the refusal in UTF-8 (and nothing changed).
 EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const char* text)
 {
-    static std::string answer;
-    answer.clear();
     if (!Page || !Page->FireSystem || !name || !text)
-        return answer.c_str();
+        return Answer({});
     const std::optional<std::string> refusal = SetFireParameter(*Page->FireSystem, name, text);
-    if (refusal)
-        answer = Latin1ToUtf8(*refusal);
-    return answer.c_str();
+    return Answer(refusal ? Latin1ToUtf8(*refusal) : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
@@ -480,7 +483,7 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 // The inputs the page's address gives, read by the table the picture tool reads its options by:
 // ?example=fountain:30&value1=30 is --example fountain:30 --value1 30. query is the address's
 // search part without the '?', as location.search has it (still percent-encoded; '+' is a
-// space). The answer is JSON, valid until the next call:
+// space). The Answer is JSON:
 //   {"refusal": "--speed 'x' is not a whole number from -2147483648 to 2147483647"}
 // in the tool's words, or the inputs given, each under its name, those not given left out:
 //   {"inputs": {
@@ -502,9 +505,7 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 //     "paused": true}}
 EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
 {
-    static std::string answer;
-    answer = AddressAnswer(query ? query : "");
-    return answer.c_str();
+    return Answer(AddressAnswer(query ? query : ""));
 }
 
 }  // extern "C"

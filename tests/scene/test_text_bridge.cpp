@@ -31,9 +31,9 @@ private slots:
         QTest::newRow("compact")
             << TJsonWriter::TSpacing::Compact
             << R"({"a":1,"b":[true,null,"x"],"c":{},"d":[[],{"e":-2},[false]],"tab\u0009":"v"})";
-        QTest::newRow("spaced")
-            << TJsonWriter::TSpacing::Spaced
-            << R"({"a": 1, "b": [true, null, "x"], "c": {}, "d": [[], {"e": -2}, [false]], "tab\u0009": "v"})";
+        QTest::newRow("spaced") << TJsonWriter::TSpacing::Spaced
+                                << R"({"a": 1, "b": [true, null, "x"], "c": {}, )"
+                                   R"("d": [[], {"e": -2}, [false]], "tab\u0009": "v"})";
     }
 
     void separatesMembersAndItems()
