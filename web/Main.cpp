@@ -107,6 +107,21 @@ void DrawFrame(TPageScene& page, TFrameMotion motion)
     FlushGL();
 }
 
+// The scene's two fonts, from the glyphs stored for the ratio; refilled in place for another.
+void RemakePageFonts(const TSceneFonts& fonts, double pixelRatio)
+{
+    BuildStoredFont(fonts.Small, SmallFontSize, pixelRatio);
+    BuildStoredFont(fonts.Large, LargeFontSize, pixelRatio);
+}
+
+TSceneFonts MakePageFonts(double pixelRatio)
+{
+    DrawFontListsFromGlyphs();
+    const TSceneFonts fonts{glGenLists(FontListCount), glGenLists(FontListCount)};
+    RemakePageFonts(fonts, pixelRatio);
+    return fonts;
+}
+
 // The text an export answers with, in one buffer for all of them: valid until the next export
 // that returns text. The page's calls (cwrap's "string") copy it into a JavaScript string as
 // they return. FunkPanelControls alone answers from text of its own, which never changes.
