@@ -44,33 +44,27 @@ TJsonWriter& TJsonWriter::AfterValue(std::string_view text)
     return *this;
 }
 
-TJsonWriter& TJsonWriter::BeginObject()
+TJsonWriter& TJsonWriter::Open(char bracket)
 {
     BeforeValue();
-    Json += '{';
+    Json += bracket;
     return *this;
 }
 
-TJsonWriter& TJsonWriter::EndObject()
+TJsonWriter& TJsonWriter::Close(char bracket)
 {
-    Json += '}';
+    Json += bracket;
     ValueEnds = true;
     return *this;
 }
 
-TJsonWriter& TJsonWriter::BeginArray()
-{
-    BeforeValue();
-    Json += '[';
-    return *this;
-}
+TJsonWriter& TJsonWriter::BeginObject() { return Open('{'); }
 
-TJsonWriter& TJsonWriter::EndArray()
-{
-    Json += ']';
-    ValueEnds = true;
-    return *this;
-}
+TJsonWriter& TJsonWriter::EndObject() { return Close('}'); }
+
+TJsonWriter& TJsonWriter::BeginArray() { return Open('['); }
+
+TJsonWriter& TJsonWriter::EndArray() { return Close(']'); }
 
 TJsonWriter& TJsonWriter::Key(std::string_view name)
 {

@@ -38,6 +38,8 @@ public:
 
 private:
     void BeforeValue();
+    TJsonWriter& Open(char bracket);
+    TJsonWriter& Close(char bracket);
     TJsonWriter& AfterValue(std::string_view text);
 
     std::string Json;
