@@ -1,110 +1,85 @@
 #include "scene/ParticleRecordText.h"
 
-#include <cmath>
-#include <cstdio>
 #include <initializer_list>
 
 namespace {
 
-class TJsonObject {
+// The members of one record after its kind.
+class TRecordWriter {
 public:
-    explicit TJsonObject(const char* kind)
-        : Text(std::string(R"({"kind": ")") + kind + '"')
+    TRecordWriter(TJsonWriter& json, const char* kind)
+        : Json(json)
     {
+        Json.BeginObject().Key("kind").String(kind);
     }
+    TRecordWriter(const TRecordWriter&) = delete;
+    TRecordWriter& operator=(const TRecordWriter&) = delete;
+    ~TRecordWriter() { Json.EndObject(); }
 
-    void Number(const char* name, double value)
-    {
-        Name(name);
-        Append(value);
-    }
+    void Number(const char* name, double value) { Json.Key(name).Number(value); }
 
     void Numbers(const char* name, std::initializer_list<double> values)
     {
-        Name(name);
-        Text += '[';
-        const char* separator = "";
-        for (const double value : values) {
-            Text += separator;
-            Append(value);
-            separator = ", ";
-        }
-        Text += ']';
+        Json.Key(name).BeginArray();
+        for (const double value : values)
+            Json.Number(value);
+        Json.EndArray();
     }
 
-    void Flag(const char* name, bool value)
-    {
-        Name(name);
-        Text += value ? "true" : "false";
-    }
-
-    std::string Close() { return Text + '}'; }
+    void Flag(const char* name, bool value) { Json.Key(name).Bool(value); }
 
 private:
-    void Name(const char* name)
-    {
-        Text += R"(, ")";
-        Text += name;
-        Text += R"(": )";
-    }
-
-    void Append(double value)
-    {
-        if (!std::isfinite(value)) {
-            Text += "null";
-            return;
-        }
-        char digits[32];
-        std::snprintf(digits, sizeof digits, "%.9g", value);
-        Text += digits;
-    }
-
-    std::string Text;
+    TJsonWriter& Json;
 };
 
-std::string Json(const TFountainRecord& point)
+void Write(TJsonWriter& json, const TFountainRecord& point)
 {
-    TJsonObject object("fountain");
-    object.Numbers("Position", {point.Position.x, point.Position.y, point.Position.z});
-    object.Numbers("Velocity", {point.Velocity.x, point.Velocity.y, point.Velocity.z});
-    object.Number("TicksSinceBirth", point.TicksSinceBirth);
-    return object.Close();
+    TRecordWriter record(json, "fountain");
+    record.Numbers("Position", {point.Position.x, point.Position.y, point.Position.z});
+    record.Numbers("Velocity", {point.Velocity.x, point.Velocity.y, point.Velocity.z});
+    record.Number("TicksSinceBirth", point.TicksSinceBirth);
 }
 
-std::string Json(const TDiscRecord& disc)
+void Write(TJsonWriter& json, const TDiscRecord& disc)
 {
-    TJsonObject object("disc");
-    object.Numbers("Position", {disc.Position.x, disc.Position.y, disc.Position.z});
-    object.Numbers("Origin", {disc.Origin.x, disc.Origin.y, disc.Origin.z});
-    object.Numbers("Velocity", {disc.Velocity.x, disc.Velocity.y, disc.Velocity.z});
-    object.Number("Life", disc.Life);
-    object.Number("TotalLife", disc.TotalLife);
-    object.Number("Size", disc.Size);
+    TRecordWriter record(json, "disc");
+    record.Numbers("Position", {disc.Position.x, disc.Position.y, disc.Position.z});
+    record.Numbers("Origin", {disc.Origin.x, disc.Origin.y, disc.Origin.z});
+    record.Numbers("Velocity", {disc.Velocity.x, disc.Velocity.y, disc.Velocity.z});
+    record.Number("Life", disc.Life);
+    record.Number("TotalLife", disc.TotalLife);
+    record.Number("Size", disc.Size);
     const TRgba& centre = disc.Colours.Centre;
     const TRgba& rim = disc.Colours.Rim;
-    object.Numbers("Centre", {centre.r, centre.g, centre.b, centre.a});
-    object.Numbers("Rim", {rim.r, rim.g, rim.b, rim.a});
-    return object.Close();
+    record.Numbers("Centre", {centre.r, centre.g, centre.b, centre.a});
+    record.Numbers("Rim", {rim.r, rim.g, rim.b, rim.a});
 }
 
-std::string Json(const TSparkRecord& record)
+void Write(TJsonWriter& json, const TSparkRecord& sparkRecord)
 {
-    const TSpark& spark = record.Spark;
-    TJsonObject object("spark");
-    object.Flag("Alive", spark.Alive);
-    object.Number("StartX", spark.StartX);
-    object.Number("StartY", spark.StartY);
-    object.Number("TargetX", spark.TargetX);
-    object.Number("TargetY", spark.TargetY);
-    object.Number("Step", spark.Step);
-    object.Number("StepCount", spark.StepCount);
-    object.Numbers("Colour", {record.Colour.r, record.Colour.g, record.Colour.b});
-    return object.Close();
+    const TSpark& spark = sparkRecord.Spark;
+    TRecordWriter record(json, "spark");
+    record.Flag("Alive", spark.Alive);
+    record.Number("StartX", spark.StartX);
+    record.Number("StartY", spark.StartY);
+    record.Number("TargetX", spark.TargetX);
+    record.Number("TargetY", spark.TargetY);
+    record.Number("Step", spark.Step);
+    record.Number("StepCount", spark.StepCount);
+    const TColour3f& colour = sparkRecord.Colour;
+    record.Numbers("Colour", {colour.r, colour.g, colour.b});
 }
 
 }  // namespace
 
+void WriteParticleRecord(TJsonWriter& json, const TParticleRecord& record)
+{
+    std::visit([&json](const auto& particle) { Write(json, particle); }, record);
+}
+
 std::string ParticleRecordJson(const TParticleRecord& record)
 {
-    return std::visit([](const auto& particle) { return Json(particle); }, record);
+    TJsonWriter json(ParticleRecordSpacing);
+    WriteParticleRecord(json, record);
+    return json.Text();
 }

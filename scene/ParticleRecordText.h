@@ -8,6 +8,11 @@
 #include <string>
 
 #include "scene/FollowParticle.h"
+#include "scene/JsonWriter.h"
+
+// Spaced: the records are read by people too, in the record tool's output a failing browser
+// test logs.
+inline constexpr TJsonWriter::TSpacing ParticleRecordSpacing = TJsonWriter::TSpacing::Spaced;
 
 // {"kind": "fountain", "Position": [x, y, z], "Velocity": [x, y, z], "TicksSinceBirth": n}
 // {"kind": "disc", "Position": [x, y, z] (from Origin), "Origin": [...], "Velocity": [...],
@@ -16,3 +21,5 @@
 //  "Step": f, "StepCount": f, "Colour": [r, g, b]}
 // A number that is not finite is written as null.
 std::string ParticleRecordJson(const TParticleRecord& record);
+// The same, as the next value of what json writes.
+void WriteParticleRecord(TJsonWriter& json, const TParticleRecord& record);

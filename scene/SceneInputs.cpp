@@ -11,6 +11,7 @@
 #include "scene/Fireworks.h"
 #include "scene/Fountain.h"
 #include "scene/SceneControls.h"
+#include "scene/TextEncoding.h"
 
 namespace {
 
@@ -220,22 +221,6 @@ std::optional<std::string> ReadFollow(std::string_view value, TSceneInputs& inpu
     return std::nullopt;
 }
 
-// The registry's words are Latin-1, as the program's texts are; the inputs' refusals are UTF-8.
-std::string Latin1AsUtf8(std::string_view text)
-{
-    std::string utf8;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (byte >> 6));
-            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 std::string FireParameterNames()
 {
     TWords names;
@@ -254,7 +239,7 @@ std::optional<std::string> ReadRegistryValue(std::string_view value, TSceneInput
     const std::string_view name = value.substr(0, equals);
     const std::string_view number = value.substr(equals + 1);
     if (const auto refusal = CheckFireParameter(name, number))
-        return "--registry " + Quoted(value) + ": " + Latin1AsUtf8(*refusal);
+        return "--registry " + Quoted(value) + ": " + Latin1ToUtf8(*refusal);
     const std::string registered(FindFireParameter(name)->Name);
     // Two values for one name: the later would silently win, as for any input given twice.
     if (std::any_of(inputs.Registry.begin(), inputs.Registry.end(),

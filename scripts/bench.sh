@@ -40,7 +40,7 @@ fi
 if [[ "${1:-}" == --web ]]; then
   /usr/bin/python3 bench/web/bench_web.py build-web/site --desktop-bench "$bench" "${@:2}"
   echo
-  /usr/bin/python3 tests/browser/bench_gl_layer.py build-web/web/gl/tests
+  /usr/bin/python3 tests/render/web/bench_gl_layer.py build-web/tests/render/web
   exit 0
 fi
 

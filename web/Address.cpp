@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "web/Json.h"
+#include "scene/JsonWriter.h"
 
 namespace {
 
@@ -114,29 +114,28 @@ std::vector<TParameter> SplitQuery(std::string_view query)
 
 // The inputs given, by their names; those not given are left out, so that the page leaves them
 // as they are.
-std::string InputsJson(const TSceneInputs& inputs)
+void WriteInputs(TJsonWriter& json, const TSceneInputs& inputs)
 {
-    std::vector<std::string> members;
-    const auto add = [&](std::string_view name, const std::string& value) {
-        members.push_back(JsonString(name) + ":" + value);
-    };
     const auto number = [&](std::string_view name, const auto& value) {
         if (value)
-            add(name, std::to_string(*value));
+            json.Key(name).Integer(*value);
     };
     const auto truth = [&](std::string_view name, const std::optional<bool>& value) {
         if (value)
-            add(name, *value ? "true" : "false");
+            json.Key(name).Bool(*value);
     };
+    json.BeginObject();
     if (!inputs.Steps.empty()) {
         const TExampleStep& step = inputs.Steps.front();
-        add("example", "{\"name\":" + JsonString(ExampleName(step.Example)) +
-                           ",\"menu\":" + std::to_string(static_cast<int>(step.Example)) +
-                           ",\"ticks\":" + std::to_string(step.Ticks) + "}");
+        json.Key("example").BeginObject();
+        json.Key("name").String(ExampleName(step.Example));
+        json.Key("menu").Integer(static_cast<int>(step.Example));
+        json.Key("ticks").Integer(step.Ticks);
+        json.EndObject();
     }
     // A string: a JavaScript number holds whole numbers exactly only up to 2^53.
     if (inputs.Seed)
-        add("seed", JsonString(std::to_string(*inputs.Seed)));
+        json.Key("seed").String(std::to_string(*inputs.Seed));
     const TPanelInputs& panel = inputs.Inputs;
     number("projection", panel.Projection);
     number("viewpoint", panel.Viewpoint);
@@ -152,29 +151,27 @@ std::string InputsJson(const TSceneInputs& inputs)
     number("flight-speed", panel.FlightSpeed);
     number("colours", panel.ColourScheme);
     if (!inputs.Presses.empty()) {
-        std::string presses;
-        for (const TScenePress& press : inputs.Presses)
-            presses += std::string(presses.empty() ? "" : ",") +
-                       "{\"x\":" + std::to_string(press.X) + ",\"y\":" + std::to_string(press.Y) +
-                       ",\"ticks\":" + std::to_string(press.AfterTicks) + "}";
-        add("press", "[" + presses + "]");
+        json.Key("press").BeginArray();
+        for (const TScenePress& press : inputs.Presses) {
+            json.BeginObject();
+            json.Key("x").Integer(press.X);
+            json.Key("y").Integer(press.Y);
+            json.Key("ticks").Integer(press.AfterTicks);
+            json.EndObject();
+        }
+        json.EndArray();
     }
     number("fire-discs", inputs.FireDiscs);
     number("follow", inputs.Follow);
     if (!inputs.Registry.empty()) {
-        std::string values;
+        json.Key("registry").BeginArray();
         for (const TRegistryValue& value : inputs.Registry)
-            values += std::string(values.empty() ? "" : ",") + "[" + JsonString(value.Name) + "," +
-                      JsonString(value.Value) + "]";
-        add("registry", "[" + values + "]");
+            json.BeginArray().String(value.Name).String(value.Value).EndArray();
+        json.EndArray();
     }
     number("pace", inputs.Pace);
     truth("paused", inputs.Paused);
-
-    std::string json = "{";
-    for (const std::string& member : members)
-        json += (json.size() > 1 ? "," : "") + member;
-    return json + "}";
+    json.EndObject();
 }
 
 }  // namespace
@@ -217,7 +214,12 @@ std::optional<std::string> ReadAddressInputs(std::string_view query, TSceneInput
 std::string AddressAnswer(std::string_view query)
 {
     TSceneInputs inputs;
+    TJsonWriter json;
+    json.BeginObject();
     if (const auto refusal = ReadAddressInputs(query, inputs))
-        return "{\"refusal\":" + JsonString(*refusal) + "}";
-    return "{\"inputs\":" + InputsJson(inputs) + "}";
+        json.Key("refusal").String(*refusal);
+    else
+        WriteInputs(json.Key("inputs"), inputs);
+    json.EndObject();
+    return json.Text();
 }

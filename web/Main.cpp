@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <GLLayer.h>
@@ -19,19 +20,20 @@
 #include "particles/FireRegistry.h"
 #include "render/FloatingPoint.h"
 #include "render/GLTools.h"
+#include "render/web/PageFonts.h"
 #include "scene/ColourSchemes.h"
 #include "scene/Fire.h"
 #include "scene/FollowParticle.h"
 #include "scene/FrameRoad.h"
+#include "scene/JsonWriter.h"
 #include "scene/Layout.h"
 #include "scene/PanelControls.h"
 #include "scene/ParticleRecordText.h"
 #include "scene/ParticleView.h"
 #include "scene/SceneControls.h"
 #include "scene/SpinText.h"
+#include "scene/TextEncoding.h"
 #include "web/Address.h"
-#include "web/Json.h"
-#include "web/PageFonts.h"
 
 namespace {
 
@@ -105,21 +107,29 @@ void DrawFrame(TPageScene& page, TFrameMotion motion)
     FlushGL();
 }
 
-// The program's texts are Latin-1, as its fonts are; the page reads UTF-8.
-std::string Latin1ToUtf8(std::string_view text)
+// The scene's two fonts, from the glyphs stored for the ratio; refilled in place for another.
+void RemakePageFonts(const TSceneFonts& fonts, double pixelRatio)
 {
-    std::string utf8;
-    utf8.reserve(text.size() * 2);
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (code >> 6));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return utf8;
+    BuildStoredFont(fonts.Small, SmallFontSize, pixelRatio);
+    BuildStoredFont(fonts.Large, LargeFontSize, pixelRatio);
+}
+
+TSceneFonts MakePageFonts(double pixelRatio)
+{
+    DrawFontListsFromGlyphs();
+    const TSceneFonts fonts{glGenLists(FontListCount), glGenLists(FontListCount)};
+    RemakePageFonts(fonts, pixelRatio);
+    return fonts;
+}
+
+// The text an export answers with, in one buffer for all of them: valid until the next export
+// that returns text. The page's calls (cwrap's "string") copy it into a JavaScript string as
+// they return. FunkPanelControls alone answers from text of its own, which never changes.
+const char* Answer(std::string text)
+{
+    static std::string answer;
+    answer = std::move(text);
+    return answer.c_str();
 }
 
 // Follows slot of the example shown from now on, observed at once so that its record and the
@@ -269,24 +279,33 @@ EMSCRIPTEN_KEEPALIVE void FunkUnfollow()
         Unfollow(*Page);
 }
 
-// The followed particle as the record panel shows it, JSON valid until the next call: null
-// while nothing is followed, else
+// The followed particle as the record panel shows it, JSON (an Answer): null while nothing is
+// followed, else
 //   {"slot": 17, "tick": 42, "reborn": 40 or null, "record": ParticleRecordJson's or null}
 // tick: the ticks run so far; reborn: the latest tick its slot was born again in.
 EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
 {
-    static std::string answer;
+    TJsonWriter json(ParticleRecordSpacing);
     if (!Page || !Page->Followed) {
-        answer = "null";
-        return answer.c_str();
+        json.Null();
+    } else {
+        const TPageScene& page = *Page;
+        json.BeginObject();
+        json.Key("slot").Integer(page.Followed->Slot());
+        json.Key("tick").Integer(page.TicksRun);
+        json.Key("reborn");
+        if (page.FollowedRebornAt)
+            json.Integer(*page.FollowedRebornAt);
+        else
+            json.Null();
+        json.Key("record");
+        if (page.FollowedRecord)
+            WriteParticleRecord(json, *page.FollowedRecord);
+        else
+            json.Null();
+        json.EndObject();
     }
-    const TPageScene& page = *Page;
-    answer = R"({"slot": )" + std::to_string(page.Followed->Slot()) + R"(, "tick": )" +
-             std::to_string(page.TicksRun) + R"(, "reborn": )" +
-             (page.FollowedRebornAt ? std::to_string(*page.FollowedRebornAt) : "null") +
-             R"(, "record": )" +
-             (page.FollowedRecord ? ParticleRecordJson(*page.FollowedRecord) : "null") + "}";
-    return answer.c_str();
+    return Answer(json.Text());
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkMotionChoice(int index)
@@ -442,31 +461,32 @@ EMSCRIPTEN_KEEPALIVE std::uintptr_t FunkReadFrame()
     return reinterpret_cast<std::uintptr_t>(page.Frame.data());
 }
 
-// The flame's registry as it holds it, one parameter a line in its own order: name, a tab, the
-// value as SetFireParameter reads it back ("3", "-3, 0.5, -3"). Valid until the next call.
+// The flame's registry as it holds it, one parameter a pair in its own order, JSON (an Answer):
+//   [["PLife","3"],["MinSpeeds","-3, 0.5, -3"],...]
+// name as registered, value as SetFireParameter reads it back; [] without a flame.
 EMSCRIPTEN_KEEPALIVE const char* FunkFireRegistry()
 {
-    static std::string answer;
-    answer.clear();
+    TJsonWriter json;
+    json.BeginArray();
     if (Page && Page->FireSystem) {
         for (const TRegistryEntry& entry : ListFireRegistry(*Page->FireSystem))
-            answer += entry.Name + '\t' + entry.Value + '\n';
+            json.BeginArray()
+                .String(Latin1ToUtf8(entry.Name))
+                .String(Latin1ToUtf8(entry.Value))
+                .EndArray();
     }
-    return answer.c_str();
+    json.EndArray();
+    return Answer(json.Text());
 }
 
-// Writes one of the flame's parameters by name, as the registry's own write does: empty when
-// taken, else the refusal in UTF-8 (and nothing changed). Valid until the next call.
+// Writes one of the flame's parameters by name, as the registry's own write does. The Answer is
+// empty when taken, else the refusal in UTF-8 (and nothing changed).
 EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const char* text)
 {
-    static std::string answer;
-    answer.clear();
     if (!Page || !Page->FireSystem || !name || !text)
-        return answer.c_str();
+        return Answer({});
     const std::optional<std::string> refusal = SetFireParameter(*Page->FireSystem, name, text);
-    if (refusal)
-        answer = Latin1ToUtf8(*refusal);
-    return answer.c_str();
+    return Answer(refusal ? Latin1ToUtf8(*refusal) : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
@@ -478,7 +498,7 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 // The inputs the page's address gives, read by the table the picture tool reads its options by:
 // ?example=fountain:30&value1=30 is --example fountain:30 --value1 30. query is the address's
 // search part without the '?', as location.search has it (still percent-encoded; '+' is a
-// space). The answer is JSON, valid until the next call:
+// space). The Answer is JSON:
 //   {"refusal": "--speed 'x' is not a whole number from -2147483648 to 2147483647"}
 // in the tool's words, or the inputs given, each under its name, those not given left out:
 //   {"inputs": {
@@ -500,9 +520,7 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 //     "paused": true}}
 EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
 {
-    static std::string answer;
-    answer = AddressAnswer(query ? query : "");
-    return answer.c_str();
+    return Answer(AddressAnswer(query ? query : ""));
 }
 
 }  // extern "C"

@@ -24,6 +24,7 @@
 #include "app/MainForm.h"
 #include "render/FloatingPoint.h"
 #include "scene/FollowParticle.h"
+#include "scene/JsonWriter.h"
 #include "scene/ParticleRecordText.h"
 #include "scene/ParticleView.h"
 #include "tools/SnapshotOptions.h"
@@ -44,13 +45,6 @@ TForm1& RunningWindow()
             return *form;
     }
     throw std::runtime_error("the program's window is not there");
-}
-
-std::string Number(double value)
-{
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.9g", value);
-    return digits;
 }
 
 // How far the nearest other particle drawn lies from window, in device pixels.
@@ -116,28 +110,37 @@ int main(int argc, char** argv)
                     reading.Rebirths.push_back(tick);
             }
             // Read after every tick; the last one's stays.
-            answer = R"({"ticks": )" + std::to_string(tick) + R"(, "slots": {)";
+            TJsonWriter json(ParticleRecordSpacing);
+            json.BeginObject().Key("ticks").Integer(tick).Key("slots").BeginObject();
             const auto places = DrawnParticlePlaces(settings, form.FireSystem.get());
-            const char* separator = "";
             for (const auto& [slot, reading] : readings) {
-                answer += separator + ("\"" + std::to_string(slot) + R"(": {"record": )");
-                answer += reading.Record ? ParticleRecordJson(*reading.Record) : "null";
+                json.Key(std::to_string(slot)).BeginObject().Key("record");
+                if (reading.Record)
+                    WriteParticleRecord(json, *reading.Record);
+                else
+                    json.Null();
                 const auto place = DrawnParticlePlace(settings, form.FireSystem.get(), slot);
                 const auto window = place ? ProjectToWindow(ParticleView, *place) : std::nullopt;
                 const auto clearance = window ? Clearance(places, *window,
                                                           static_cast<std::size_t>(slot))
                                               : std::nullopt;
-                answer += R"(, "window": )" +
-                          (window ? "[" + Number(window->x) + ", " + Number(window->y) + "]"
-                                  : std::string("null"));
-                answer += R"(, "clearance": )" + (clearance ? Number(*clearance) : "null");
-                answer += R"(, "rebirths": [)";
-                for (std::size_t k = 0; k < reading.Rebirths.size(); ++k)
-                    answer += (k ? ", " : "") + std::to_string(reading.Rebirths[k]);
-                answer += "]}";
-                separator = ", ";
+                json.Key("window");
+                if (window)
+                    json.BeginArray().Number(window->x).Number(window->y).EndArray();
+                else
+                    json.Null();
+                json.Key("clearance");
+                if (clearance)
+                    json.Number(*clearance);
+                else
+                    json.Null();
+                json.Key("rebirths").BeginArray();
+                for (const int rebirth : reading.Rebirths)
+                    json.Integer(rebirth);
+                json.EndArray().EndObject();
             }
-            answer += "}}";
+            json.EndObject().EndObject();
+            answer = json.Text();
         });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "funkenreigen-particle-record: %s\n", error.what());

@@ -1,7 +1,7 @@
 // funkenreigen-glyphs OUT.cpp: the scene fonts' glyphs as the desktop rasterises them, at each
 // of the device pixel ratios browsers commonly report, written as C++ for the browser edition
-// (web/StoredGlyphs.h). Needs a display, as the desktop does: the fonts are resolved and hinted
-// by the same platform.
+// (render/web/StoredGlyphs.h). Needs a display, as the desktop does: the fonts are resolved and
+// hinted by the same platform.
 //
 // Qt takes the device pixel ratio once, when the application is made, and hints glyphs
 // differently at different ratios; so each ratio is rasterised by a run of this program of its
@@ -138,7 +138,7 @@ int main(int argc, char* argv[])
 
     std::ofstream out(argv[1]);
     out << "// Made by funkenreigen-glyphs from the desktop's font; not to be edited.\n"
-        << "#include \"web/StoredGlyphs.h\"\n\n"
+        << "#include \"render/web/StoredGlyphs.h\"\n\n"
         << "const unsigned char StoredGlyphBits[] = {\n"
         << bits.str() << "0};\n\n"
         << "const TStoredFont StoredFonts[] = {\n"

@@ -19,8 +19,7 @@ let opened = false;
 
 // [[name, value], ...] in the registry's own order.
 function readRegistry() {
-  return program.api.fireRegistry().split("\n").filter((line) => line)
-      .map((line) => line.split("\t"));
+  return JSON.parse(program.api.fireRegistry());
 }
 
 function fieldOf(name) {

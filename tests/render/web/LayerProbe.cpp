@@ -1,6 +1,6 @@
 // Drives the WebGL layer through GL 1.1 calls as the shared drawing code makes them and reports
 // what it observed (pixels read back, state queried, draw calls counted) to the page as
-// window.results. It judges nothing itself: tests/browser/test_gl_layer.py holds the
+// window.results. It judges nothing itself: test_gl_layer.py beside it holds the
 // expectations, computed from GL's own formulas.
 
 #include <GL/gl.h>

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """The browser edition's OpenGL 1.1 layer, in Debian's Chromium on SwiftShader's WebGL 2.
 
-    /usr/bin/python3 tests/browser/test_gl_layer.py BUILD/tests
+    /usr/bin/python3 tests/render/web/test_gl_layer.py BUILD/tests/render/web
 
-BUILD/tests is the folder of the built probe page (web/gl/tests: index.html,
-gl_layer_probe.js and .wasm). The page drives the layer through the GL calls the shared drawing
-code makes and reports what it saw; the expectations here come from GL's own formulas, worked
-out independently of the layer: lighting, matrices, raster positions, wide lines, culling, the
-glyph path, attribute pops, and how many WebGL draws a run of glBegin blocks costs.
+BUILD/tests/render/web is the folder of the built probe page (index.html, gl_layer_probe.js
+and .wasm) in the browser edition's build. The page drives the layer through the GL calls the
+shared drawing code makes and reports what it saw; the expectations here come from GL's own
+formulas, worked out independently of the layer: lighting, matrices, raster positions, wide
+lines, culling, the glyph path, attribute pops, and how many WebGL draws a run of glBegin
+blocks costs.
 """
 
 import json
@@ -17,7 +18,8 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The browser tests' helpers.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "browser"))
 from chromium import chromium, console_errors, serve  # noqa: E402
 
 PAGE_DIR = os.environ.get("FUNK_GL_PROBE_DIR", "")
@@ -30,7 +32,7 @@ results = None
 def setUpModule():
     global results
     if not PAGE_DIR or not os.path.isfile(os.path.join(PAGE_DIR, "gl_layer_probe.js")):
-        raise RuntimeError(f"no built probe page in {PAGE_DIR!r}: build web/gl with emcmake first")
+        raise RuntimeError(f"no built probe page in {PAGE_DIR!r}: build the browser edition with scripts/build-web.sh first")
     with serve(PAGE_DIR) as base_url, chromium(width=300, height=200) as driver:
         driver.get(base_url + "index.html")
         deadline = time.monotonic() + 60

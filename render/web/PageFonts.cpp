@@ -3,7 +3,7 @@
 // everywhere but a text running over the viewport's edge. There the quads are drawn all the
 // same and cut at the edge, as the window cuts a bitmap.
 
-#include "web/PageFonts.h"
+#include "render/web/PageFonts.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -12,11 +12,9 @@
 
 #include "render/GLTools.h"
 #include "render/GlyphBatch.h"
-#include "web/StoredGlyphs.h"
+#include "render/web/StoredGlyphs.h"
 
 namespace {
-
-constexpr GLsizei FontListCount = 256;
 
 // The font stored for this height at the ratio, or at the nearest stored ratio.
 const TStoredFont* NearestFont(int logicalPixels, double pixelRatio)
@@ -29,29 +27,6 @@ const TStoredFont* NearestFont(int logicalPixels, double pixelRatio)
             nearest = &font;
     }
     return nearest;
-}
-
-void BuildFont(GLuint listBase, int size, double pixelRatio)
-{
-    const TStoredFont* stored = NearestFont(size, pixelRatio);
-    if (!stored)
-        return;
-    TGlyphBitmap bitmaps[256];
-    GLfloat glyphAdvances[256];
-    for (int code = 0; code < 256; ++code) {
-        const TStoredGlyph& glyph = stored->Glyphs[code];
-        TGlyphBitmap& bitmap = bitmaps[code];
-        bitmap.Width = glyph.Width;
-        bitmap.Height = glyph.Height;
-        bitmap.XOrigin = glyph.XOrigin;
-        bitmap.YOrigin = glyph.YOrigin;
-        const std::size_t bytes = static_cast<std::size_t>((glyph.Width + 7) / 8) * glyph.Height;
-        bitmap.Bits.assign(StoredGlyphBits + glyph.Offset, StoredGlyphBits + glyph.Offset + bytes);
-        // At a ratio that is not stored the advances are the nearest ratio's, rescaled.
-        glyphAdvances[code] = static_cast<GLfloat>(stored->Advances[code] / stored->Ratio *
-                                                   pixelRatio);
-    }
-    BuildGlyphAtlas(listBase, bitmaps, glyphAdvances);
 }
 
 void CallFontLists(GLuint listBase, GLsizei length, const GLubyte* codes)
@@ -72,16 +47,27 @@ void CallFontLists(GLuint listBase, GLsizei length, const GLubyte* codes)
 
 }  // namespace
 
-TSceneFonts MakePageFonts(double pixelRatio)
-{
-    SetCallListsHandler(CallFontLists);
-    const TSceneFonts fonts{glGenLists(FontListCount), glGenLists(FontListCount)};
-    RemakePageFonts(fonts, pixelRatio);
-    return fonts;
-}
+void DrawFontListsFromGlyphs() { SetCallListsHandler(CallFontLists); }
 
-void RemakePageFonts(const TSceneFonts& fonts, double pixelRatio)
+void BuildStoredFont(GLuint listBase, int logicalPixels, double pixelRatio)
 {
-    BuildFont(fonts.Small, SmallFontSize, pixelRatio);
-    BuildFont(fonts.Large, LargeFontSize, pixelRatio);
+    const TStoredFont* stored = NearestFont(logicalPixels, pixelRatio);
+    if (!stored)
+        return;
+    TGlyphBitmap bitmaps[256];
+    GLfloat glyphAdvances[256];
+    for (int code = 0; code < 256; ++code) {
+        const TStoredGlyph& glyph = stored->Glyphs[code];
+        TGlyphBitmap& bitmap = bitmaps[code];
+        bitmap.Width = glyph.Width;
+        bitmap.Height = glyph.Height;
+        bitmap.XOrigin = glyph.XOrigin;
+        bitmap.YOrigin = glyph.YOrigin;
+        const std::size_t bytes = static_cast<std::size_t>((glyph.Width + 7) / 8) * glyph.Height;
+        bitmap.Bits.assign(StoredGlyphBits + glyph.Offset, StoredGlyphBits + glyph.Offset + bytes);
+        // At a ratio that is not stored the advances are the nearest ratio's, rescaled.
+        glyphAdvances[code] = static_cast<GLfloat>(stored->Advances[code] / stored->Ratio *
+                                                   pixelRatio);
+    }
+    BuildGlyphAtlas(listBase, bitmaps, glyphAdvances);
 }

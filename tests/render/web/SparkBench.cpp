@@ -2,7 +2,7 @@
 // glPointSize, glBegin(GL_POINTS), one vertex, glEnd, under the scene's lighting) through the
 // layer, frame after frame. Each frame ends with a one-pixel glReadPixels so that its time
 // includes the browser's GL finishing it. Reports milliseconds per frame and draws per frame
-// as window.bench; tests/browser/bench_gl_layer.py runs it beside bench_bare.html.
+// as window.bench; bench_gl_layer.py beside it runs it with bench_bare.html.
 
 #include <GL/gl.h>
 #include <GLLayer.h>

@@ -2,9 +2,9 @@
 """Benchmark, not a test: 9999 sparks a frame in Debian's Chromium, through the WebGL layer
 (one glBegin block each, lit) and on a bare WebGL 2 page (one buffer, one draw).
 
-    /usr/bin/python3 tests/browser/bench_gl_layer.py BUILD/tests
+    /usr/bin/python3 tests/render/web/bench_gl_layer.py BUILD/tests/render/web
 
-BUILD/tests is web/gl/tests built with emcmake. Prints milliseconds per frame (median and the
+BUILD is the browser edition's build (emcmake). Prints milliseconds per frame (median and the
 10th/90th percentiles of 120 frames, each finished by a one-pixel read) and draws per frame.
 """
 
@@ -12,7 +12,8 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The browser tests' helpers.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "browser"))
 from chromium import chromium, serve  # noqa: E402
 
 
