@@ -2,9 +2,9 @@
 # Draws the reference frames again: every case of tests/reference/cases.txt into
 # tests/reference/NAME.png, and the renderer that drew them into tests/reference/renderer.txt.
 #   scripts/update-reference-frames.sh [BUILD_DIR]     (BUILD_DIR defaults to build/)
-# Only for a deliberate change of the picture, after looking at the new pictures (see the
-# README); never to make a failing test pass. Always on an Xvfb display of its own, with Mesa's
-# software OpenGL, as the tests run.
+# Only for a deliberate change of the picture, after looking at the new pictures (see
+# docs/TESTING.md); never to make a failing test pass. Always on an Xvfb display of its own, with
+# Mesa's software OpenGL, as the tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/headless.sh
