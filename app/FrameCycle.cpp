@@ -85,12 +85,12 @@ void TForm1::FormPaint()
     SceneSettings.Value1 = Wert1->Value();
     SceneSettings.Value2 = Wert2->Value();
 
-    const TFireworksPanel panel = DrawSceneFrame(
-        SceneSettings, FireSystem.get(), ChosenColourScheme(),
-        {ClientWidth(), ClientHeight(), ScenePixelRatio}, {SmallFont, LargeFont}, LogicalPointSize,
-        TFrameMotion::Advance, FollowedParticle ? &*FollowedParticle : nullptr);
-    if (panel != TFireworksPanel::Unchanged)
-        ShowFireworksPanel(panel == TFireworksPanel::Shown);
+    DrawSceneFrame(SceneSettings, FireSystem.get(), ChosenColourScheme(),
+                   {ClientWidth(), ClientHeight(), ScenePixelRatio}, {SmallFont, LargeFont},
+                   LogicalPointSize, TFrameMotion::Advance,
+                   FollowedParticle ? &*FollowedParticle : nullptr);
+    if (const std::optional<bool> shown = FireworksPanelShown(SceneSettings.ActiveExample))
+        ShowFireworksPanel(*shown);
 
     RenderContext->swapBuffers(WindowDC);
 }

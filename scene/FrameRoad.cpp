@@ -20,9 +20,9 @@ constexpr double RotationAngleLimit = 1e10;
 constexpr float AxisLength = 5.0f;
 constexpr float AxisLineWidth = 2.0f;  // logical pixels
 
-TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSystem,
-                            TColourScheme scheme, const TFrameTarget& target,
-                            const TSceneFonts& fonts, float& logicalPointSize, TFrameMotion motion)
+void DrawExample(TSceneSettings& settings, TParticleSystem* fireSystem, TColourScheme scheme,
+                 const TFrameTarget& target, const TSceneFonts& fonts, float& logicalPointSize,
+                 TFrameMotion motion)
 {
     const auto example = settings.ActiveExample;
     const TExampleFrame& frame = ExampleFrameOf(example);
@@ -30,22 +30,20 @@ TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSyste
         PrintProjectTitle(frame, fonts.Large);
 
     switch (example) {
-    case TExample::Fountain:
-        DrawFountain(settings, fonts.Small, motion);
-        return TFireworksPanel::Hidden;
+    case TExample::Fountain: DrawFountain(settings, fonts.Small, motion); break;
     case TExample::Fire:
         // The flame is missing only when start-up failed before it was made.
         if (fireSystem)
             DrawFire(*fireSystem, fonts.Large, fonts.Small);
-        return TFireworksPanel::Hidden;
+        break;
     case TExample::Fireworks:
         DrawFireworks(settings, scheme, target.Width, target.Height, fonts.Large, fonts.Small,
                       target.PixelRatio, motion);
         // The fountain draws its points with whatever size the fireworks leave in force.
         if (const auto sparkSize = SparkPointSize(settings))
             logicalPointSize = *sparkSize;
-        return TFireworksPanel::Shown;
-    default: return TFireworksPanel::Unchanged;
+        break;
+    default: break;
     }
 }
 
@@ -75,6 +73,16 @@ void LoadSceneView(const TSceneSettings& settings, const TFrameTarget& target)
 }
 
 }  // namespace
+
+std::optional<bool> FireworksPanelShown(TExample example)
+{
+    switch (example) {
+    case TExample::Fountain:
+    case TExample::Fire: return false;
+    case TExample::Fireworks: return true;
+    default: return std::nullopt;
+    }
+}
 
 void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fireSystem,
                 float& logicalPointSize, double pixelRatio)
@@ -110,10 +118,9 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 }
 
-TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem,
-                               TColourScheme scheme, const TFrameTarget& target,
-                               const TSceneFonts& fonts, float& logicalPointSize,
-                               TFrameMotion motion, const TFollowedParticle* followed)
+void DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem, TColourScheme scheme,
+                    const TFrameTarget& target, const TSceneFonts& fonts, float& logicalPointSize,
+                    TFrameMotion motion, const TFollowedParticle* followed)
 {
     const TExampleFrame& frame = ExampleFrameOf(settings.ActiveExample);
     if (!frame.OwnClear)
@@ -128,13 +135,11 @@ TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSy
     glEnable(GL_AUTO_NORMAL);
     glEnable(GL_NORMALIZE);
 
-    const TFireworksPanel panel = DrawExample(settings, fireSystem, scheme, target, fonts,
-                                              logicalPointSize, motion);
+    DrawExample(settings, fireSystem, scheme, target, fonts, logicalPointSize, motion);
     if (followed && followed->Example() == settings.ActiveExample) {
         if (const auto place = DrawnParticlePlace(settings, fireSystem, followed->Slot()))
             DrawFollowMark(*followed, *place, ParticleView, target.PixelRatio);
     }
-    return panel;
 }
 
 void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
@@ -161,14 +166,13 @@ void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
         StepFireworks(settings, width, height);
 }
 
-TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem,
-                              TColourScheme scheme, const TFrameTarget& target,
-                              const TSceneFonts& fonts, float& logicalPointSize,
-                              const TFollowedParticle* followed)
+void StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem, TColourScheme scheme,
+                   const TFrameTarget& target, const TSceneFonts& fonts, float& logicalPointSize,
+                   const TFollowedParticle* followed)
 {
     AdvanceSceneTick(settings, fireSystem);
-    return DrawSceneFrame(settings, fireSystem, scheme, target, fonts, logicalPointSize,
-                          TFrameMotion::Advance, followed);
+    DrawSceneFrame(settings, fireSystem, scheme, target, fonts, logicalPointSize,
+                   TFrameMotion::Advance, followed);
 }
 
 std::optional<TTitleBox> ProjectTitleBox(const TSceneSettings& settings, const TFrameTarget& target,

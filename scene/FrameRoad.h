@@ -33,9 +33,10 @@ struct TFrameTarget {
     double PixelRatio;
 };
 
-// What a frame asks of the fireworks panel: shown for the fireworks, hidden for the fountain
-// and the fire, and left as it is before any example is chosen.
-enum class TFireworksPanel : std::uint8_t { Unchanged, Shown, Hidden };
+// Whether the fireworks panel is shown while example is: for the fireworks, not for the fountain
+// and the fire, and nothing (the panel left as it is) before any example is chosen. Both windows
+// ask it after a frame.
+std::optional<bool> FireworksPanelShown(TExample example);
 
 // The scene's state before its first frame, in a current context whose fonts are made: blending,
 // depth test, culling and the colour-tracking material on; the light; the view; the flame made
@@ -48,11 +49,10 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
 // chosen example, and last the mark and trail of a particle followed in that example. The
 // fireworks' spark size stays in force afterwards, for the fountain too: logicalPointSize
 // follows it.
-TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem,
-                               TColourScheme scheme, const TFrameTarget& target,
-                               const TSceneFonts& fonts, float& logicalPointSize,
-                               TFrameMotion motion = TFrameMotion::Advance,
-                               const TFollowedParticle* followed = nullptr);
+void DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem, TColourScheme scheme,
+                    const TFrameTarget& target, const TSceneFonts& fonts, float& logicalPointSize,
+                    TFrameMotion motion = TFrameMotion::Advance,
+                    const TFollowedParticle* followed = nullptr);
 
 // The timer's work before its frame: the rotation advanced by the speed, when motion is on and
 // an axis chosen, and the flame advanced (whichever example is shown).
@@ -67,10 +67,9 @@ void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
 
 // Exactly what one timer tick does: its advance, then the frame that follows it. A single step
 // of a paused scene is this, so that N steps and N timer ticks draw the same frame.
-TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem,
-                              TColourScheme scheme, const TFrameTarget& target,
-                              const TSceneFonts& fonts, float& logicalPointSize,
-                              const TFollowedParticle* followed = nullptr);
+void StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem, TColourScheme scheme,
+                   const TFrameTarget& target, const TSceneFonts& fonts, float& logicalPointSize,
+                   const TFollowedParticle* followed = nullptr);
 
 // A rectangle of device pixels, from the scene's top left.
 struct TTitleBox {

@@ -97,11 +97,10 @@ void ObserveFollowed(TPageScene& page)
 void DrawFrame(TPageScene& page, TFrameMotion motion)
 {
     const TFollowedParticle* followed = page.Followed ? &*page.Followed : nullptr;
-    const TFireworksPanel panel = DrawSceneFrame(page.Settings, page.FireSystem.get(),
-                                                 ChosenScheme(page), page.Target, page.Fonts,
-                                                 page.LogicalPointSize, motion, followed);
-    if (panel != TFireworksPanel::Unchanged)
-        page.FireworksPanelShown = panel == TFireworksPanel::Shown;
+    DrawSceneFrame(page.Settings, page.FireSystem.get(), ChosenScheme(page), page.Target,
+                   page.Fonts, page.LogicalPointSize, motion, followed);
+    if (const std::optional<bool> shown = FireworksPanelShown(page.Settings.ActiveExample))
+        page.FireworksPanelShown = *shown;
     FlushGL();
 }
 
