@@ -131,31 +131,31 @@ void TForm1::FormCreate()
     Panel5->hide();
     // A place in the client area, like a mouse press: given in logical pixels, kept in device
     // pixels.
-    SceneSettings.LaunchPoint = StartLaunchPointAt(ScenePixelRatio);
+    Scene.SceneSettings.LaunchPoint = StartLaunchPointAt(ScenePixelRatio);
 }
 
 void TForm1::FormDestroy() { DeleteGLContext(RenderContext); }
 
 void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
-    SceneSettings.LaunchPoint = {x, y};
+    Scene.SceneSettings.LaunchPoint = {x, y};
 }
 
 void TForm1::FontaeneClick()
 {
-    SceneSettings.ActiveExample = TExample::Fountain;
+    Scene.SceneSettings.ActiveExample = TExample::Fountain;
     ResetValueFields();
 }
 
 void TForm1::FeuerClick()
 {
-    SceneSettings.ActiveExample = TExample::Fire;
+    Scene.SceneSettings.ActiveExample = TExample::Fire;
     ResetValueFields();
 }
 
 void TForm1::FeuerwerkClick()
 {
-    SceneSettings.ActiveExample = TExample::Fireworks;
+    Scene.SceneSettings.ActiveExample = TExample::Fireworks;
     ResetValueFields();
 }
 

@@ -20,10 +20,10 @@ constexpr double RotationAngleLimit = 1e10;
 constexpr float AxisLength = 5.0f;
 constexpr float AxisLineWidth = 2.0f;  // logical pixels
 
-void DrawExample(TSceneSettings& settings, TParticleSystem* fireSystem, TColourScheme scheme,
-                 const TFrameTarget& target, const TSceneFonts& fonts, float& logicalPointSize,
-                 TFrameMotion motion)
+void DrawExample(TSceneState& scene, const TFrameTarget& target, TFrameMotion motion)
 {
+    TSceneSettings& settings = scene.SceneSettings;
+    const TSceneFonts& fonts = scene.Fonts;
     const auto example = settings.ActiveExample;
     const TExampleFrame& frame = ExampleFrameOf(example);
     if (!frame.OwnClear)
@@ -33,15 +33,15 @@ void DrawExample(TSceneSettings& settings, TParticleSystem* fireSystem, TColourS
     case TExample::Fountain: DrawFountain(settings, fonts.Small, motion); break;
     case TExample::Fire:
         // The flame is missing only when start-up failed before it was made.
-        if (fireSystem)
-            DrawFire(*fireSystem, fonts.Large, fonts.Small);
+        if (scene.FireSystem)
+            DrawFire(*scene.FireSystem, fonts.Large, fonts.Small);
         break;
     case TExample::Fireworks:
-        DrawFireworks(settings, scheme, target.Width, target.Height, fonts.Large, fonts.Small,
-                      target.PixelRatio, motion);
+        DrawFireworks(settings, scene.ChosenColourScheme(), target.Width, target.Height,
+                      fonts.Large, fonts.Small, target.PixelRatio, motion);
         // The fountain draws its points with whatever size the fireworks leave in force.
         if (const auto sparkSize = SparkPointSize(settings))
-            logicalPointSize = *sparkSize;
+            scene.LogicalPointSize = *sparkSize;
         break;
     default: break;
     }
@@ -84,14 +84,14 @@ std::optional<bool> FireworksPanelShown(TExample example)
     }
 }
 
-void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fireSystem,
-                float& logicalPointSize, double pixelRatio)
+void StartScene(TSceneState& scene, double pixelRatio)
 {
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 
-    fireSystem = CreateFireSystem();
+    scene.FireSystem = CreateFireSystem();
 
+    TSceneSettings& settings = scene.SceneSettings;
     settings.RotationAngle = 0.0f;
     settings.RotationAxis = {0.0f, 0.0f, 0.0f};
     settings.Eye = {0.0f, 0.0f, 30.0f};
@@ -109,8 +109,8 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
     glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
 
     SeedRandom();
-    logicalPointSize = StartPointSize;
-    glPointSize(ToDevicePixels(logicalPointSize, pixelRatio));
+    scene.LogicalPointSize = StartPointSize;
+    glPointSize(ToDevicePixels(scene.LogicalPointSize, pixelRatio));
     SeedFountain();
 
     glEnable(GL_CULL_FACE);
@@ -118,10 +118,9 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 }
 
-void DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem, TColourScheme scheme,
-                    const TFrameTarget& target, const TSceneFonts& fonts, float& logicalPointSize,
-                    TFrameMotion motion, const TFollowedParticle* followed)
+void DrawSceneFrame(TSceneState& scene, const TFrameTarget& target, TFrameMotion motion)
 {
+    const TSceneSettings& settings = scene.SceneSettings;
     const TExampleFrame& frame = ExampleFrameOf(settings.ActiveExample);
     if (!frame.OwnClear)
         ClearToGround(frame);
@@ -135,15 +134,18 @@ void DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem, TColo
     glEnable(GL_AUTO_NORMAL);
     glEnable(GL_NORMALIZE);
 
-    DrawExample(settings, fireSystem, scheme, target, fonts, logicalPointSize, motion);
+    DrawExample(scene, target, motion);
+    const std::optional<TFollowedParticle>& followed = scene.FollowedParticle;
     if (followed && followed->Example() == settings.ActiveExample) {
-        if (const auto place = DrawnParticlePlace(settings, fireSystem, followed->Slot()))
+        if (const auto place = DrawnParticlePlace(settings, scene.FireSystem.get(),
+                                                  followed->Slot()))
             DrawFollowMark(*followed, *place, ParticleView, target.PixelRatio);
     }
 }
 
-void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
+void AdvanceSceneTick(TSceneState& scene)
 {
+    TSceneSettings& settings = scene.SceneSettings;
     if (settings.MotionEnabled && settings.MotionAxisChosen) {
         // Rounded to the nearest integer, ties to even: the environment rounds to nearest.
         const double advanced = static_cast<double>(settings.Speed) + settings.RotationAngle;
@@ -153,8 +155,8 @@ void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
         settings.RotationAngle = 0.0f;
 
     // The fire keeps burning while another example is shown.
-    if (fireSystem)
-        fireSystem->Update(FireTickStep);
+    if (scene.FireSystem)
+        scene.FireSystem->Update(FireTickStep);
 }
 
 void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
@@ -166,24 +168,20 @@ void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
         StepFireworks(settings, width, height);
 }
 
-void StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem, TColourScheme scheme,
-                   const TFrameTarget& target, const TSceneFonts& fonts, float& logicalPointSize,
-                   const TFollowedParticle* followed)
+void StepSceneTick(TSceneState& scene, const TFrameTarget& target)
 {
-    AdvanceSceneTick(settings, fireSystem);
-    DrawSceneFrame(settings, fireSystem, scheme, target, fonts, logicalPointSize,
-                   TFrameMotion::Advance, followed);
+    AdvanceSceneTick(scene);
+    DrawSceneFrame(scene, target, TFrameMotion::Advance);
 }
 
-std::optional<TTitleBox> ProjectTitleBox(const TSceneSettings& settings, const TFrameTarget& target,
-                                         GLuint largeFont)
+std::optional<TTitleBox> ProjectTitleBox(const TSceneState& scene, const TFrameTarget& target)
 {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    LoadSceneView(settings, target);
-    const std::optional<TWindowBox> ink = InkedProjectTitle(largeFont);
+    LoadSceneView(scene.SceneSettings, target);
+    const std::optional<TWindowBox> ink = InkedProjectTitle(scene.Fonts.Large);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -105,11 +105,11 @@ int main(int argc, char** argv)
         RenderSnapshot(*options, [&](int tick, const QImage&) {
             ticks = tick;
             TForm1& form = RunningWindow();
-            const TSceneSettings& settings = form.SceneSettings;
+            const TSceneSettings& settings = form.Scene.SceneSettings;
             for (auto& [slot, reading] : readings) {
                 if (!reading.Followed || reading.Followed->Example() != settings.ActiveExample)
                     reading.Followed.emplace(settings.ActiveExample, slot);
-                const auto seen = reading.Followed->Observe(settings, form.FireSystem.get(),
+                const auto seen = reading.Followed->Observe(settings, form.Scene.FireSystem.get(),
                                                             form.ChosenColourScheme());
                 reading.Record = seen.Record;
                 if (seen.Reborn)
@@ -117,12 +117,12 @@ int main(int argc, char** argv)
             }
             // Read after every tick; the last one's stays.
             answer = R"({"ticks": )" + std::to_string(tick) + R"(, "slots": {)";
-            const auto places = DrawnParticlePlaces(settings, form.FireSystem.get());
+            const auto places = DrawnParticlePlaces(settings, form.Scene.FireSystem.get());
             const char* separator = "";
             for (const auto& [slot, reading] : readings) {
                 answer += separator + ("\"" + std::to_string(slot) + R"(": {"record": )");
                 answer += reading.Record ? ParticleRecordJson(*reading.Record) : "null";
-                const auto place = DrawnParticlePlace(settings, form.FireSystem.get(), slot);
+                const auto place = DrawnParticlePlace(settings, form.Scene.FireSystem.get(), slot);
                 const auto window = place ? ProjectToWindow(ParticleView, *place) : std::nullopt;
                 const auto clearance = window ? Clearance(places, *window,
                                                           static_cast<std::size_t>(slot))
