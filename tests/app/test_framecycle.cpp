@@ -9,13 +9,17 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QOpenGLContext>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QTest>
 
 #include "tests/support/EventLimit.h"
+#include "tests/support/GLTestContext.h"
+#include "scene/ColourSchemes.h"
 #include "scene/Fireworks.h"
 #include "scene/Fountain.h"
+#include "scene/FrameRoad.h"
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SceneWindow.h"
@@ -146,6 +150,7 @@ private slots:
     void tickBeforeTheFirstPaintFindsSpeedZero();
     void timerKeepsTheFireBurningWhateverIsShown();
     void fireworksPanelFollowsTheExample();
+    void colourButtonClickReachesTheNextFrame();
     void timerTicksPresentFrames();
     void anExampleRestsWhileAnotherIsShown_data();
     void anExampleRestsWhileAnotherIsShown();
@@ -473,6 +478,52 @@ void TestFrameCycle::fireworksPanelFollowsTheExample()
     form.Feuer->trigger();
     form.FormPaint();
     QCOMPARE(panelState(), std::pair(false, false));
+}
+
+// Each colour button clicked on the shown panel is drawn by the timer's next frame: that frame is
+// the picture the scene redraws in the button's scheme, and not the one it redraws in the scheme
+// chosen before. The buttons are clicked from the bottom up, so that every click changes the
+// scheme, the first away from the start's.
+void TestFrameCycle::colourButtonClickReachesTheNextFrame()
+{
+    TShownForm shown(TShownForm::TestsOnly);
+    TForm1& form = shown.Form;
+    form.Feuerwerk->trigger();
+    // Sparks at every stage of their flights, and the panel shown by the frames.
+    for (int tick = 0; tick < 30; ++tick)
+        form.Timer1Timer();
+    QVERIFY(form.Panel5->isVisible() && form.Panel5->isEnabled());
+
+    using TPoints = std::vector<std::array<float, 7>>;
+    const auto points = [](const std::vector<TFeedbackPrimitive>& frame) {
+        TPoints drawn;
+        for (const TFeedbackPrimitive& primitive : frame) {
+            if (static_cast<GLint>(primitive.Token) != GL_POINT_TOKEN)
+                continue;
+            const TFeedbackVertex& v = primitive.Vertices.at(0);
+            drawn.push_back({v.x, v.y, v.z, v.r, v.g, v.b, v.a});
+        }
+        return drawn;
+    };
+    const TFrameTarget target{form.ClientWidth(), form.ClientHeight(), form.ScenePixelRatio};
+    const auto redrawnIn = [&](TColourScheme scheme) {
+        form.Scene.ColourScheme = scheme;
+        return points(
+            CaptureFeedback([&] { DrawSceneFrame(form.Scene, target, TFrameMotion::Redraw); }));
+    };
+
+    TColourScheme before = ColourSchemeChoices.front().Scheme;
+    for (auto choice = ColourSchemeChoices.rbegin(); choice != ColourSchemeChoices.rend();
+         ++choice) {
+        auto* button = form.findChild<QRadioButton*>(QString::fromLatin1(choice->ButtonName));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        const TPoints next = points(CaptureFeedback([&] { form.Timer1Timer(); }));
+        QVERIFY(!next.empty());
+        QVERIFY2(next != redrawnIn(before), choice->ButtonName);
+        QVERIFY2(next == redrawnIn(choice->Scheme), choice->ButtonName);
+        before = choice->Scheme;
+    }
 }
 
 void TestFrameCycle::emptyClientAreaNeitherTrapsNorCrashes()
