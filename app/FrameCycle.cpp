@@ -84,7 +84,6 @@ void TForm1::FormPaint()
     Scene.SceneSettings.Value1 = Wert1->Value();
     Scene.SceneSettings.Value2 = Wert2->Value();
 
-    Scene.ColourScheme = ChosenColourScheme();
     DrawSceneFrame(Scene, {ClientWidth(), ClientHeight(), ScenePixelRatio}, TFrameMotion::Advance);
     if (const std::optional<bool> shown = FireworksPanelShown(Scene.SceneSettings.ActiveExample))
         ShowFireworksPanel(*shown);
@@ -106,20 +105,20 @@ void TForm1::Timer1Timer()
     // After the frame: the trail takes the place that frame drew the particle at.
     if (Scene.FollowedParticle)
         Scene.FollowedParticle->Observe(Scene.SceneSettings, Scene.FireSystem.get(),
-                                        ChosenColourScheme());
+                                        Scene.ChosenColourScheme());
 }
 
 int TForm1::ClientWidth() const { return WindowDC->PixelWidth(); }
 
 int TForm1::ClientHeight() const { return WindowDC->PixelHeight(); }
 
-TColourScheme TForm1::ChosenColourScheme() const
+void TForm1::ColourSchemeToggled()
 {
-    // The buttons are one exclusive group, so the order they are asked in cannot matter.
+    // The buttons are one exclusive group, so the order they are asked in cannot matter; a
+    // click toggles two of them, and both calls find the one now checked.
+    Scene.ColourScheme.reset();
     for (std::size_t row = 0; row < ColourSchemeChoices.size(); ++row) {
         if ((this->*ColourSchemeButtons[row])->isChecked())
-            return ColourSchemeChoices[row].Scheme;
+            Scene.ColourScheme = ColourSchemeChoices[row].Scheme;
     }
-    // With no scheme chosen every spark keeps the white of the captions.
-    return TColourScheme::WhiteColour;
 }

@@ -8,11 +8,13 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QOpenGLContext>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/Application.h"
+#include "app/ColourSchemeButtons.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
 #include "render/desktop/GLContext.h"
@@ -86,6 +88,11 @@ TForm1::TForm1()
         setGeometry(screen->availableGeometry());
 
     CreateControls();
+    // toggled, not clicked: a button checked by the program (the picture tool's, a test's)
+    // counts as much as a click.
+    for (QRadioButton* TForm1::*button : ColourSchemeButtons)
+        connect(this->*button, &QRadioButton::toggled, this, &TForm1::ColourSchemeToggled);
+    ColourSchemeToggled();
 
     try {
         FormCreate();

@@ -56,8 +56,8 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
 
-    // The colour scheme whose radio button is checked.
-    TColourScheme ChosenColourScheme() const;
+    // Writes the scheme of the colour button checked into the scene, whoever checked it.
+    void ColourSchemeToggled();
 
     // The scene's state. Its particle followed is chosen by the picture tool: the window itself
     // offers no way to choose one yet.

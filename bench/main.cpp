@@ -118,7 +118,7 @@ TFrameSections MeasureFrames(TForm1& form, TSideBySide& windows, const TBenchOpt
             form.SpinEdit2->SetValue(sparkCount);
             bench.RunProgramFrames(FireworksSteadyFrames);
             const auto scene = MakeFireworksScene(view, form.Scene.SceneSettings,
-                                                  form.ChosenColourScheme(), sparkCount);
+                                                  form.Scene.ChosenColourScheme(), sparkCount);
             measure("fireworks, " + std::to_string(sparkCount) + " sparks", *scene, true);
         }
     }

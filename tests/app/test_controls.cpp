@@ -317,7 +317,7 @@ void TControlsTest::colourButtonChoosesItsScheme()
     // Away from the start's choice first, so that the click is what makes the choice.
     ClickButton(chosen == Form->RadioButton2 ? Form->RadioButton3 : Form->RadioButton2);
     ClickButton(chosen);
-    QCOMPARE(Form->ChosenColourScheme(), scheme);
+    QCOMPARE(Form->Scene.ChosenColourScheme(), scheme);
 }
 
 void TControlsTest::tabOrder()

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
                 if (!reading.Followed || reading.Followed->Example() != settings.ActiveExample)
                     reading.Followed.emplace(settings.ActiveExample, slot);
                 const auto seen = reading.Followed->Observe(settings, form.Scene.FireSystem.get(),
-                                                            form.ChosenColourScheme());
+                                                            form.Scene.ChosenColourScheme());
                 reading.Record = seen.Record;
                 if (seen.Reborn)
                     reading.Rebirths.push_back(tick);
