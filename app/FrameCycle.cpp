@@ -23,23 +23,22 @@ void TForm1::InitialiseScene()
     // Sizes in the scene are logical pixels, like every size on the panels: a screen scaled by
     // two shows the scene enlarged, not shrunk against its controls.
     ScenePixelRatio = WindowDC->devicePixelRatio();
-    SmallFont = glGenLists(FontListCount);
-    LargeFont = glGenLists(FontListCount);
+    Scene.Fonts = {glGenLists(FontListCount), glGenLists(FontListCount)};
     BuildSceneFonts();
 
-    StartScene(SceneSettings, FireSystem, LogicalPointSize, ScenePixelRatio);
+    StartScene(Scene, ScenePixelRatio);
 
-    SceneSettings.SparkCount = SpinEdit2->Value();
-    SceneSettings.SparkSize = SpinEdit3->Value();
-    SceneSettings.FlightRange = SpinEdit4->Value();
-    SceneSettings.FlightSpeed = SpinEdit5->Value();
+    Scene.SceneSettings.SparkCount = SpinEdit2->Value();
+    Scene.SceneSettings.SparkSize = SpinEdit3->Value();
+    Scene.SceneSettings.FlightRange = SpinEdit4->Value();
+    Scene.SceneSettings.FlightSpeed = SpinEdit5->Value();
 }
 
 void TForm1::BuildSceneFonts()
 {
     // The lists are refilled in place: their bases stay valid wherever they are kept.
-    BuildBitmapFont(SmallFont, SceneFontFace, SmallFontSize, ScenePixelRatio);
-    BuildBitmapFont(LargeFont, SceneFontFace, LargeFontSize, ScenePixelRatio);
+    BuildBitmapFont(Scene.Fonts.Small, SceneFontFace, SmallFontSize, ScenePixelRatio);
+    BuildBitmapFont(Scene.Fonts.Large, SceneFontFace, LargeFontSize, ScenePixelRatio);
 }
 
 void TForm1::FollowScenePixelRatio()
@@ -52,12 +51,12 @@ void TForm1::FollowScenePixelRatio()
         return;
     // The launch point is kept in device pixels; it stays at the same place of the client area,
     // as the sparks launched from it stay at theirs in the scene.
-    TPixelPoint& launch = SceneSettings.LaunchPoint;
+    TPixelPoint& launch = Scene.SceneSettings.LaunchPoint;
     launch = {qRound(launch.X * ratio / ScenePixelRatio),
               qRound(launch.Y * ratio / ScenePixelRatio)};
     ScenePixelRatio = ratio;
     BuildSceneFonts();
-    glPointSize(ToDevicePixels(LogicalPointSize, ScenePixelRatio));
+    glPointSize(ToDevicePixels(Scene.LogicalPointSize, ScenePixelRatio));
 }
 
 void TForm1::FormPaint()
@@ -81,16 +80,13 @@ void TForm1::FormPaint()
     // ratio changes, which Qt 6.4 does not report to the window.
     FollowScenePixelRatio();
 
-    SceneSettings.Speed = SpinEdit1->Value();
-    SceneSettings.Value1 = Wert1->Value();
-    SceneSettings.Value2 = Wert2->Value();
+    Scene.SceneSettings.Speed = SpinEdit1->Value();
+    Scene.SceneSettings.Value1 = Wert1->Value();
+    Scene.SceneSettings.Value2 = Wert2->Value();
 
-    const TFireworksPanel panel = DrawSceneFrame(
-        SceneSettings, FireSystem.get(), ChosenColourScheme(),
-        {ClientWidth(), ClientHeight(), ScenePixelRatio}, {SmallFont, LargeFont}, LogicalPointSize,
-        TFrameMotion::Advance, FollowedParticle ? &*FollowedParticle : nullptr);
-    if (panel != TFireworksPanel::Unchanged)
-        ShowFireworksPanel(panel == TFireworksPanel::Shown);
+    DrawSceneFrame(Scene, {ClientWidth(), ClientHeight(), ScenePixelRatio}, TFrameMotion::Advance);
+    if (const std::optional<bool> shown = FireworksPanelShown(Scene.SceneSettings.ActiveExample))
+        ShowFireworksPanel(*shown);
 
     RenderContext->swapBuffers(WindowDC);
 }
@@ -104,24 +100,25 @@ void TForm1::ShowFireworksPanel(bool shown)
 
 void TForm1::Timer1Timer()
 {
-    AdvanceSceneTick(SceneSettings, FireSystem.get());
+    AdvanceSceneTick(Scene);
     FormPaint();
     // After the frame: the trail takes the place that frame drew the particle at.
-    if (FollowedParticle)
-        FollowedParticle->Observe(SceneSettings, FireSystem.get(), ChosenColourScheme());
+    if (Scene.FollowedParticle)
+        Scene.FollowedParticle->Observe(Scene.SceneSettings, Scene.FireSystem.get(),
+                                        Scene.ChosenColourScheme());
 }
 
 int TForm1::ClientWidth() const { return WindowDC->PixelWidth(); }
 
 int TForm1::ClientHeight() const { return WindowDC->PixelHeight(); }
 
-TColourScheme TForm1::ChosenColourScheme() const
+void TForm1::ColourSchemeToggled()
 {
-    // The buttons are one exclusive group, so the order they are asked in cannot matter.
+    // The buttons are one exclusive group, so the order they are asked in cannot matter; a
+    // click toggles two of them, and both calls find the one now checked.
+    Scene.ColourScheme.reset();
     for (std::size_t row = 0; row < ColourSchemeChoices.size(); ++row) {
         if ((this->*ColourSchemeButtons[row])->isChecked())
-            return ColourSchemeChoices[row].Scheme;
+            Scene.ColourScheme = ColourSchemeChoices[row].Scheme;
     }
-    // With no scheme chosen every spark keeps the white of the captions.
-    return TColourScheme::WhiteColour;
 }

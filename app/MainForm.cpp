@@ -8,11 +8,13 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QOpenGLContext>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/Application.h"
+#include "app/ColourSchemeButtons.h"
 #include "app/SceneWindow.h"
 #include "app/SpinEdit.h"
 #include "render/desktop/GLContext.h"
@@ -86,6 +88,11 @@ TForm1::TForm1()
         setGeometry(screen->availableGeometry());
 
     CreateControls();
+    // toggled, not clicked: a button checked by the program (the picture tool's, a test's)
+    // counts as much as a click.
+    for (QRadioButton* TForm1::*button : ColourSchemeButtons)
+        connect(this->*button, &QRadioButton::toggled, this, &TForm1::ColourSchemeToggled);
+    ColourSchemeToggled();
 
     try {
         FormCreate();
@@ -131,31 +138,31 @@ void TForm1::FormCreate()
     Panel5->hide();
     // A place in the client area, like a mouse press: given in logical pixels, kept in device
     // pixels.
-    SceneSettings.LaunchPoint = StartLaunchPointAt(ScenePixelRatio);
+    Scene.SceneSettings.LaunchPoint = StartLaunchPointAt(ScenePixelRatio);
 }
 
 void TForm1::FormDestroy() { DeleteGLContext(RenderContext); }
 
 void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
-    SceneSettings.LaunchPoint = {x, y};
+    Scene.SceneSettings.LaunchPoint = {x, y};
 }
 
 void TForm1::FontaeneClick()
 {
-    SceneSettings.ActiveExample = TExample::Fountain;
+    Scene.SceneSettings.ActiveExample = TExample::Fountain;
     ResetValueFields();
 }
 
 void TForm1::FeuerClick()
 {
-    SceneSettings.ActiveExample = TExample::Fire;
+    Scene.SceneSettings.ActiveExample = TExample::Fire;
     ResetValueFields();
 }
 
 void TForm1::FeuerwerkClick()
 {
-    SceneSettings.ActiveExample = TExample::Fireworks;
+    Scene.SceneSettings.ActiveExample = TExample::Fireworks;
     ResetValueFields();
 }
 

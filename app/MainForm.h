@@ -1,16 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 
-#include <GL/gl.h>
 #include <QMainWindow>
 
-#include "scene/Fireworks.h"
-#include "scene/FollowParticle.h"
-#include "scene/SceneSettings.h"
-#include "particles/FireParticles.h"
+#include "scene/SceneState.h"
 
 class QAction;
 class QCheckBox;
@@ -62,23 +56,17 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
 
-    // The colour scheme whose radio button is checked.
-    TColourScheme ChosenColourScheme() const;
+    // Writes the scheme of the colour button checked into the scene, whoever checked it.
+    void ColourSchemeToggled();
 
-    TSceneSettings SceneSettings;
+    // The scene's state. Its particle followed is chosen by the picture tool: the window itself
+    // offers no way to choose one yet.
+    TSceneState Scene;
 
     TSceneWindow* WindowDC = nullptr;
     std::unique_ptr<QOpenGLContext> RenderContext;
-    GLuint SmallFont = 0;
-    GLuint LargeFont = 0;
-    // The device pixel ratio the fonts and sizes in force were made for, and the point size in
-    // force in logical pixels (start-up's, or the fireworks' spark size).
+    // The device pixel ratio the fonts and sizes in force were made for.
     qreal ScenePixelRatio = 1.0;
-    float LogicalPointSize = 0.0f;
-    std::unique_ptr<TParticleSystem> FireSystem;
-    // The particle followed, if any: each frame marks it and draws its trail, each tick
-    // observes it. The window itself offers no way to choose one yet; the picture tool does.
-    std::optional<TFollowedParticle> FollowedParticle;
 
     // Menu and timer.
     QAction* Fontaene = nullptr;

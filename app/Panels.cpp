@@ -205,25 +205,25 @@ void TForm1::LayoutControls(int outerWidth, int outerHeight)
     Apply(RadioGroup3, layout.RadioGroup3);
 }
 
-void TForm1::RadioGroup1Click() { ChooseMotion(SceneSettings, RadioGroup1->ItemIndex()); }
+void TForm1::RadioGroup1Click() { ChooseMotion(Scene.SceneSettings, RadioGroup1->ItemIndex()); }
 
-void TForm1::RadioGroup2Click() { ChooseProjection(SceneSettings, RadioGroup2->ItemIndex()); }
+void TForm1::RadioGroup2Click() { ChooseProjection(Scene.SceneSettings, RadioGroup2->ItemIndex()); }
 
-void TForm1::RadioGroup3Click() { ChooseViewpoint(SceneSettings, RadioGroup3->ItemIndex()); }
+void TForm1::RadioGroup3Click() { ChooseViewpoint(Scene.SceneSettings, RadioGroup3->ItemIndex()); }
 
 void TForm1::CheckBox1Click()
 {
     // The click has already set the box to this state, so this changes nothing and raises no
     // second click; it only keeps box and setting in step should they ever differ.
-    CheckBox1->setChecked(ToggleAxes(SceneSettings));
+    CheckBox1->setChecked(ToggleAxes(Scene.SceneSettings));
 }
 
-void TForm1::CheckBox2Click() { ToggleMotion(SceneSettings); }
+void TForm1::CheckBox2Click() { ToggleMotion(Scene.SceneSettings); }
 
-void TForm1::SpinEdit2Change() { SceneSettings.SparkCount = SpinEdit2->Value(); }
+void TForm1::SpinEdit2Change() { Scene.SceneSettings.SparkCount = SpinEdit2->Value(); }
 
-void TForm1::SpinEdit3Change() { SceneSettings.SparkSize = SpinEdit3->Value(); }
+void TForm1::SpinEdit3Change() { Scene.SceneSettings.SparkSize = SpinEdit3->Value(); }
 
-void TForm1::SpinEdit4Change() { SceneSettings.FlightRange = SpinEdit4->Value(); }
+void TForm1::SpinEdit4Change() { Scene.SceneSettings.FlightRange = SpinEdit4->Value(); }
 
-void TForm1::SpinEdit5Change() { SceneSettings.FlightSpeed = SpinEdit5->Value(); }
+void TForm1::SpinEdit5Change() { Scene.SceneSettings.FlightSpeed = SpinEdit5->Value(); }

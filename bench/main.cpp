@@ -74,7 +74,7 @@ TFrameSections MeasureFrames(TForm1& form, TSideBySide& windows, const TBenchOpt
 {
     TFrameBench bench(windows, options.Runs, options.Frames);
     const TBareView view{windows.Bare.PixelWidth(), windows.Bare.PixelHeight(),
-                         form.SceneSettings.Eye};
+                         form.Scene.SceneSettings.Eye};
     TFrameSections measured;
     const auto measure = [&](const std::string& name, TBareScene& scene, bool hasTarget) {
         measured.Rows.push_back(bench.Measure(name, true, scene, hasTarget));
@@ -95,13 +95,13 @@ TFrameSections MeasureFrames(TForm1& form, TSideBySide& windows, const TBenchOpt
             for (std::int32_t k = 0; k < FountainParticleCount; ++k)
                 StepFountainParticle(k);
         }
-        const auto scene = MakeFountainScene(view, form.SceneSettings);
+        const auto scene = MakeFountainScene(view, form.Scene.SceneSettings);
         measure("fountain, 2000 points", *scene, true);
     }
 
     if (options.Wants("fire")) {
         form.Feuer->trigger();
-        const auto scene = MakeFireScene(view, *form.FireSystem);
+        const auto scene = MakeFireScene(view, *form.Scene.FireSystem);
         measure("fire, 500 discs", *scene, true);
     }
 
@@ -117,8 +117,8 @@ TFrameSections MeasureFrames(TForm1& form, TSideBySide& windows, const TBenchOpt
         for (const std::int32_t sparkCount : {100, 9999}) {
             form.SpinEdit2->SetValue(sparkCount);
             bench.RunProgramFrames(FireworksSteadyFrames);
-            const auto scene = MakeFireworksScene(view, form.SceneSettings,
-                                                  form.ChosenColourScheme(), sparkCount);
+            const auto scene = MakeFireworksScene(view, form.Scene.SceneSettings,
+                                                  form.Scene.ChosenColourScheme(), sparkCount);
             measure("fireworks, " + std::to_string(sparkCount) + " sparks", *scene, true);
         }
     }
@@ -138,7 +138,7 @@ std::vector<TSimulationRow> MeasureSimulation(const TForm1& form, int runs, int 
         {"fire update (Update 0.05), 500", MeasureFireUpdates(runs)},
         // The program's starting flight range, flight speed and launch point.
         {"fireworks launch + advance, 9999",
-         MeasureFireworksSteps(runs, form.SceneSettings, clientWidth, clientHeight)},
+         MeasureFireworksSteps(runs, form.Scene.SceneSettings, clientWidth, clientHeight)},
     };
 }
 

@@ -20,32 +20,30 @@ constexpr double RotationAngleLimit = 1e10;
 constexpr float AxisLength = 5.0f;
 constexpr float AxisLineWidth = 2.0f;  // logical pixels
 
-TFireworksPanel DrawExample(TSceneSettings& settings, TParticleSystem* fireSystem,
-                            TColourScheme scheme, const TFrameTarget& target,
-                            const TSceneFonts& fonts, float& logicalPointSize, TFrameMotion motion)
+void DrawExample(TSceneState& scene, const TFrameTarget& target, TFrameMotion motion)
 {
+    TSceneSettings& settings = scene.SceneSettings;
+    const TSceneFonts& fonts = scene.Fonts;
     const auto example = settings.ActiveExample;
     const TExampleFrame& frame = ExampleFrameOf(example);
     if (!frame.OwnClear)
         PrintProjectTitle(frame, fonts.Large);
 
     switch (example) {
-    case TExample::Fountain:
-        DrawFountain(settings, fonts.Small, motion);
-        return TFireworksPanel::Hidden;
+    case TExample::Fountain: DrawFountain(settings, fonts.Small, motion); break;
     case TExample::Fire:
         // The flame is missing only when start-up failed before it was made.
-        if (fireSystem)
-            DrawFire(*fireSystem, fonts.Large, fonts.Small);
-        return TFireworksPanel::Hidden;
+        if (scene.FireSystem)
+            DrawFire(*scene.FireSystem, fonts.Large, fonts.Small);
+        break;
     case TExample::Fireworks:
-        DrawFireworks(settings, scheme, target.Width, target.Height, fonts.Large, fonts.Small,
-                      target.PixelRatio, motion);
+        DrawFireworks(settings, scene.ChosenColourScheme(), target.Width, target.Height,
+                      fonts.Large, fonts.Small, target.PixelRatio, motion);
         // The fountain draws its points with whatever size the fireworks leave in force.
         if (const auto sparkSize = SparkPointSize(settings))
-            logicalPointSize = *sparkSize;
-        return TFireworksPanel::Shown;
-    default: return TFireworksPanel::Unchanged;
+            scene.LogicalPointSize = *sparkSize;
+        break;
+    default: break;
     }
 }
 
@@ -76,14 +74,24 @@ void LoadSceneView(const TSceneSettings& settings, const TFrameTarget& target)
 
 }  // namespace
 
-void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fireSystem,
-                float& logicalPointSize, double pixelRatio)
+std::optional<bool> FireworksPanelShown(TExample example)
+{
+    switch (example) {
+    case TExample::Fountain:
+    case TExample::Fire: return false;
+    case TExample::Fireworks: return true;
+    default: return std::nullopt;
+    }
+}
+
+void StartScene(TSceneState& scene, double pixelRatio)
 {
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 
-    fireSystem = CreateFireSystem();
+    scene.FireSystem = CreateFireSystem();
 
+    TSceneSettings& settings = scene.SceneSettings;
     settings.RotationAngle = 0.0f;
     settings.RotationAxis = {0.0f, 0.0f, 0.0f};
     settings.Eye = {0.0f, 0.0f, 30.0f};
@@ -101,8 +109,8 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
     glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
 
     SeedRandom();
-    logicalPointSize = StartPointSize;
-    glPointSize(ToDevicePixels(logicalPointSize, pixelRatio));
+    scene.LogicalPointSize = StartPointSize;
+    glPointSize(ToDevicePixels(scene.LogicalPointSize, pixelRatio));
     SeedFountain();
 
     glEnable(GL_CULL_FACE);
@@ -110,11 +118,9 @@ void StartScene(TSceneSettings& settings, std::unique_ptr<TParticleSystem>& fire
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 }
 
-TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSystem,
-                               TColourScheme scheme, const TFrameTarget& target,
-                               const TSceneFonts& fonts, float& logicalPointSize,
-                               TFrameMotion motion, const TFollowedParticle* followed)
+void DrawSceneFrame(TSceneState& scene, const TFrameTarget& target, TFrameMotion motion)
 {
+    const TSceneSettings& settings = scene.SceneSettings;
     const TExampleFrame& frame = ExampleFrameOf(settings.ActiveExample);
     if (!frame.OwnClear)
         ClearToGround(frame);
@@ -128,17 +134,18 @@ TFireworksPanel DrawSceneFrame(TSceneSettings& settings, TParticleSystem* fireSy
     glEnable(GL_AUTO_NORMAL);
     glEnable(GL_NORMALIZE);
 
-    const TFireworksPanel panel = DrawExample(settings, fireSystem, scheme, target, fonts,
-                                              logicalPointSize, motion);
+    DrawExample(scene, target, motion);
+    const std::optional<TFollowedParticle>& followed = scene.FollowedParticle;
     if (followed && followed->Example() == settings.ActiveExample) {
-        if (const auto place = DrawnParticlePlace(settings, fireSystem, followed->Slot()))
+        if (const auto place = DrawnParticlePlace(settings, scene.FireSystem.get(),
+                                                  followed->Slot()))
             DrawFollowMark(*followed, *place, ParticleView, target.PixelRatio);
     }
-    return panel;
 }
 
-void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
+void AdvanceSceneTick(TSceneState& scene)
 {
+    TSceneSettings& settings = scene.SceneSettings;
     if (settings.MotionEnabled && settings.MotionAxisChosen) {
         // Rounded to the nearest integer, ties to even: the environment rounds to nearest.
         const double advanced = static_cast<double>(settings.Speed) + settings.RotationAngle;
@@ -148,8 +155,8 @@ void AdvanceSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem)
         settings.RotationAngle = 0.0f;
 
     // The fire keeps burning while another example is shown.
-    if (fireSystem)
-        fireSystem->Update(FireTickStep);
+    if (scene.FireSystem)
+        scene.FireSystem->Update(FireTickStep);
 }
 
 void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
@@ -161,25 +168,20 @@ void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
         StepFireworks(settings, width, height);
 }
 
-TFireworksPanel StepSceneTick(TSceneSettings& settings, TParticleSystem* fireSystem,
-                              TColourScheme scheme, const TFrameTarget& target,
-                              const TSceneFonts& fonts, float& logicalPointSize,
-                              const TFollowedParticle* followed)
+void StepSceneTick(TSceneState& scene, const TFrameTarget& target)
 {
-    AdvanceSceneTick(settings, fireSystem);
-    return DrawSceneFrame(settings, fireSystem, scheme, target, fonts, logicalPointSize,
-                          TFrameMotion::Advance, followed);
+    AdvanceSceneTick(scene);
+    DrawSceneFrame(scene, target, TFrameMotion::Advance);
 }
 
-std::optional<TTitleBox> ProjectTitleBox(const TSceneSettings& settings, const TFrameTarget& target,
-                                         GLuint largeFont)
+std::optional<TTitleBox> ProjectTitleBox(const TSceneState& scene, const TFrameTarget& target)
 {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    LoadSceneView(settings, target);
-    const std::optional<TWindowBox> ink = InkedProjectTitle(largeFont);
+    LoadSceneView(scene.SceneSettings, target);
+    const std::optional<TWindowBox> ink = InkedProjectTitle(scene.Fonts.Large);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -120,10 +120,10 @@ void GiveValues(TForm1& form, const TPanelInputs& inputs)
 void GiveRegistryValues(TForm1& form, const std::vector<TRegistryValue>& values)
 {
     for (const TRegistryValue& value : values) {
-        if (!form.FireSystem)
+        if (!form.Scene.FireSystem)
             Fail(QStringLiteral("there is no flame to write --registry %1 into")
                      .arg(QString::fromStdString(value.Name)));
-        if (const auto refusal = SetFireParameter(*form.FireSystem, value.Name, value.Value))
+        if (const auto refusal = SetFireParameter(*form.Scene.FireSystem, value.Name, value.Value))
             Fail(QStringLiteral("the flame refused --registry %1=%2: %3")
                      .arg(QString::fromStdString(value.Name), QString::fromStdString(value.Value),
                           QString::fromLatin1(refusal->c_str())));
@@ -232,8 +232,8 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
     if (!form.RenderContext)
         Fail(QStringLiteral("no OpenGL context"));
     // Each disc kept keeps the life the warm-up gave it.
-    if (options.FireDiscs && form.FireSystem)
-        KeepFirstFireDiscs(*form.FireSystem, *options.FireDiscs);
+    if (options.FireDiscs && form.Scene.FireSystem)
+        KeepFirstFireDiscs(*form.Scene.FireSystem, *options.FireDiscs);
 
     // Only the ticks draw: a frame drawn for an expose would also advance the fountain or the
     // fireworks, and how many exposes arrive depends on the display.
@@ -249,7 +249,7 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
     GiveRegistryValues(form, options.Registry);
     // Followed from the first tick, so that the trail is the path of the ticks just run.
     if (options.Follow && !options.Steps.empty())
-        form.FollowedParticle.emplace(options.Steps.back().Example, *options.Follow);
+        form.Scene.FollowedParticle.emplace(options.Steps.back().Example, *options.Follow);
 
     int ticksRun = 0;
     for (const TExampleStep& step : options.Steps) {

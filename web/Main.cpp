@@ -37,24 +37,18 @@
 
 namespace {
 
-// What the desktop's window holds besides its widgets.
+// The scene as the desktop's window holds it, and what only the page holds around it.
 struct TPageScene {
-    TSceneSettings Settings;
-    std::unique_ptr<TParticleSystem> FireSystem;
-    TSceneFonts Fonts{0, 0};
+    TSceneState Scene;
     TFrameTarget Target{0, 0, 1.0};
-    float LogicalPointSize = 0.0f;
-    // The chosen colour-scheme button; none chosen leaves every spark white, as on the desktop.
-    std::optional<TColourScheme> Scheme = ColourSchemeChoices.front().Scheme;
     bool FireworksPanelShown = false;
     std::optional<TSeededRandomSource> SeededRandom;
     std::vector<std::uint8_t> Frame;
     // Paused, a frame the page must draw (a resize, a turn, a control changed) shows the state
     // as it is: drawing a frame would otherwise step the fountain and the fireworks.
     bool Paused = false;
-    // The particle followed, its record at the latest observation, and the tick its slot was
-    // last born again in since it is followed: what the page's record panel shows.
-    std::optional<TFollowedParticle> Followed;
+    // The followed particle's record at the latest observation, and the tick its slot was last
+    // born again in since it is followed: what the page's record panel shows.
     std::optional<TParticleRecord> FollowedRecord;
     std::optional<int> FollowedRebornAt;
     int TicksRun = 0;
@@ -80,17 +74,13 @@ std::optional<std::uint64_t> ReadSeed(const char* digits)
     return value;
 }
 
-TColourScheme ChosenScheme(const TPageScene& page)
-{
-    return page.Scheme.value_or(TColourScheme::WhiteColour);
-}
-
 void ObserveFollowed(TPageScene& page)
 {
-    if (!page.Followed)
+    TSceneState& scene = page.Scene;
+    if (!scene.FollowedParticle)
         return;
-    const TFollowedParticle::TObservation seen = page.Followed->Observe(
-        page.Settings, page.FireSystem.get(), ChosenScheme(page));
+    const TFollowedParticle::TObservation seen = scene.FollowedParticle->Observe(
+        scene.SceneSettings, scene.FireSystem.get(), scene.ChosenColourScheme());
     page.FollowedRecord = seen.Record;
     if (seen.Reborn)
         page.FollowedRebornAt = page.TicksRun;
@@ -98,12 +88,10 @@ void ObserveFollowed(TPageScene& page)
 
 void DrawFrame(TPageScene& page, TFrameMotion motion)
 {
-    const TFollowedParticle* followed = page.Followed ? &*page.Followed : nullptr;
-    const TFireworksPanel panel = DrawSceneFrame(page.Settings, page.FireSystem.get(),
-                                                 ChosenScheme(page), page.Target, page.Fonts,
-                                                 page.LogicalPointSize, motion, followed);
-    if (panel != TFireworksPanel::Unchanged)
-        page.FireworksPanelShown = panel == TFireworksPanel::Shown;
+    DrawSceneFrame(page.Scene, page.Target, motion);
+    if (const std::optional<bool> shown = FireworksPanelShown(
+            page.Scene.SceneSettings.ActiveExample))
+        page.FireworksPanelShown = *shown;
     FlushGL();
 }
 
@@ -136,10 +124,11 @@ const char* Answer(std::string text)
 // first place of its trail are there before the next tick; false for a slot it does not have.
 bool FollowSlot(TPageScene& page, std::int32_t slot)
 {
-    const TExample example = page.Settings.ActiveExample;
-    if (!ReadParticleRecord(example, slot, page.FireSystem.get(), ChosenScheme(page)))
+    TSceneState& scene = page.Scene;
+    const TExample example = scene.SceneSettings.ActiveExample;
+    if (!ReadParticleRecord(example, slot, scene.FireSystem.get(), scene.ChosenColourScheme()))
         return false;
-    page.Followed.emplace(example, slot);
+    scene.FollowedParticle.emplace(example, slot);
     page.FollowedRebornAt.reset();
     ObserveFollowed(page);
     // The mark shows at once, and nothing moves for it: the page may be paused.
@@ -149,7 +138,7 @@ bool FollowSlot(TPageScene& page, std::int32_t slot)
 
 void Unfollow(TPageScene& page)
 {
-    page.Followed.reset();
+    page.Scene.FollowedParticle.reset();
     page.FollowedRecord.reset();
     page.FollowedRebornAt.reset();
 }
@@ -172,15 +161,16 @@ EMSCRIPTEN_KEEPALIVE int FunkStart(int width, int height, double ratio, const ch
     if (const std::optional<std::uint64_t> seedValue = ReadSeed(seed))
         page.SeededRandom.emplace(*seedValue);
     page.Target = {width, height, ratio > 0.0 ? ratio : 1.0};
-    page.Fonts = MakePageFonts(page.Target.PixelRatio);
+    page.Scene.Fonts = MakePageFonts(page.Target.PixelRatio);
 
-    StartScene(page.Settings, page.FireSystem, page.LogicalPointSize, page.Target.PixelRatio);
-    page.Settings.Speed = StartSpeed;
-    page.Settings.SparkCount = StartSparkCount;
-    page.Settings.SparkSize = StartSparkSize;
-    page.Settings.FlightRange = StartFlightRange;
-    page.Settings.FlightSpeed = StartFlightSpeed;
-    page.Settings.LaunchPoint = StartLaunchPointAt(page.Target.PixelRatio);
+    StartScene(page.Scene, page.Target.PixelRatio);
+    TSceneSettings& settings = page.Scene.SceneSettings;
+    settings.Speed = StartSpeed;
+    settings.SparkCount = StartSparkCount;
+    settings.SparkSize = StartSparkSize;
+    settings.FlightRange = StartFlightRange;
+    settings.FlightSpeed = StartFlightSpeed;
+    settings.LaunchPoint = StartLaunchPointAt(page.Target.PixelRatio);
     return 1;
 }
 
@@ -193,12 +183,12 @@ EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
         ratio = page.Target.PixelRatio;
     if (ratio != page.Target.PixelRatio) {
         // The launch point stays at its place on the page, as the sparks stay at theirs.
-        TPixelPoint& launch = page.Settings.LaunchPoint;
+        TPixelPoint& launch = page.Scene.SceneSettings.LaunchPoint;
         const double scale = ratio / page.Target.PixelRatio;
         launch = {static_cast<std::int32_t>(launch.X * scale + 0.5),
                   static_cast<std::int32_t>(launch.Y * scale + 0.5)};
-        RemakePageFonts(page.Fonts, ratio);
-        glPointSize(ToDevicePixels(page.LogicalPointSize, ratio));
+        RemakePageFonts(page.Scene.Fonts, ratio);
+        glPointSize(ToDevicePixels(page.Scene.LogicalPointSize, ratio));
     }
     page.Target = {width, height, ratio};
 }
@@ -215,7 +205,7 @@ EMSCRIPTEN_KEEPALIVE void FunkTick()
 {
     if (!Page)
         return;
-    AdvanceSceneTick(Page->Settings, Page->FireSystem.get());
+    AdvanceSceneTick(Page->Scene);
     DrawFrame(*Page, TFrameMotion::Advance);
     ++Page->TicksRun;
     ObserveFollowed(*Page);
@@ -231,10 +221,11 @@ EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
 {
     if (!Page || example < 1 || example > 3)
         return;
-    Page->Settings.ActiveExample = static_cast<TExample>(example);
+    TSceneSettings& settings = Page->Scene.SceneSettings;
+    settings.ActiveExample = static_cast<TExample>(example);
     Unfollow(*Page);
-    Page->Settings.Value1 = 0;
-    Page->Settings.Value2 = 0;
+    settings.Value1 = 0;
+    settings.Value2 = 0;
 }
 
 // Only the first count discs of the flame (1 to 500), as the picture tool's --fire-discs keeps
@@ -243,19 +234,19 @@ EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
 // start-up (born and warmed up) and cut to count, since discs taken away are gone.
 EMSCRIPTEN_KEEPALIVE void FunkFireDiscs(int count)
 {
-    if (!Page || !Page->FireSystem)
+    if (!Page || !Page->Scene.FireSystem)
         return;
-    TPageScene& page = *Page;
+    std::unique_ptr<TParticleSystem>& fireSystem = Page->Scene.FireSystem;
     count = std::clamp(count, 1, FireParticleCount);
-    if (static_cast<std::size_t>(count) > page.FireSystem->Particles.size())
-        page.FireSystem = CreateFireSystem();
-    KeepFirstFireDiscs(*page.FireSystem, count);
+    if (static_cast<std::size_t>(count) > fireSystem->Particles.size())
+        fireSystem = CreateFireSystem();
+    KeepFirstFireDiscs(*fireSystem, count);
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 {
     if (Page)
-        Page->Settings.LaunchPoint = {x, y};
+        Page->Scene.SceneSettings.LaunchPoint = {x, y};
 }
 
 // A press with following on, at the scene's device pixel (x, y) from the top left: the particle
@@ -265,7 +256,7 @@ EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y)
     if (!Page)
         return -1;
     TPageScene& page = *Page;
-    const auto places = DrawnParticlePlaces(page.Settings, page.FireSystem.get());
+    const auto places = DrawnParticlePlaces(page.Scene.SceneSettings, page.Scene.FireSystem.get());
     const std::optional<std::int32_t> slot = PickNearestParticle(places, ParticleView, x + 0.5,
                                                                  page.Target.Height - (y + 0.5));
     return slot && FollowSlot(page, *slot) ? *slot : -1;
@@ -286,12 +277,12 @@ EMSCRIPTEN_KEEPALIVE void FunkUnfollow()
 EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
 {
     TJsonWriter json(ParticleRecordSpacing);
-    if (!Page || !Page->Followed) {
+    if (!Page || !Page->Scene.FollowedParticle) {
         json.Null();
     } else {
         const TPageScene& page = *Page;
         json.BeginObject();
-        json.Key("slot").Integer(page.Followed->Slot());
+        json.Key("slot").Integer(page.Scene.FollowedParticle->Slot());
         json.Key("tick").Integer(page.TicksRun);
         json.Key("reborn");
         if (page.FollowedRebornAt)
@@ -311,27 +302,30 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
 EMSCRIPTEN_KEEPALIVE void FunkMotionChoice(int index)
 {
     if (Page)
-        ChooseMotion(Page->Settings, index);
+        ChooseMotion(Page->Scene.SceneSettings, index);
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkProjectionChoice(int index)
 {
     if (Page)
-        ChooseProjection(Page->Settings, index);
+        ChooseProjection(Page->Scene.SceneSettings, index);
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkViewpointChoice(int index)
 {
     if (Page)
-        ChooseViewpoint(Page->Settings, index);
+        ChooseViewpoint(Page->Scene.SceneSettings, index);
 }
 
-EMSCRIPTEN_KEEPALIVE int FunkAxesClicked() { return Page && ToggleAxes(Page->Settings) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int FunkAxesClicked()
+{
+    return Page && ToggleAxes(Page->Scene.SceneSettings) ? 1 : 0;
+}
 
 EMSCRIPTEN_KEEPALIVE void FunkMotionClicked()
 {
     if (Page)
-        ToggleMotion(Page->Settings);
+        ToggleMotion(Page->Scene.SceneSettings);
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkColourScheme(int index)
@@ -339,16 +333,16 @@ EMSCRIPTEN_KEEPALIVE void FunkColourScheme(int index)
     if (!Page)
         return;
     if (index >= 0 && index < static_cast<int>(ColourSchemeChoices.size()))
-        Page->Scheme = ColourSchemeChoices[static_cast<std::size_t>(index)].Scheme;
+        Page->Scene.ColourScheme = ColourSchemeChoices[static_cast<std::size_t>(index)].Scheme;
     else
-        Page->Scheme.reset();
+        Page->Scene.ColourScheme.reset();
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkSpin(int field, const char16_t* text, int length)
 {
     if (!Page)
         return;
-    TSceneSettings& settings = Page->Settings;
+    TSceneSettings& settings = Page->Scene.SceneSettings;
     const std::int32_t value = ParseSpinText(Text(text, length));
     switch (field) {
     case 0: settings.Speed = value; break;
@@ -411,12 +405,12 @@ EMSCRIPTEN_KEEPALIVE int FunkFireworksPanelShown() { return Page && Page->Firewo
 // command, else FunkMenu's number) and the launch point (scene device pixels from the top left).
 EMSCRIPTEN_KEEPALIVE int FunkActiveExample()
 {
-    return Page ? static_cast<int>(Page->Settings.ActiveExample) : 0;
+    return Page ? static_cast<int>(Page->Scene.SceneSettings.ActiveExample) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkLaunchPoint(int* out)
 {
-    const TPixelPoint point = Page ? Page->Settings.LaunchPoint : TPixelPoint{0, 0};
+    const TPixelPoint point = Page ? Page->Scene.SceneSettings.LaunchPoint : TPixelPoint{0, 0};
     out[0] = point.X;
     out[1] = point.Y;
 }
@@ -438,8 +432,7 @@ EMSCRIPTEN_KEEPALIVE void FunkPanelLayout(int outerWidth, int outerHeight, int* 
 // device pixels from the scene's top left; 0 where none is drawn.
 EMSCRIPTEN_KEEPALIVE int FunkTitleBox(int* out)
 {
-    const std::optional<TTitleBox> box = Page ? ProjectTitleBox(Page->Settings, Page->Target,
-                                                                Page->Fonts.Large)
+    const std::optional<TTitleBox> box = Page ? ProjectTitleBox(Page->Scene, Page->Target)
                                               : std::nullopt;
     if (!box)
         return 0;
@@ -468,8 +461,8 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFireRegistry()
 {
     TJsonWriter json;
     json.BeginArray();
-    if (Page && Page->FireSystem) {
-        for (const TRegistryEntry& entry : ListFireRegistry(*Page->FireSystem))
+    if (Page && Page->Scene.FireSystem) {
+        for (const TRegistryEntry& entry : ListFireRegistry(*Page->Scene.FireSystem))
             json.BeginArray()
                 .String(Latin1ToUtf8(entry.Name))
                 .String(Latin1ToUtf8(entry.Value))
@@ -483,16 +476,16 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFireRegistry()
 // empty when taken, else the refusal in UTF-8 (and nothing changed).
 EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const char* text)
 {
-    if (!Page || !Page->FireSystem || !name || !text)
+    if (!Page || !Page->Scene.FireSystem || !name || !text)
         return Answer({});
-    const std::optional<std::string> refusal = SetFireParameter(*Page->FireSystem, name, text);
+    const std::optional<std::string> refusal = SetFireParameter(*Page->Scene.FireSystem, name, text);
     return Answer(refusal ? Latin1ToUtf8(*refusal) : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 {
-    if (Page && Page->FireSystem)
-        ResetFireRegistry(*Page->FireSystem);
+    if (Page && Page->Scene.FireSystem)
+        ResetFireRegistry(*Page->Scene.FireSystem);
 }
 
 // The inputs the page's address gives, read by the table the picture tool reads its options by:

@@ -1,6 +1,6 @@
 funk_add_test(test_framecycle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_framecycle.cpp
-  LIBS funk_app)
+  LIBS funk_app funk_testsupport)
 
 # The same window on a screen scaled by two: the scene counts in device pixels.
 funk_add_test(test_hidpi

@@ -317,7 +317,7 @@ void TControlsTest::colourButtonChoosesItsScheme()
     // Away from the start's choice first, so that the click is what makes the choice.
     ClickButton(chosen == Form->RadioButton2 ? Form->RadioButton3 : Form->RadioButton2);
     ClickButton(chosen);
-    QCOMPARE(Form->ChosenColourScheme(), scheme);
+    QCOMPARE(Form->Scene.ChosenColourScheme(), scheme);
 }
 
 void TControlsTest::tabOrder()
@@ -421,14 +421,14 @@ void TControlsTest::radioGroupClick()
     // Another item first, so that the click below is a change of selection.
     const int count = static_cast<int>(radioGroup->Buttons()->buttons().size());
     ClickButton(radioGroup->Buttons()->button((item + 1) % count));
-    Form->SceneSettings.RotationAngle = 42.0f;
-    TSceneSettings expected = Form->SceneSettings;
+    Form->Scene.SceneSettings.RotationAngle = 42.0f;
+    TSceneSettings expected = Form->Scene.SceneSettings;
     change(expected);
 
     ClickButton(radioGroup->Buttons()->button(item));
 
     QCOMPARE(radioGroup->ItemIndex(), item);
-    QCOMPARE(SettingsDifferences(Form->SceneSettings, expected), QStringList());
+    QCOMPARE(SettingsDifferences(Form->Scene.SceneSettings, expected), QStringList());
 }
 
 void TControlsTest::radioGroupWithoutSelectionChangesNothing_data()
@@ -449,8 +449,8 @@ void TControlsTest::radioGroupWithoutSelectionChangesNothing()
     ClickButton(Form->RadioGroup1->Buttons()->button(4));
     ClickButton(Form->RadioGroup2->Buttons()->button(1));
     ClickButton(Form->RadioGroup3->Buttons()->button(3));
-    Form->SceneSettings.RotationAngle = 42.0f;
-    const TSceneSettings before = Form->SceneSettings;
+    Form->Scene.SceneSettings.RotationAngle = 42.0f;
+    const TSceneSettings before = Form->Scene.SceneSettings;
 
     radioGroup->SetItemIndex(-1);
     if (group == QLatin1String("RadioGroup1"))
@@ -460,7 +460,7 @@ void TControlsTest::radioGroupWithoutSelectionChangesNothing()
     else
         Form->RadioGroup3Click();
 
-    QCOMPARE(SettingsDifferences(Form->SceneSettings, before), QStringList());
+    QCOMPARE(SettingsDifferences(Form->Scene.SceneSettings, before), QStringList());
 }
 
 void TControlsTest::checkBox1KeepsBoxAndSettingInStep_data()
@@ -483,30 +483,30 @@ void TControlsTest::checkBox1KeepsBoxAndSettingInStep()
     QFETCH(int, clicks);
     QFETCH(bool, axesAfter);
 
-    Form->SceneSettings.ShowAxes = axesBefore;
-    const TSceneSettings before = Form->SceneSettings;
+    Form->Scene.SceneSettings.ShowAxes = axesBefore;
+    const TSceneSettings before = Form->Scene.SceneSettings;
     QSignalSpy clicked(Form->CheckBox1, &QCheckBox::clicked);
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(Form->CheckBox1, Qt::LeftButton, {}, QPoint(6, 8));
 
     QCOMPARE(clicked.count(), clicks);  // the handler's own setting raises no click
-    QCOMPARE(Form->SceneSettings.ShowAxes, axesAfter);
+    QCOMPARE(Form->Scene.SceneSettings.ShowAxes, axesAfter);
     QCOMPARE(Form->CheckBox1->isChecked(), axesAfter);
-    const QStringList changed = SettingsDifferences(before, Form->SceneSettings);
+    const QStringList changed = SettingsDifferences(before, Form->Scene.SceneSettings);
     QCOMPARE(changed, axesAfter == axesBefore ? QStringList() : QStringList{"ShowAxes"});
 }
 
 void TControlsTest::checkBox2TogglesMotionOnly()
 {
-    const TSceneSettings before = Form->SceneSettings;
+    const TSceneSettings before = Form->Scene.SceneSettings;
     QTest::mouseClick(Form->CheckBox2, Qt::LeftButton, {}, QPoint(6, 8));
-    QVERIFY(!Form->SceneSettings.MotionEnabled);
+    QVERIFY(!Form->Scene.SceneSettings.MotionEnabled);
     QVERIFY(!Form->CheckBox2->isChecked());
-    QCOMPARE(SettingsDifferences(before, Form->SceneSettings), QStringList{"MotionEnabled"});
+    QCOMPARE(SettingsDifferences(before, Form->Scene.SceneSettings), QStringList{"MotionEnabled"});
 
     // The handler leaves the box alone: called without a click, only the setting flips.
     Form->CheckBox2Click();
-    QVERIFY(Form->SceneSettings.MotionEnabled);
+    QVERIFY(Form->Scene.SceneSettings.MotionEnabled);
     QVERIFY(!Form->CheckBox2->isChecked());
 }
 
@@ -550,9 +550,9 @@ void TControlsTest::spinEditChangeCopiesValue()
     ShowFireworksPanel();
     auto* control = qobject_cast<TSpinEdit*>(Control(spinEdit));
     QVERIFY(control);
-    const TSceneSettings before = Form->SceneSettings;
+    const TSceneSettings before = Form->Scene.SceneSettings;
     const auto fieldValue = [&] {
-        const TSceneSettings& s = Form->SceneSettings;
+        const TSceneSettings& s = Form->Scene.SceneSettings;
         return field == QLatin1String("SparkCount")    ? s.SparkCount
                : field == QLatin1String("SparkSize")   ? s.SparkSize
                : field == QLatin1String("FlightRange") ? s.FlightRange
@@ -561,7 +561,7 @@ void TControlsTest::spinEditChangeCopiesValue()
 
     Type(control, typed);
     QCOMPARE(fieldValue(), value);
-    QCOMPARE(SettingsDifferences(before, Form->SceneSettings), QStringList{field});
+    QCOMPARE(SettingsDifferences(before, Form->Scene.SceneSettings), QStringList{field});
 
     // Every change is copied, the arrows' too.
     QTest::keyClick(control, Qt::Key_Up);
@@ -571,12 +571,12 @@ void TControlsTest::spinEditChangeCopiesValue()
 void TControlsTest::captionFieldsAreReadByNothing()
 {
     ShowFireworksPanel();
-    const TSceneSettings before = Form->SceneSettings;
+    const TSceneSettings before = Form->Scene.SceneSettings;
     Type(Form->Edit4, QStringLiteral("9999"));
     QCOMPARE(Form->Edit4->text(), QStringLiteral("9999"));
     QTest::keyClicks(Form->Edit1, QStringLiteral("x"));
     QCOMPARE(Form->Edit1->text(), QStringLiteral("Farbwahl"));
-    QCOMPARE(SettingsDifferences(before, Form->SceneSettings), QStringList());
+    QCOMPARE(SettingsDifferences(before, Form->Scene.SceneSettings), QStringList());
 }
 
 FUNK_APP_TEST_MAIN(TControlsTest)

@@ -54,8 +54,8 @@ void TestFrameAllocations::ticksAfterTheFirstAllocateNothing()
     form.SpinEdit2->SetValue(sparks);
     // Motion on, so the rotation and the fountain's rotated drawing are part of every frame.
     form.SpinEdit1->SetValue(3);
-    form.SceneSettings.MotionAxisChosen = true;
-    form.SceneSettings.RotationAxis = {1.0f, 1.0f, 1.0f};
+    form.Scene.SceneSettings.MotionAxisChosen = true;
+    form.Scene.SceneSettings.RotationAxis = {1.0f, 1.0f, 1.0f};
 
     // The first frames may show the fireworks panel and settle what Qt caches.
     for (int tick = 0; tick < 5; ++tick)
@@ -67,7 +67,7 @@ void TestFrameAllocations::ticksAfterTheFirstAllocateNothing()
     });
     QCOMPARE(allocations, 0L);
     // The ticks really ran and drew: frames are skipped only without a context or exposure.
-    QVERIFY(form.SceneSettings.RotationAngle > 15.0f);
+    QVERIFY(form.Scene.SceneSettings.RotationAngle > 15.0f);
     QVERIFY(form.RenderContext && form.WindowDC->isExposed());
     SetRandomSource({});
 }

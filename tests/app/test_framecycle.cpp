@@ -9,13 +9,17 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QOpenGLContext>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QTest>
 
 #include "tests/support/EventLimit.h"
+#include "tests/support/GLTestContext.h"
+#include "scene/ColourSchemes.h"
 #include "scene/Fireworks.h"
 #include "scene/Fountain.h"
+#include "scene/FrameRoad.h"
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SceneWindow.h"
@@ -146,6 +150,7 @@ private slots:
     void tickBeforeTheFirstPaintFindsSpeedZero();
     void timerKeepsTheFireBurningWhateverIsShown();
     void fireworksPanelFollowsTheExample();
+    void colourButtonClickReachesTheNextFrame();
     void timerTicksPresentFrames();
     void anExampleRestsWhileAnotherIsShown_data();
     void anExampleRestsWhileAnotherIsShown();
@@ -189,11 +194,11 @@ void TestFrameCycle::startUpLeavesTheSceneState()
     QCOMPARE(std::vector<float>(position, position + 4), (std::vector<float>{-10, 10, 30, 1}));
     QCOMPARE(std::vector<float>(diffuse, diffuse + 4), (std::vector<float>{1, 1, 1, 1}));
 
-    QVERIFY(glIsList(form.SmallFont) && glIsList(form.SmallFont + 255));
-    QVERIFY(glIsList(form.LargeFont) && glIsList(form.LargeFont + 255));
-    QVERIFY(form.LargeFont >= form.SmallFont + 256);
+    QVERIFY(glIsList(form.Scene.Fonts.Small) && glIsList(form.Scene.Fonts.Small + 255));
+    QVERIFY(glIsList(form.Scene.Fonts.Large) && glIsList(form.Scene.Fonts.Large + 255));
+    QVERIFY(form.Scene.Fonts.Large >= form.Scene.Fonts.Small + 256);
 
-    const TSceneSettings& s = form.SceneSettings;
+    const TSceneSettings& s = form.Scene.SceneSettings;
     QCOMPARE(s.ActiveExample, TExample::None);
     QCOMPARE(s.RotationAngle, 0.0f);
     QCOMPARE(s.Eye.z, 30.0f);
@@ -205,8 +210,8 @@ void TestFrameCycle::startUpLeavesTheSceneState()
     QCOMPARE(s.FlightSpeed, 15);
     QCOMPARE(s.LaunchPoint.X, 500);
     QCOMPARE(s.LaunchPoint.Y, 350);
-    QVERIFY(form.FireSystem);
-    QCOMPARE(form.FireSystem->Particles.size(), std::size_t(500));
+    QVERIFY(form.Scene.FireSystem);
+    QCOMPARE(form.Scene.FireSystem->Particles.size(), std::size_t(500));
 }
 
 void TestFrameCycle::firstFrameEnablesNormalsAndReadsTheSpinEdits()
@@ -216,7 +221,7 @@ void TestFrameCycle::firstFrameEnablesNormalsAndReadsTheSpinEdits()
     form.SpinEdit1->SetValue(7);
     form.Wert1->SetValue(-3);
     form.Wert2->findChild<QLineEdit*>()->setText(QStringLiteral("abc"));
-    form.SceneSettings.Value2 = 99;
+    form.Scene.SceneSettings.Value2 = 99;
 
     form.FormPaint();
     shown.MakeCurrent();
@@ -226,9 +231,9 @@ void TestFrameCycle::firstFrameEnablesNormalsAndReadsTheSpinEdits()
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     QCOMPARE(mode, GL_MODELVIEW);
-    QCOMPARE(form.SceneSettings.Speed, 7);
-    QCOMPARE(form.SceneSettings.Value1, -3);
-    QCOMPARE(form.SceneSettings.Value2, 0);
+    QCOMPARE(form.Scene.SceneSettings.Speed, 7);
+    QCOMPARE(form.Scene.SceneSettings.Value1, -3);
+    QCOMPARE(form.Scene.SceneSettings.Value2, 0);
 }
 
 void TestFrameCycle::perspectiveProjectionFollowsTheAspect()
@@ -257,7 +262,7 @@ void TestFrameCycle::parallelProjectionKeepsFortyUnitsAcross()
     QVERIFY(shown.ResizeClient(1000, 500));
     shown.Form.RadioGroup2->SetItemIndex(1);
     shown.Form.RadioGroup2Click();
-    QVERIFY(!shown.Form.SceneSettings.Perspective);
+    QVERIFY(!shown.Form.Scene.SceneSettings.Perspective);
     shown.Form.FormPaint();
     shown.MakeCurrent();
 
@@ -311,7 +316,7 @@ void TestFrameCycle::axesAreDrawnOnlyWhenAsked()
     QCOMPARE(CountPixels(without, IsRed), 0);
 
     form.CheckBox1->click();
-    QVERIFY(form.SceneSettings.ShowAxes);
+    QVERIFY(form.Scene.SceneSettings.ShowAxes);
     form.FormPaint();
     const QImage with = shown.Screenshot();
     QVERIFY(CountPixels(with, IsRed) > 20);
@@ -380,12 +385,12 @@ void TestFrameCycle::timerAdvancesTheRotation()
     form.RadioGroup1Click();
     if (!motion)
         form.CheckBox2->click();
-    QCOMPARE(form.SceneSettings.MotionEnabled, motion);
+    QCOMPARE(form.Scene.SceneSettings.MotionEnabled, motion);
     form.FormPaint();  // reads the speed
 
     for (float expected : angles) {
         form.Timer1Timer();
-        QCOMPARE(form.SceneSettings.RotationAngle, expected);
+        QCOMPARE(form.Scene.SceneSettings.RotationAngle, expected);
     }
 }
 
@@ -417,11 +422,11 @@ void TestFrameCycle::timerRoundsAndResetsTheAngle()
     form.RadioGroup1->SetItemIndex(1);
     form.RadioGroup1Click();
     form.FormPaint();
-    form.SceneSettings.MotionEnabled = motion;
-    form.SceneSettings.RotationAngle = start;
+    form.Scene.SceneSettings.MotionEnabled = motion;
+    form.Scene.SceneSettings.RotationAngle = start;
 
     form.Timer1Timer();
-    QCOMPARE(form.SceneSettings.RotationAngle, after);
+    QCOMPARE(form.Scene.SceneSettings.RotationAngle, after);
 }
 
 void TestFrameCycle::tickBeforeTheFirstPaintFindsSpeedZero()
@@ -430,9 +435,9 @@ void TestFrameCycle::tickBeforeTheFirstPaintFindsSpeedZero()
     form.Timer1->stop();
     form.RadioGroup1->SetItemIndex(3);
     form.RadioGroup1Click();
-    QCOMPARE(form.SceneSettings.Speed, 0);
+    QCOMPARE(form.Scene.SceneSettings.Speed, 0);
     form.Timer1Timer();
-    QCOMPARE(form.SceneSettings.RotationAngle, 0.0f);
+    QCOMPARE(form.Scene.SceneSettings.RotationAngle, 0.0f);
 }
 
 void TestFrameCycle::timerKeepsTheFireBurningWhateverIsShown()
@@ -440,7 +445,7 @@ void TestFrameCycle::timerKeepsTheFireBurningWhateverIsShown()
     TShownForm shown;
     TForm1& form = shown.Form;
     form.Fontaene->trigger();
-    auto* particle = static_cast<TFireParticle*>(form.FireSystem->Particles[0].get());
+    auto* particle = static_cast<TFireParticle*>(form.Scene.FireSystem->Particles[0].get());
     for (int tick = 0; tick < 5; ++tick) {
         const float before = particle->Life;
         form.Timer1Timer();
@@ -475,6 +480,52 @@ void TestFrameCycle::fireworksPanelFollowsTheExample()
     QCOMPARE(panelState(), std::pair(false, false));
 }
 
+// Each colour button clicked on the shown panel is drawn by the timer's next frame: that frame is
+// the picture the scene redraws in the button's scheme, and not the one it redraws in the scheme
+// chosen before. The buttons are clicked from the bottom up, so that every click changes the
+// scheme, the first away from the start's.
+void TestFrameCycle::colourButtonClickReachesTheNextFrame()
+{
+    TShownForm shown(TShownForm::TestsOnly);
+    TForm1& form = shown.Form;
+    form.Feuerwerk->trigger();
+    // Sparks at every stage of their flights, and the panel shown by the frames.
+    for (int tick = 0; tick < 30; ++tick)
+        form.Timer1Timer();
+    QVERIFY(form.Panel5->isVisible() && form.Panel5->isEnabled());
+
+    using TPoints = std::vector<std::array<float, 7>>;
+    const auto points = [](const std::vector<TFeedbackPrimitive>& frame) {
+        TPoints drawn;
+        for (const TFeedbackPrimitive& primitive : frame) {
+            if (static_cast<GLint>(primitive.Token) != GL_POINT_TOKEN)
+                continue;
+            const TFeedbackVertex& v = primitive.Vertices.at(0);
+            drawn.push_back({v.x, v.y, v.z, v.r, v.g, v.b, v.a});
+        }
+        return drawn;
+    };
+    const TFrameTarget target{form.ClientWidth(), form.ClientHeight(), form.ScenePixelRatio};
+    const auto redrawnIn = [&](TColourScheme scheme) {
+        form.Scene.ColourScheme = scheme;
+        return points(
+            CaptureFeedback([&] { DrawSceneFrame(form.Scene, target, TFrameMotion::Redraw); }));
+    };
+
+    TColourScheme before = ColourSchemeChoices.front().Scheme;
+    for (auto choice = ColourSchemeChoices.rbegin(); choice != ColourSchemeChoices.rend();
+         ++choice) {
+        auto* button = form.findChild<QRadioButton*>(QString::fromLatin1(choice->ButtonName));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        const TPoints next = points(CaptureFeedback([&] { form.Timer1Timer(); }));
+        QVERIFY(!next.empty());
+        QVERIFY2(next != redrawnIn(before), choice->ButtonName);
+        QVERIFY2(next == redrawnIn(choice->Scheme), choice->ButtonName);
+        before = choice->Scheme;
+    }
+}
+
 void TestFrameCycle::emptyClientAreaNeitherTrapsNorCrashes()
 {
     TShownForm shown;
@@ -485,12 +536,12 @@ void TestFrameCycle::emptyClientAreaNeitherTrapsNorCrashes()
     form.centralWidget()->setMaximumHeight(0);
     QVERIFY(QTest::qWaitFor([&] { return form.ClientHeight() == 0; }, EventLimitMs));
     for (bool perspective : {true, false}) {
-        form.SceneSettings.Perspective = perspective;
+        form.Scene.SceneSettings.Perspective = perspective;
         form.Timer1Timer();
         form.Timer1Timer();
     }
     // Everything the frames stored stays finite.
-    QVERIFY(std::isfinite(form.SceneSettings.RotationAngle));
+    QVERIFY(std::isfinite(form.Scene.SceneSettings.RotationAngle));
     for (const TSpark& spark : Sparks)
         QVERIFY(std::isfinite(spark.StartX) && std::isfinite(spark.StartY) &&
                 std::isfinite(spark.TargetX) && std::isfinite(spark.TargetY));

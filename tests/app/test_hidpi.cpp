@@ -93,7 +93,7 @@ void TestHiDpi::startUpMakesTheSizesForTheScreensRatio()
     const GLuint unscaledFont = glGenLists(256);
     BuildBitmapFont(unscaledFont, "Arial", 20);
     const QRect unscaled = TitleInk(form, unscaledFont);
-    const QRect scaled = TitleInk(form, form.LargeFont);
+    const QRect scaled = TitleInk(form, form.Scene.Fonts.Large);
     const QString boxes = QStringLiteral("%1x%2 against %3x%4")
                               .arg(scaled.width())
                               .arg(scaled.height())
@@ -134,8 +134,8 @@ void TestHiDpi::sparksStartUnderThePointer()
                                ? QPoint(form.WindowDC->width() / 2, form.WindowDC->height() / 2)
                                : QPoint(form.WindowDC->width() / 8, form.WindowDC->height() / 6);
     QTest::mouseClick(form.WindowDC, Qt::LeftButton, {}, pointer);
-    QCOMPARE(form.SceneSettings.LaunchPoint.X, pointer.x() * 2);
-    QCOMPARE(form.SceneSettings.LaunchPoint.Y, pointer.y() * 2);
+    QCOMPARE(form.Scene.SceneSettings.LaunchPoint.X, pointer.x() * 2);
+    QCOMPARE(form.Scene.SceneSettings.LaunchPoint.Y, pointer.y() * 2);
 
     form.Feuerwerk->trigger();
     form.SpinEdit4->SetValue(0);          // no flight range: every spark stays on its launch point

@@ -191,7 +191,7 @@ void TestScreenScale::sceneFollowsTheScreensRatio()
     QAction* choices[] = {nullptr, form.Fontaene, form.Feuer, form.Feuerwerk};
     if (choices[example])
         choices[example]->trigger();
-    form.SceneSettings.ShowAxes = probe == TProbe::Axes;
+    form.Scene.SceneSettings.ShowAxes = probe == TProbe::Axes;
     form.SpinEdit2->SetValue(probe == TProbe::Sparks ? 20 : 0);
     form.SpinEdit3->SetValue(sparkSize);
     form.SpinEdit4->SetValue(0);  // no flight range: every spark stays on its launch point

@@ -156,7 +156,7 @@ void TWindowTest::startingState()
     QVERIFY(!Form->Panel5->isEnabled());
     QVERIFY(Form->Panel5->isHidden());
 
-    const TSceneSettings& settings = Form->SceneSettings;
+    const TSceneSettings& settings = Form->Scene.SceneSettings;
     QCOMPARE(settings.LaunchPoint.X, 500);
     QCOMPARE(settings.LaunchPoint.Y, 350);
     QCOMPARE(settings.ActiveExample, TExample::None);
@@ -188,20 +188,20 @@ void TWindowTest::timerDrivesTheAnimation()
 
     // Each tick adds the speed, whether or not a frame has refreshed it from its spin edit.
     Form->SpinEdit1->SetValue(5);
-    Form->SceneSettings.MotionAxisChosen = true;
-    Form->SceneSettings.Speed = 5;
-    QTRY_VERIFY_WITH_TIMEOUT(Form->SceneSettings.RotationAngle >= 10.0f, EventLimitMs);
-    QCOMPARE(std::fmod(Form->SceneSettings.RotationAngle, 5.0f), 0.0f);
+    Form->Scene.SceneSettings.MotionAxisChosen = true;
+    Form->Scene.SceneSettings.Speed = 5;
+    QTRY_VERIFY_WITH_TIMEOUT(Form->Scene.SceneSettings.RotationAngle >= 10.0f, EventLimitMs);
+    QCOMPARE(std::fmod(Form->Scene.SceneSettings.RotationAngle, 5.0f), 0.0f);
 }
 
 void TWindowTest::exposeDrawsAFrame()
 {
     Form->Timer1->stop();
-    QCOMPARE(Form->SceneSettings.Speed, 0);
+    QCOMPARE(Form->Scene.SceneSettings.Speed, 0);
     Form->SpinEdit1->SetValue(7);
     ShowForm();
     // Only a frame copies the speed from its spin edit.
-    QTRY_COMPARE_WITH_TIMEOUT(Form->SceneSettings.Speed, 7, EventLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Form->Scene.SceneSettings.Speed, 7, EventLimitMs);
 }
 
 void TWindowTest::menuChoosesExampleAndResetsValueFields_data()
@@ -225,13 +225,13 @@ void TWindowTest::menuChoosesExampleAndResetsValueFields()
 
     Form->Timer1->stop();
     ShowForm();
-    Form->SceneSettings.ActiveExample = static_cast<TExample>(activeBefore);
+    Form->Scene.SceneSettings.ActiveExample = static_cast<TExample>(activeBefore);
     Type(Form->Wert1, QStringLiteral("7"));
     Type(Form->Wert2, QStringLiteral("abc"));
     Type(Form->Wert3, QStringLiteral("-3"));
     Type(Form->SpinEdit1, QStringLiteral("4"));
     QCoreApplication::processEvents();
-    const TSceneSettings before = Form->SceneSettings;
+    const TSceneSettings before = Form->Scene.SceneSettings;
     const bool axesBoxBefore = Form->CheckBox1->isChecked();
 
     QMenuBar* menuBar = Form->menuBar();
@@ -241,9 +241,9 @@ void TWindowTest::menuChoosesExampleAndResetsValueFields()
     QCOMPARE(TextOf(Form->Wert1), QStringLiteral("0"));
     QCOMPARE(TextOf(Form->Wert2), QStringLiteral("0"));
     QCOMPARE(TextOf(Form->Wert3), QStringLiteral("0"));
-    QCOMPARE(int(Form->SceneSettings.ActiveExample), example);
+    QCOMPARE(int(Form->Scene.SceneSettings.ActiveExample), example);
     // Nothing else: Value1 and Value2 follow the fields only at the next frame.
-    const QStringList changed = SettingsDifferences(before, Form->SceneSettings);
+    const QStringList changed = SettingsDifferences(before, Form->Scene.SceneSettings);
     QCOMPARE(changed, example == activeBefore ? QStringList() : QStringList{"ActiveExample"});
     QCOMPARE(TextOf(Form->SpinEdit1), QStringLiteral("4"));
     QCOMPARE(TextOf(Form->SpinEdit2), QStringLiteral("100"));
@@ -278,15 +278,15 @@ void TWindowTest::pressOnSceneMovesLaunchPoint()
 
     Form->Timer1->stop();
     ShowForm();
-    Form->SceneSettings.ActiveExample = static_cast<TExample>(example);
-    const TSceneSettings before = Form->SceneSettings;
+    Form->Scene.SceneSettings.ActiveExample = static_cast<TExample>(example);
+    const TSceneSettings before = Form->Scene.SceneSettings;
 
     QTest::mouseClick(Form->WindowDC, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
                       position);
 
-    QCOMPARE(Form->SceneSettings.LaunchPoint.X, position.x());
-    QCOMPARE(Form->SceneSettings.LaunchPoint.Y, position.y());
-    QCOMPARE(SettingsDifferences(before, Form->SceneSettings), QStringList{"LaunchPoint"});
+    QCOMPARE(Form->Scene.SceneSettings.LaunchPoint.X, position.x());
+    QCOMPARE(Form->Scene.SceneSettings.LaunchPoint.Y, position.y());
+    QCOMPARE(SettingsDifferences(before, Form->Scene.SceneSettings), QStringList{"LaunchPoint"});
 }
 
 void TWindowTest::pressOnControlsLeavesLaunchPoint_data()
@@ -313,8 +313,8 @@ void TWindowTest::pressOnControlsLeavesLaunchPoint()
     auto* widget = Form->findChild<QWidget*>(control);
     QVERIFY(widget);
     QTest::mouseClick(widget, Qt::MouseButton(button), {}, QPoint(3, 3));
-    QCOMPARE(Form->SceneSettings.LaunchPoint.X, 500);
-    QCOMPARE(Form->SceneSettings.LaunchPoint.Y, 350);
+    QCOMPARE(Form->Scene.SceneSettings.LaunchPoint.X, 500);
+    QCOMPARE(Form->Scene.SceneSettings.LaunchPoint.Y, 350);
 }
 
 void TWindowTest::groupsStayPutOnResize()

@@ -50,20 +50,20 @@ void TWindowNoGLTest::failedStartIsReportedAndTheWindowStaysUsable()
     QVERIFY(ticks.wait());
     QVERIFY(ticks.wait());
     form->FormPaint();
-    QCOMPARE(form->SceneSettings.Speed, 0);
+    QCOMPARE(form->Scene.SceneSettings.Speed, 0);
 
     // Menu and controls go on working.
     QMenuBar* menuBar = form->menuBar();
     form->Wert1->SetValue(5);
     QTest::mouseClick(menuBar, Qt::LeftButton, {},
                       menuBar->actionGeometry(form->Feuerwerk).center());
-    QCOMPARE(form->SceneSettings.ActiveExample, TExample::Fireworks);
+    QCOMPARE(form->Scene.SceneSettings.ActiveExample, TExample::Fireworks);
     QCOMPARE(form->Wert1->Value(), 0);
     QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(6, 8));
-    QVERIFY(form->SceneSettings.ShowAxes);
+    QVERIFY(form->Scene.SceneSettings.ShowAxes);
     QTest::mouseClick(form->WindowDC, Qt::LeftButton, {}, QPoint(40, 30));
-    QCOMPARE(form->SceneSettings.LaunchPoint.X, 40);
-    QCOMPARE(form->SceneSettings.LaunchPoint.Y, 30);
+    QCOMPARE(form->Scene.SceneSettings.LaunchPoint.X, 40);
+    QCOMPARE(form->Scene.SceneSettings.LaunchPoint.Y, 30);
 
     // With no context there is nothing to delete, and nothing more to report.
     form.reset();

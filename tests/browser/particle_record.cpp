@@ -99,12 +99,12 @@ int main(int argc, char** argv)
         RenderSnapshot(*options, [&](int tick, const QImage&) {
             ticks = tick;
             TForm1& form = RunningWindow();
-            const TSceneSettings& settings = form.SceneSettings;
+            const TSceneSettings& settings = form.Scene.SceneSettings;
             for (auto& [slot, reading] : readings) {
                 if (!reading.Followed || reading.Followed->Example() != settings.ActiveExample)
                     reading.Followed.emplace(settings.ActiveExample, slot);
-                const auto seen = reading.Followed->Observe(settings, form.FireSystem.get(),
-                                                            form.ChosenColourScheme());
+                const auto seen = reading.Followed->Observe(settings, form.Scene.FireSystem.get(),
+                                                            form.Scene.ChosenColourScheme());
                 reading.Record = seen.Record;
                 if (seen.Reborn)
                     reading.Rebirths.push_back(tick);
@@ -112,14 +112,14 @@ int main(int argc, char** argv)
             // Read after every tick; the last one's stays.
             TJsonWriter json(ParticleRecordSpacing);
             json.BeginObject().Key("ticks").Integer(tick).Key("slots").BeginObject();
-            const auto places = DrawnParticlePlaces(settings, form.FireSystem.get());
+            const auto places = DrawnParticlePlaces(settings, form.Scene.FireSystem.get());
             for (const auto& [slot, reading] : readings) {
                 json.Key(std::to_string(slot)).BeginObject().Key("record");
                 if (reading.Record)
                     WriteParticleRecord(json, *reading.Record);
                 else
                     json.Null();
-                const auto place = DrawnParticlePlace(settings, form.FireSystem.get(), slot);
+                const auto place = DrawnParticlePlace(settings, form.Scene.FireSystem.get(), slot);
                 const auto window = place ? ProjectToWindow(ParticleView, *place) : std::nullopt;
                 const auto clearance = window ? Clearance(places, *window,
                                                           static_cast<std::size_t>(slot))

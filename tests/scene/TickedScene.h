@@ -24,10 +24,10 @@ constexpr int Height = 360;
 constexpr std::uint64_t Seed = 2804;
 
 // Everything a tick may move, as plain numbers that compare exactly.
-struct TSceneState {
+struct TSceneNumbers {
     std::vector<float> Numbers;
 
-    bool operator==(const TSceneState&) const = default;
+    bool operator==(const TSceneNumbers&) const = default;
 };
 
 void Append(std::vector<float>& numbers, const TVector4& v)
@@ -35,10 +35,10 @@ void Append(std::vector<float>& numbers, const TVector4& v)
     numbers.insert(numbers.end(), {v.x, v.y, v.z, v.w});
 }
 
-TSceneState ReadState(const TSceneSettings& settings, const TParticleSystem& flame)
+TSceneNumbers ReadNumbers(const TSceneSettings& settings, const TParticleSystem& flame)
 {
-    TSceneState state;
-    auto& n = state.Numbers;
+    TSceneNumbers numbers;
+    auto& n = numbers.Numbers;
     n.push_back(settings.RotationAngle);
     for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
         Append(n, FountainPositions[i]);
@@ -55,7 +55,7 @@ TSceneState ReadState(const TSceneSettings& settings, const TParticleSystem& fla
         Append(n, disc.Velocity);
         n.insert(n.end(), {disc.Life, disc.TotalLife, disc.Size, disc.FlameRadius});
     }
-    return state;
+    return numbers;
 }
 
 QByteArray ReadPixels()
@@ -68,8 +68,9 @@ QByteArray ReadPixels()
 }
 
 // One scene as a window holds it: started from a seed, with the rotation turning about y and
-// enough sparks in flight that every pass of the fireworks has launches, flights and deaths.
-class TScene {
+// enough sparks in flight that every pass of the fireworks has launches, flights and deaths,
+// in the fire's colours.
+class TScene : public TSceneState {
 public:
     explicit TScene(TExample example)
         : Random(Seed)
@@ -79,46 +80,36 @@ public:
         // in a fresh context is the identity; an earlier scene in this context left its own.
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        StartScene(Settings, Flame, PointSize, 1.0);
-        Settings.ActiveExample = example;
-        Settings.RotationAxis = {0.0f, 1.0f, 0.0f};
-        Settings.MotionAxisChosen = true;
-        Settings.Speed = 7;
-        Settings.ShowAxes = true;
-        Settings.SparkCount = 300;
-        Settings.SparkSize = 3;
-        Settings.FlightRange = 200;
-        Settings.FlightSpeed = 12;
-        Settings.LaunchPoint = {Width / 3, Height / 2};
+        StartScene(*this, 1.0);
+        // No fonts: the captions fall to display lists that do not exist and draw nothing,
+        // which keeps the pictures about the particles.
+        Fonts = {0, 0};
+        ColourScheme = TColourScheme::FireEffect;
+        TSceneSettings& settings = SceneSettings;
+        settings.ActiveExample = example;
+        settings.RotationAxis = {0.0f, 1.0f, 0.0f};
+        settings.MotionAxisChosen = true;
+        settings.Speed = 7;
+        settings.ShowAxes = true;
+        settings.SparkCount = 300;
+        settings.SparkSize = 3;
+        settings.FlightRange = 200;
+        settings.FlightSpeed = 12;
+        settings.LaunchPoint = {Width / 3, Height / 2};
     }
 
     // What the desktop's timer does: the tick's advance, then its frame.
     void TimerTick()
     {
-        AdvanceSceneTick(Settings, Flame.get());
+        AdvanceSceneTick(*this);
         Draw(TFrameMotion::Advance);
     }
-    void SingleStep()
-    {
-        StepSceneTick(Settings, Flame.get(), TColourScheme::FireEffect, Target(), Fonts, PointSize);
-    }
-    void Draw(TFrameMotion motion, const TFollowedParticle* followed = nullptr)
-    {
-        DrawSceneFrame(Settings, Flame.get(), TColourScheme::FireEffect, Target(), Fonts, PointSize,
-                       motion, followed);
-    }
-    TSceneState State() const { return ReadState(Settings, *Flame); }
+    void SingleStep() { StepSceneTick(*this, Target()); }
+    void Draw(TFrameMotion motion) { DrawSceneFrame(*this, Target(), motion); }
+    TSceneNumbers Numbers() const { return ReadNumbers(SceneSettings, *FireSystem); }
     static TFrameTarget Target() { return {Width, Height, 1.0}; }
 
     TSeededRandomSource Random;
-    TSceneSettings Settings;
-    std::unique_ptr<TParticleSystem> Flame;
-
-private:
-    float PointSize = 0.0f;
-    // No fonts: the captions fall to display lists that do not exist and draw nothing, which
-    // keeps the pictures about the particles.
-    TSceneFonts Fonts{0, 0};
 };
 
 }  // namespace

@@ -116,8 +116,8 @@ private slots:
         QFETCH(TExample, example);
         QFETCH(bool, perspective);
         TScene scene(example);
-        scene.Settings.Perspective = perspective;
-        scene.Settings.FlightRange = 20;  // every spark stays in the window
+        scene.SceneSettings.Perspective = perspective;
+        scene.SceneSettings.FlightRange = 20;  // every spark stays in the window
         for (int i = 0; i < 25; ++i)
             scene.TimerTick();
 
@@ -126,7 +126,7 @@ private slots:
             if (primitive.Token == GL_POINT_TOKEN)
                 points.push_back(primitive.Vertices.at(0));
         }
-        const auto places = DrawnParticlePlaces(scene.Settings, scene.Flame.get());
+        const auto places = DrawnParticlePlaces(scene.SceneSettings, scene.FireSystem.get());
         std::size_t drawn = 0;
         for (std::size_t slot = 0; slot < places.size(); ++slot) {
             if (!places[slot])
@@ -165,7 +165,7 @@ private slots:
         TScene scene(example);
         for (int i = 0; i < 40; ++i)
             scene.TimerTick();
-        const auto record = ReadParticleRecord(example, slot, scene.Flame.get(),
+        const auto record = ReadParticleRecord(example, slot, scene.FireSystem.get(),
                                                TColourScheme::FireEffect);
         QVERIFY(record.has_value());
         const auto same = [](const TVector4& a, const TVector4& b) {
@@ -183,7 +183,8 @@ private slots:
         }
         case TExample::Fire: {
             const auto& disc = std::get<TDiscRecord>(*record);
-            const auto& held = static_cast<const TFireParticle&>(*scene.Flame->Particles[index]);
+            const auto& held = static_cast<const TFireParticle&>(
+                *scene.FireSystem->Particles[index]);
             QVERIFY(same(disc.Position, held.Position));
             QVERIFY(same(disc.Velocity, held.Velocity));
             QCOMPARE(disc.Life, held.Life);
@@ -228,16 +229,16 @@ private slots:
         QFETCH(bool, equalLives);
         TScene scene(example);
         if (equalLives)
-            QVERIFY(!SetFireParameter(*scene.Flame, "PLifeVar", "0"));
+            QVERIFY(!SetFireParameter(*scene.FireSystem, "PLifeVar", "0"));
         scene.TimerTick();
         TFollowedParticle followed(example, 17);
-        auto previous = followed.Observe(scene.Settings, scene.Flame.get(),
+        auto previous = followed.Observe(scene.SceneSettings, scene.FireSystem.get(),
                                          TColourScheme::FireEffect);
         QVERIFY(!previous.Reborn);
         int rebirths = 0;
         for (int tick = 0; tick < 400; ++tick) {
             scene.TimerTick();
-            const auto now = followed.Observe(scene.Settings, scene.Flame.get(),
+            const auto now = followed.Observe(scene.SceneSettings, scene.FireSystem.get(),
                                               TColourScheme::FireEffect);
             QVERIFY(now.Record.has_value());
             bool born = false;
@@ -270,7 +271,9 @@ private slots:
         bool reborn = false;
         for (int tick = 0; tick < 400 && !reborn; ++tick) {
             scene.TimerTick();
-            reborn = followed.Observe(scene.Settings, scene.Flame.get(), TColourScheme::FireEffect)
+            reborn = followed
+                         .Observe(scene.SceneSettings, scene.FireSystem.get(),
+                                  TColourScheme::FireEffect)
                          .Reborn;
             const std::size_t expected = std::min<std::size_t>(
                 reborn ? 1 : static_cast<std::size_t>(tick + 1), TFollowedParticle::TrailLength);
@@ -298,19 +301,22 @@ private slots:
         QFETCH(TExample, example);
         QFETCH(int, slot);
         TScene scene(example);
-        scene.Settings.FlightRange = 60;
+        scene.SceneSettings.FlightRange = 60;
         TFollowedParticle followed(example, slot);
         for (int tick = 0; tick < 8; ++tick) {
             scene.TimerTick();
-            followed.Observe(scene.Settings, scene.Flame.get(), TColourScheme::FireEffect);
+            followed.Observe(scene.SceneSettings, scene.FireSystem.get(),
+                             TColourScheme::FireEffect);
         }
         const QByteArray plain = ReadPixels();
-        scene.Draw(TFrameMotion::Redraw, &followed);
+        scene.FollowedParticle = followed;
+        scene.Draw(TFrameMotion::Redraw);
         const QByteArray marked = ReadPixels();
+        scene.FollowedParticle.reset();
         scene.Draw(TFrameMotion::Redraw);
         QVERIFY2(ReadPixels() == plain, "the mark stayed after following ended");
 
-        const auto place = DrawnParticlePlace(scene.Settings, scene.Flame.get(), slot);
+        const auto place = DrawnParticlePlace(scene.SceneSettings, scene.FireSystem.get(), slot);
         QVERIFY(place.has_value());
         const auto centre = ProjectToWindow(ParticleView, *place);
         QVERIFY(centre.has_value());
@@ -358,7 +364,7 @@ private slots:
         TScene scene(TExample::Fountain);
         TFollowedParticle followed(TExample::Fountain, 3);
         scene.TimerTick();
-        followed.Observe(scene.Settings, scene.Flame.get(), TColourScheme::FireEffect);
+        followed.Observe(scene.SceneSettings, scene.FireSystem.get(), TColourScheme::FireEffect);
 
         const auto state = [] {
             std::vector<double> numbers;
@@ -388,7 +394,7 @@ private slots:
         glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
         glLineWidth(3.0f);
         const auto before = state();
-        DrawFollowMark(followed, *DrawnParticlePlace(scene.Settings, nullptr, 3), ParticleView,
+        DrawFollowMark(followed, *DrawnParticlePlace(scene.SceneSettings, nullptr, 3), ParticleView,
                        1.0);
         QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
         QVERIFY(state() == before);

@@ -36,12 +36,12 @@ private slots:
         TScene scene(example);
         for (int i = 0; i < ticks; ++i)
             scene.TimerTick();
-        const TSceneState state = scene.State();
+        const TSceneNumbers state = scene.Numbers();
         const QByteArray picture = ReadPixels();
 
         for (int redraw = 0; redraw < 3; ++redraw) {
             scene.Draw(TFrameMotion::Redraw);
-            QVERIFY2(scene.State() == state, "a redraw moved the scene");
+            QVERIFY2(scene.Numbers() == state, "a redraw moved the scene");
             QVERIFY2(ReadPixels() == picture, "a redraw drew another picture");
         }
     }
@@ -57,7 +57,7 @@ private slots:
         TScene timed(example);
         for (int i = 0; i < ticks; ++i)
             timed.TimerTick();
-        const TSceneState timedState = timed.State();
+        const TSceneNumbers timedState = timed.Numbers();
         const QByteArray timedPicture = ReadPixels();
 
         TScene stepped(example);
@@ -66,7 +66,7 @@ private slots:
             stepped.SingleStep();
             stepped.Draw(TFrameMotion::Redraw);
         }
-        QVERIFY2(stepped.State() == timedState, "the stepped run's particles differ");
+        QVERIFY2(stepped.Numbers() == timedState, "the stepped run's particles differ");
         QVERIFY2(ReadPixels() == timedPicture, "the stepped run draws another picture");
     }
 
@@ -76,19 +76,19 @@ private slots:
     {
         QFETCH(TExample, example);
         QFETCH(int, ticks);
-        TSceneState drawnState;
+        TSceneNumbers drawnState;
         {
             TScene drawn(example);
             for (int i = 0; i < ticks; ++i)
                 drawn.TimerTick();
-            drawnState = drawn.State();
+            drawnState = drawn.Numbers();
         }
         TScene undrawn(example);
         for (int i = 0; i < ticks; ++i) {
-            AdvanceSceneTick(undrawn.Settings, undrawn.Flame.get());
-            AdvanceSceneFrameMotion(undrawn.Settings, Width, Height);
+            AdvanceSceneTick(undrawn);
+            AdvanceSceneFrameMotion(undrawn.SceneSettings, Width, Height);
         }
-        QVERIFY2(undrawn.State() == drawnState, "the run without drawing moved otherwise");
+        QVERIFY2(undrawn.Numbers() == drawnState, "the run without drawing moved otherwise");
     }
 
 private:

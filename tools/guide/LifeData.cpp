@@ -38,31 +38,29 @@ constexpr int SparkTicks = 30;
 // from the seeded source, the panels at their start values, the example chosen from the menu
 // before the first tick. A tick is the timer's advance, then what the example's frame moves:
 // test_frame_road holds that to the drawn ticks.
-class TReplayedScene {
+class TReplayedScene : public TSceneState {
 public:
     explicit TReplayedScene(TExample example)
         : Random(Seed)
     {
         // The fireworks of an earlier run in this process would still fly.
         std::fill(std::begin(Sparks), std::end(Sparks), TSpark{});
-        Flame = CreateFireSystem();
+        FireSystem = CreateFireSystem();
         SeedFountain();
-        Settings.SparkCount = StartSparkCount;
-        Settings.SparkSize = StartSparkSize;
-        Settings.FlightRange = StartFlightRange;
-        Settings.FlightSpeed = StartFlightSpeed;
-        Settings.LaunchPoint = StartLaunchPointAt(1.0);
-        Settings.ActiveExample = example;
+        TSceneSettings& settings = SceneSettings;
+        settings.SparkCount = StartSparkCount;
+        settings.SparkSize = StartSparkSize;
+        settings.FlightRange = StartFlightRange;
+        settings.FlightSpeed = StartFlightSpeed;
+        settings.LaunchPoint = StartLaunchPointAt(1.0);
+        settings.ActiveExample = example;
     }
 
     void Tick()
     {
-        AdvanceSceneTick(Settings, Flame.get());
-        AdvanceSceneFrameMotion(Settings, SceneWidth, SceneHeight);
+        AdvanceSceneTick(*this);
+        AdvanceSceneFrameMotion(SceneSettings, SceneWidth, SceneHeight);
     }
-
-    TSceneSettings Settings;
-    std::unique_ptr<TParticleSystem> Flame;
 
 private:
     TSeededSource Random;
@@ -82,7 +80,7 @@ std::vector<TWalkStep> WalkOneLife(TExample example, std::int32_t slot, int tick
     std::vector<TWalkStep> walk;
     for (int tick = 1; tick <= ticks; ++tick) {
         scene.Tick();
-        const auto observed = followed.Observe(scene.Settings, scene.Flame.get(),
+        const auto observed = followed.Observe(scene.SceneSettings, scene.FireSystem.get(),
                                                TColourScheme::FireEffect);
         if (!observed.Record)
             throw std::runtime_error("the followed slot has no record at tick " +
