@@ -131,11 +131,6 @@ T* Find(const QWidget* area, const char* name)
     return control;
 }
 
-void Apply(QWidget* group, const TGroupGeometry& geometry)
-{
-    group->setGeometry(geometry.Left, geometry.Top, geometry.Width, geometry.Height);
-}
-
 // A spin edit's value into the setting its row names.
 void CopyToItsSetting(TSceneSettings& settings, const TSpinEdit& spinEdit)
 {
@@ -214,12 +209,13 @@ void TForm1::CreateControls()
 void TForm1::LayoutControls(int outerWidth, int outerHeight)
 {
     const TPanelLayout layout = ComputePanelLayout(outerWidth, outerHeight);
-    Apply(Panel1, layout.Panel1);
-    Apply(Panel2, layout.Panel2);
-    Apply(Panel5, layout.Panel5);
-    Apply(RadioGroup1, layout.RadioGroup1);
-    Apply(RadioGroup2, layout.RadioGroup2);
-    Apply(RadioGroup3, layout.RadioGroup3);
+    for (const TPanelControl& row : PanelControls()) {
+        if (row.Box || row.PageOwn)
+            continue;
+        const TGroupGeometry group = GroupGeometry(layout, row.Name).value();
+        Find<QWidget>(ClientArea, row.Name)
+            ->setGeometry(group.Left, group.Top, group.Width, group.Height);
+    }
 }
 
 void TForm1::RadioGroup1Click() { ChooseMotion(SceneSettings, RadioGroup1->ItemIndex()); }

@@ -408,17 +408,28 @@ EMSCRIPTEN_KEEPALIVE void FunkLaunchPoint(int* out)
     out[1] = point.Y;
 }
 
+// The layout rule's places for the page's size: left, top, width and height of each group it
+// places, in the order of the panels' table (FunkPanelControls' rows with no box).
 EMSCRIPTEN_KEEPALIVE void FunkPanelLayout(int outerWidth, int outerHeight, int* out)
 {
     const TPanelLayout layout = ComputePanelLayout(outerWidth, outerHeight);
-    for (const TGroupGeometry& group :
-         {layout.Panel1, layout.Panel2, layout.Panel5, layout.RadioGroup1, layout.RadioGroup2,
-          layout.RadioGroup3}) {
+    for (const TPanelControl& control : PanelControls()) {
+        if (control.Box)
+            continue;
+        const TGroupGeometry group = GroupGeometry(layout, control.Name).value_or(TGroupGeometry{});
         *out++ = group.Left;
         *out++ = group.Top;
         *out++ = group.Width;
         *out++ = group.Height;
     }
+}
+
+// The smallest outer width and height at which the layout rule stands its groups side by side.
+EMSCRIPTEN_KEEPALIVE void FunkSideBySideSize(int* out)
+{
+    const TOuterSize size = SideBySideOuterSize();
+    out[0] = size.Width;
+    out[1] = size.Height;
 }
 
 // The title's letters in the scene as the next frame draws them: left, top, width, height in

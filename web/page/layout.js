@@ -4,7 +4,7 @@
 // form.
 
 import {embedded, embeddedGroupIds} from "./address.js";
-import {int32sAt, program, withBuffer} from "./program.js";
+import {int32sAt, panelTable, program, withBuffer} from "./program.js";
 import {clipped, PanelClearance, readable, roomiestRoom, wholeSpot} from "./rooms.js";
 import {canvas, onFrame} from "./scene.js";
 
@@ -15,15 +15,28 @@ const RadioFrameWidth = 3;
 const EmbedGap = 8;  // CSS px between the scene and the groups, and between groups
 const StackedSceneMinAspect = 0.6;  // height / width of the embedded scene above stacked groups
 
-// The order of FunkPanelLayout's answer.
-const GroupNames = ["Panel1", "Panel2", "Panel5", "RadioGroup1", "RadioGroup2", "RadioGroup3"];
+// The groups the desktop's rule places, in the order of FunkPanelLayout's answer: the table's
+// rows without a box of their own.
+let ruledGroups = null;
+function ruledGroupNames() {
+  ruledGroups ??= panelTable().filter((row) => row.box === null).map((row) => row.name);
+  return ruledGroups;
+}
 
-// The desktop's rule lays its groups side by side only from this size on (CSS px of the page):
-// the fireworks' panel ends 619 px from the left, the value panel starts 218 px from the right,
-// 10 px apart; the highest column starts 341 px above the bottom, below a 19 px menu. A page
-// smaller than that, or one used with a finger, gets the narrow layout.
-const WideLayoutMinWidth = 619 + 10 + 218;
-const WideLayoutMinHeight = 341 + 19;
+// The desktop's rule lays its groups side by side only from its size for that on (CSS px of the
+// page), below the menu (page.css's height for it). A page smaller than that, or one used with
+// a finger, gets the narrow layout.
+let wideLayoutMinimum = null;
+function wideLayoutMin() {
+  wideLayoutMinimum ??= withBuffer(2 * 4, (address) => {
+    program.api.sideBySideSize(address);
+    const [width, height] = int32sAt(address, 2);
+    const menu = parseFloat(getComputedStyle(document.documentElement)
+                                .getPropertyValue("--menu-height"));
+    return {width, height: height + menu};
+  });
+  return wideLayoutMinimum;
+}
 export const coarsePointer = matchMedia("(pointer: coarse)");
 
 const clientArea = document.getElementById("ClientArea");
@@ -36,8 +49,9 @@ const followPanel = document.getElementById("FollowPanel");
 const ScenePanels = [{panel: followPanel, corner: "right"}, {panel: registryPanel, corner: "left"}];
 
 function wideLayoutFits() {
-  return !coarsePointer.matches && window.innerWidth >= WideLayoutMinWidth &&
-         window.innerHeight >= WideLayoutMinHeight;
+  const min = wideLayoutMin();
+  return !coarsePointer.matches && window.innerWidth >= min.width &&
+         window.innerHeight >= min.height;
 }
 
 export function isNarrow() {
@@ -231,11 +245,12 @@ onFrame(() => {
 
 // The desktop's rule's answer for the page's size: {id: [left, top, width, height]}.
 function desktopPlaces() {
-  const numbers = withBuffer(GroupNames.length * 4 * 4, (address) => {
+  const names = ruledGroupNames();
+  const numbers = withBuffer(names.length * 4 * 4, (address) => {
     program.api.panelLayout(window.innerWidth, window.innerHeight, address);
-    return int32sAt(address, GroupNames.length * 4);
+    return int32sAt(address, names.length * 4);
   });
-  return Object.fromEntries(GroupNames.map((name, i) => [name, numbers.slice(4 * i, 4 * i + 4)]));
+  return Object.fromEntries(names.map((name, i) => [name, numbers.slice(4 * i, 4 * i + 4)]));
 }
 
 function place(element, left, top, width, height) {

@@ -40,6 +40,7 @@ export function bindModule(instance) {
     activeExample: wrap("FunkActiveExample", "number", []),
     launchPoint: wrap("FunkLaunchPoint", null, ["number"]),
     panelLayout: wrap("FunkPanelLayout", null, ["number", "number", "number"]),
+    sideBySideSize: wrap("FunkSideBySideSize", null, ["number"]),
     titleBox: wrap("FunkTitleBox", "number", ["number"]),
     readFrame: wrap("FunkReadFrame", "number", []),
     readAddress: wrap("FunkReadAddress", "string", ["string"]),
