@@ -1,6 +1,11 @@
 // The control groups over the scene: their controls, their one-time layout and their handlers.
 // The handlers only write SceneSettings; the next frame shows the change.
 
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -8,21 +13,16 @@
 #include <QRadioButton>
 
 #include "app/ColourSchemeButtons.h"
-#include "scene/Layout.h"
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
+#include "scene/Layout.h"
 #include "scene/PanelControls.h"
 #include "scene/SceneControls.h"
 
 namespace {
 
 constexpr int ControlFontSize = 13;  // px
-// The colour-scheme buttons stand in one column down the fireworks panel.
-constexpr int ColourButtonLeft = 216;
-constexpr int FirstColourButtonTop = 80;
-constexpr int ColourButtonPitch = 16;
-constexpr int ColourButtonHeight = 17;
 
 QFont ControlFont()
 {
@@ -32,18 +32,16 @@ QFont ControlFont()
 }
 
 // Controls are placed by hand, relative to their parent.
-template <typename T>
-T* Place(T* control, int left, int top, int width, int height)
+QWidget* Place(QWidget* control, const TControlBox& box)
 {
     control->setFont(ControlFont());
-    control->setGeometry(left, top, width, height);
+    control->setGeometry(box.Left, box.Top, box.Width, box.Height);
     return control;
 }
 
 // A group that lies over the scene. It needs a native window of its own to be stacked above
 // the scene's native window, and it paints its own ground.
-template <typename T>
-T* OverScene(T* group)
+QWidget* OverScene(QWidget* group)
 {
     group->setFont(ControlFont());
     group->setAttribute(Qt::WA_NativeWindow);
@@ -52,136 +50,150 @@ T* OverScene(T* group)
     return group;
 }
 
+QString Caption(const TPanelControl& row) { return QString::fromUtf8(row.Caption); }
+
 QFrame* NewPanel(QWidget* parent)
 {
     auto* panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return OverScene(panel);
+    return panel;
 }
 
-// Every control takes its name, hint and start value, and a captioned one its caption, from the
-// shared table's row of that name.
-template <typename T>
-T* Named(T* control, const TPanelControl& row)
+TRadioGroup* NewRadioGroup(const TPanelControl& row, QWidget* parent)
 {
-    control->setObjectName(QLatin1String(row.Name));
-    control->setToolTip(QString::fromUtf8(row.Hint));
-    return control;
-}
-
-template <typename T>
-T* NewCaptioned(const TPanelControl& row, QWidget* parent)
-{
-    return Named(new T(QString::fromUtf8(row.Caption), parent), row);
-}
-
-TRadioGroup* NewRadioGroup(const char* name, QWidget* parent)
-{
-    const TPanelControl& row = PanelControl(name);
     QStringList items;
     for (const char* item : row.Items)
         items.append(QString::fromUtf8(item));
-    auto* group = Named(new TRadioGroup(QString::fromUtf8(row.Caption), items, parent), row);
+    auto* group = new TRadioGroup(Caption(row), items, parent);
     group->SetItemIndex(row.Start);
     return group;
 }
 
-// A check box or a radio button.
-template <typename T>
-T* NewButton(const char* name, QWidget* parent)
+QLabel* NewLabel(const TPanelControl& row, QWidget* parent)
 {
-    const TPanelControl& row = PanelControl(name);
-    auto* button = NewCaptioned<T>(row, parent);
-    button->setChecked(row.Start != 0);
-    return button;
-}
-
-QLabel* NewLabel(const char* name, QWidget* parent)
-{
-    auto* label = NewCaptioned<QLabel>(PanelControl(name), parent);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* label = new QLabel(Caption(row), parent);
+    if (row.Kind == TControlKind::FramedLabel) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    } else {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     return label;
 }
 
-QLineEdit* NewEdit(const char* name, QWidget* parent)
+QLineEdit* NewEdit(const TPanelControl& row, QWidget* parent)
 {
-    auto* edit = NewCaptioned<QLineEdit>(PanelControl(name), parent);
+    auto* edit = new QLineEdit(Caption(row), parent);
     // Show the start of the text, as a caption is read.
     edit->setCursorPosition(0);
+    edit->setReadOnly(row.Kind == TControlKind::ReadOnlyEdit);
     return edit;
 }
 
-TSpinEdit* NewSpinEdit(const char* name, QWidget* parent)
+TSpinEdit* NewSpinEdit(const TPanelControl& row, QWidget* parent)
 {
-    const TPanelControl& row = PanelControl(name);
-    auto* spinEdit = Named(new TSpinEdit(parent), row);
+    auto* spinEdit = new TSpinEdit(parent);
     spinEdit->SetValue(row.Start);
     return spinEdit;
 }
 
-void Apply(QWidget* group, const TGroupGeometry& geometry)
+// A check box or a radio button.
+template <typename T>
+T* NewButton(const TPanelControl& row, QWidget* parent)
 {
-    group->setGeometry(geometry.Left, geometry.Top, geometry.Width, geometry.Height);
+    auto* button = new T(Caption(row), parent);
+    button->setChecked(row.Start != 0);
+    return button;
+}
+
+QWidget* NewControl(const TPanelControl& row, QWidget* parent)
+{
+    switch (row.Kind) {
+    case TControlKind::Panel: return NewPanel(parent);
+    case TControlKind::RadioGroup: return NewRadioGroup(row, parent);
+    case TControlKind::Label:
+    case TControlKind::FramedLabel: return NewLabel(row, parent);
+    case TControlKind::Edit:
+    case TControlKind::ReadOnlyEdit: return NewEdit(row, parent);
+    case TControlKind::SpinEdit: return NewSpinEdit(row, parent);
+    case TControlKind::CheckBox: return NewButton<QCheckBox>(row, parent);
+    case TControlKind::RadioButton: return NewButton<QRadioButton>(row, parent);
+    }
+    throw std::logic_error(std::string("no widget is made for ") + row.Name);
+}
+
+template <typename T>
+T* Find(const QWidget* area, const char* name)
+{
+    auto* control = area->findChild<T*>(QLatin1String(name));
+    if (!control)
+        throw std::logic_error(std::string("the panels hold no ") + name);
+    return control;
+}
+
+// A spin edit's value into the setting its row names.
+void CopyToItsSetting(TSceneSettings& settings, const TSpinEdit& spinEdit)
+{
+    CopySpinValue(settings, PanelControl(spinEdit.objectName().toStdString()).Writes,
+                  spinEdit.Value());
 }
 
 }  // namespace
 
 void TForm1::CreateControls()
 {
-    // Created in the order of the keyboard's tab chain, groups and their controls alike: Qt
-    // chains widgets in the order they are created, and the groups take no focus themselves,
-    // so QWidget::setTabOrder could not place them.
-    QWidget* client = ClientArea;
-
-    RadioGroup1 = OverScene(NewRadioGroup("RadioGroup1", client));
-    RadioGroup2 = OverScene(NewRadioGroup("RadioGroup2", client));
-
-    Panel1 = NewPanel(client);
-    SpinEdit1 = Place(NewSpinEdit("SpinEdit1", Panel1), 8, 31, 65, 26);
-    CheckBox1 = Place(NewButton<QCheckBox>("CheckBox1", Panel1), 8, 8, 185, 17);
-    CheckBox2 = Place(NewButton<QCheckBox>("CheckBox2", Panel1), 8, 64, 169, 17);
-    Label1 = Place(NewLabel("Label1", Panel1), 80, 33, 95, 16);
-
-    Panel2 = NewPanel(client);
-    Label2 = Place(NewLabel("Label2", Panel2), 16, 48, 52, 16);
-    Label3 = Place(NewLabel("Label3", Panel2), 16, 80, 48, 16);
-    Label4 = Place(NewLabel("Label4", Panel2), 16, 112, 48, 16);
-    Wert1 = Place(NewSpinEdit("Wert1", Panel2), 120, 48, 65, 26);
-    Wert2 = Place(NewSpinEdit("Wert2", Panel2), 120, 80, 65, 26);
-    Wert3 = Place(NewSpinEdit("Wert3", Panel2), 120, 112, 65, 26);
-    Panel = Place(NewLabel("Panel", Panel2), 16, 16, 169, 25);
-    Panel->setAlignment(Qt::AlignCenter);
-    Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-
-    RadioGroup3 = OverScene(NewRadioGroup("RadioGroup3", client));
-
-    // The six colour-scheme buttons share this panel as parent, which makes them one
-    // exclusive group.
-    Panel5 = NewPanel(client);
-    SpinEdit2 = Place(NewSpinEdit("SpinEdit2", Panel5), 144, 48, 49, 26);
-    Edit4 = Place(NewEdit("Edit4", Panel5), 8, 48, 129, 24);
-    Edit5 = Place(NewEdit("Edit5", Panel5), 8, 80, 129, 24);
-    SpinEdit3 = Place(NewSpinEdit("SpinEdit3", Panel5), 144, 80, 49, 26);
-    Edit6 = Place(NewEdit("Edit6", Panel5), 8, 112, 129, 24);
-    SpinEdit4 = Place(NewSpinEdit("SpinEdit4", Panel5), 144, 112, 49, 26);
-    Edit7 = Place(NewEdit("Edit7", Panel5), 8, 144, 129, 24);
-    SpinEdit5 = Place(NewSpinEdit("SpinEdit5", Panel5), 144, 144, 49, 26);
-    Edit1 = Place(NewEdit("Edit1", Panel5), 216, 49, 137, 24);
-    Edit1->setReadOnly(true);
-    int buttonTop = FirstColourButtonTop;
-    for (std::size_t row = 0; row < ColourSchemeChoices.size(); ++row) {
-        const TColourSchemeChoice& choice = ColourSchemeChoices[row];
-        this->*ColourSchemeButtons[row] = Place(NewButton<QRadioButton>(choice.ButtonName, Panel5),
-                                                ColourButtonLeft, buttonTop, choice.ButtonWidth,
-                                                ColourButtonHeight);
-        buttonTop += ColourButtonPitch;
+    // Created in the table's order, which is the order of the keyboard's tab chain, groups and
+    // their controls alike: Qt chains widgets in the order they are created, and the groups
+    // take no focus themselves, so QWidget::setTabOrder could not place them. Every control
+    // takes its name, hint, start value and caption from its row; the groups' places come
+    // from the layout rule (LayoutControls).
+    std::map<std::string_view, QWidget*> created{{"ClientArea", ClientArea}};
+    for (const TPanelControl& row : PanelControls()) {
+        if (row.PageOwn)
+            continue;
+        QWidget* control = NewControl(row, created.at(row.Parent));
+        control->setObjectName(QLatin1String(row.Name));
+        control->setToolTip(QString::fromUtf8(row.Hint));
+        if (row.Box)
+            Place(control, *row.Box);
+        else
+            OverScene(control);
+        created.emplace(row.Name, control);
     }
-    Edit2 = Place(NewEdit("Edit2", Panel5), 8, 16, 345, 24);
 
-    // The groups' names; their controls took theirs from the table.
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel5->setObjectName(QStringLiteral("Panel5"));
+    QWidget* client = ClientArea;
+    RadioGroup1 = Find<TRadioGroup>(client, "RadioGroup1");
+    RadioGroup2 = Find<TRadioGroup>(client, "RadioGroup2");
+    RadioGroup3 = Find<TRadioGroup>(client, "RadioGroup3");
+    Panel1 = Find<QFrame>(client, "Panel1");
+    Label1 = Find<QLabel>(client, "Label1");
+    SpinEdit1 = Find<TSpinEdit>(client, "SpinEdit1");
+    CheckBox1 = Find<QCheckBox>(client, "CheckBox1");
+    CheckBox2 = Find<QCheckBox>(client, "CheckBox2");
+    Panel2 = Find<QFrame>(client, "Panel2");
+    Panel = Find<QLabel>(client, "Panel");
+    Label2 = Find<QLabel>(client, "Label2");
+    Label3 = Find<QLabel>(client, "Label3");
+    Label4 = Find<QLabel>(client, "Label4");
+    Wert1 = Find<TSpinEdit>(client, "Wert1");
+    Wert2 = Find<TSpinEdit>(client, "Wert2");
+    Wert3 = Find<TSpinEdit>(client, "Wert3");
+    Panel5 = Find<QFrame>(client, "Panel5");
+    Edit1 = Find<QLineEdit>(client, "Edit1");
+    Edit2 = Find<QLineEdit>(client, "Edit2");
+    Edit4 = Find<QLineEdit>(client, "Edit4");
+    Edit5 = Find<QLineEdit>(client, "Edit5");
+    Edit6 = Find<QLineEdit>(client, "Edit6");
+    Edit7 = Find<QLineEdit>(client, "Edit7");
+    SpinEdit2 = Find<TSpinEdit>(client, "SpinEdit2");
+    SpinEdit3 = Find<TSpinEdit>(client, "SpinEdit3");
+    SpinEdit4 = Find<TSpinEdit>(client, "SpinEdit4");
+    SpinEdit5 = Find<TSpinEdit>(client, "SpinEdit5");
+    // The six colour-scheme buttons share the fireworks panel as parent, which makes them one
+    // exclusive group.
+    for (std::size_t row = 0; row < ColourSchemeChoices.size(); ++row)
+        this->*ColourSchemeButtons[row] = Find<QRadioButton>(client,
+                                                             ColourSchemeChoices[row].ButtonName);
 
     connect(RadioGroup1, &TRadioGroup::Clicked, this, &TForm1::RadioGroup1Click);
     connect(RadioGroup2, &TRadioGroup::Clicked, this, &TForm1::RadioGroup2Click);
@@ -197,12 +209,13 @@ void TForm1::CreateControls()
 void TForm1::LayoutControls(int outerWidth, int outerHeight)
 {
     const TPanelLayout layout = ComputePanelLayout(outerWidth, outerHeight);
-    Apply(Panel1, layout.Panel1);
-    Apply(Panel2, layout.Panel2);
-    Apply(Panel5, layout.Panel5);
-    Apply(RadioGroup1, layout.RadioGroup1);
-    Apply(RadioGroup2, layout.RadioGroup2);
-    Apply(RadioGroup3, layout.RadioGroup3);
+    for (const TPanelControl& row : PanelControls()) {
+        if (row.Box || row.PageOwn)
+            continue;
+        const TGroupGeometry group = GroupGeometry(layout, row.Name).value();
+        Find<QWidget>(ClientArea, row.Name)
+            ->setGeometry(group.Left, group.Top, group.Width, group.Height);
+    }
 }
 
 void TForm1::RadioGroup1Click() { ChooseMotion(Scene.SceneSettings, RadioGroup1->ItemIndex()); }
@@ -220,10 +233,10 @@ void TForm1::CheckBox1Click()
 
 void TForm1::CheckBox2Click() { ToggleMotion(Scene.SceneSettings); }
 
-void TForm1::SpinEdit2Change() { Scene.SceneSettings.SparkCount = SpinEdit2->Value(); }
+void TForm1::SpinEdit2Change() { CopyToItsSetting(Scene.SceneSettings, *SpinEdit2); }
 
-void TForm1::SpinEdit3Change() { Scene.SceneSettings.SparkSize = SpinEdit3->Value(); }
+void TForm1::SpinEdit3Change() { CopyToItsSetting(Scene.SceneSettings, *SpinEdit3); }
 
-void TForm1::SpinEdit4Change() { Scene.SceneSettings.FlightRange = SpinEdit4->Value(); }
+void TForm1::SpinEdit4Change() { CopyToItsSetting(Scene.SceneSettings, *SpinEdit4); }
 
-void TForm1::SpinEdit5Change() { Scene.SceneSettings.FlightSpeed = SpinEdit5->Value(); }
+void TForm1::SpinEdit5Change() { CopyToItsSetting(Scene.SceneSettings, *SpinEdit5); }

@@ -1,5 +1,28 @@
 #include "scene/Layout.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// The three columns end on one line 70 pixels above the outer height; neighbours in a column
+// are 10 pixels apart.
+constexpr int BottomMargin = 70;
+constexpr int Gap = 10;
+constexpr int Side = 25;
+
+constexpr std::array<std::pair<std::string_view, TGroupGeometry TPanelLayout::*>, 6> Groups{{
+    {"Panel1", &TPanelLayout::Panel1},
+    {"Panel2", &TPanelLayout::Panel2},
+    {"Panel5", &TPanelLayout::Panel5},
+    {"RadioGroup1", &TPanelLayout::RadioGroup1},
+    {"RadioGroup2", &TPanelLayout::RadioGroup2},
+    {"RadioGroup3", &TPanelLayout::RadioGroup3},
+}};
+
+}  // namespace
+
 TPanelLayout ComputePanelLayout(int outerWidth, int outerHeight)
 {
     const int H = outerHeight;
@@ -20,12 +43,6 @@ TPanelLayout ComputePanelLayout(int outerWidth, int outerHeight)
     layout.RadioGroup3.Height = 105;
     layout.RadioGroup3.Width = 193;
 
-    // The three columns end on one line 70 pixels above the outer height; neighbours in a
-    // column are 10 pixels apart.
-    constexpr int BottomMargin = 70;
-    constexpr int Gap = 10;
-    constexpr int Side = 25;
-
     layout.Panel1.Top = H - (layout.RadioGroup2.Height + BottomMargin + Gap +
                              layout.RadioGroup1.Height + Gap + layout.Panel1.Height);
     layout.Panel1.Left = Side;
@@ -42,4 +59,26 @@ TPanelLayout ComputePanelLayout(int outerWidth, int outerHeight)
                                   layout.RadioGroup3.Height);
     layout.RadioGroup3.Left = W - (layout.RadioGroup3.Width + Side);
     return layout;
+}
+
+std::optional<TGroupGeometry> GroupGeometry(const TPanelLayout& layout, std::string_view name)
+{
+    for (const auto& [groupName, member] : Groups) {
+        if (name == groupName)
+            return layout.*member;
+    }
+    return std::nullopt;
+}
+
+TOuterSize SideBySideOuterSize()
+{
+    // Laid out for no size at all, the right column's lefts are its distance from the right
+    // edge, and every top is the height its column needs above the bottom.
+    const TPanelLayout none = ComputePanelLayout(0, 0);
+    const int middleRight = none.Panel5.Left + none.Panel5.Width;
+    const int rightColumn = -std::min(none.Panel2.Left, none.RadioGroup3.Left);
+    int highest = 0;
+    for (const auto& [name, member] : Groups)
+        highest = std::max(highest, -(none.*member).Top);
+    return {middleRight + Gap + rightColumn, highest};
 }

@@ -3,6 +3,7 @@
 // frame is drawn by the frame road both editions share.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -338,60 +339,65 @@ EMSCRIPTEN_KEEPALIVE void FunkColourScheme(int index)
         Page->Scene.ColourScheme.reset();
 }
 
-EMSCRIPTEN_KEEPALIVE void FunkSpin(int field, const char16_t* text, int length)
+// A spin edit's text changed: its value goes where the panels' table says the control of that
+// name (the element's id) writes it. A name the table lacks changes nothing.
+EMSCRIPTEN_KEEPALIVE void FunkSpin(const char* name, const char16_t* text, int length)
 {
-    if (!Page)
+    const TPanelControl* control = Page && name ? FindPanelControl(name) : nullptr;
+    if (!control)
         return;
-    TSceneSettings& settings = Page->Scene.SceneSettings;
     const std::int32_t value = ParseSpinText(Text(text, length));
-    switch (field) {
-    case 0: settings.Speed = value; break;
-    case 1: settings.Value1 = value; break;
-    case 2: settings.Value2 = value; break;
-    case 3: break;  // Value3 is shown but read by nothing
-    case 4: settings.SparkCount = value; break;
-    case 5: settings.SparkSize = value; break;
-    case 6: settings.FlightRange = value; break;
-    case 7: settings.FlightSpeed = value; break;
-    case 8: FunkFireDiscs(value); break;  // the embedded page's disc count
-    default: break;
-    }
+    if (control->Writes == TControlSetting::FireDiscs)
+        FunkFireDiscs(value);
+    else
+        CopySpinValue(Page->Scene.SceneSettings, control->Writes, value);
 }
 
-// The captions, hints and start values of the panels' controls, from the table the desktop's
-// panels read, as JSON, valid for as long as the module runs:
-//   {"controls": [{"name": "RadioGroup1", "caption": "Bewegungen", "hint": "", "start": 0,
-//                  "items": ["keine Bewegung", ...]}, ...]}
-// name: the element's id; start: a spin edit's value, 1 for a checked box or button, a radio
-// group's chosen item; items: a radio group's, from the top. Texts are UTF-8, as the page is.
+// The panels' table, from which the desktop's panels are made, as JSON, valid for as long as
+// the module runs:
+//   {"controls": [{"name": "RadioGroup1", "box": null, "caption": "Bewegungen", "hint": "",
+//                  "start": 0, "items": ["keine Bewegung", ...]}, ...]}
+// name: the element's id; box: [left, top, width, height] in CSS px of the parent, null for a
+// group the layout rule places; start: a spin edit's value, 1 for a checked box or button, a
+// radio group's chosen item; items: a radio group's, from the top. Rows in the desktop's order
+// of creation, the page's own after them; texts are UTF-8, as the page is.
 EMSCRIPTEN_KEEPALIVE const char* FunkPanelControls()
 {
     static const std::string answer = [] {
         std::string json = "{\"controls\":[";
+        const auto add = [&json](const char* key, const std::string& value) {
+            json += key;
+            json += value;
+        };
+        // A list of numbers or of texts.
+        const auto list = [&json](const char* key, const auto& values, const auto& write) {
+            json += key;
+            char separator = '[';
+            for (const auto& value : values) {
+                json += separator;
+                json += write(value);
+                separator = ',';
+            }
+            json += separator == '[' ? "[]" : "]";
+        };
         for (const TPanelControl& control : PanelControls()) {
-            if (json.back() != '[')
-                json += ',';
-            json += "{\"name\":" + JsonString(control.Name) +
-                    ",\"caption\":" + JsonString(control.Caption) +
-                    ",\"hint\":" + JsonString(control.Hint) +
-                    ",\"start\":" + std::to_string(control.Start) + ",\"items\":[";
-            for (const char* item : control.Items)
-                json += (json.back() == '[' ? "" : ",") + JsonString(item);
-            json += "]}";
+            add(json.back() == '[' ? "{\"name\":" : ",{\"name\":", JsonString(control.Name));
+            if (control.Box) {
+                const TControlBox& box = *control.Box;
+                list(",\"box\":", std::array{box.Left, box.Top, box.Width, box.Height},
+                     [](int pixels) { return std::to_string(pixels); });
+            } else {
+                json += ",\"box\":null";
+            }
+            add(",\"caption\":", JsonString(control.Caption));
+            add(",\"hint\":", JsonString(control.Hint));
+            add(",\"start\":", std::to_string(control.Start));
+            list(",\"items\":", control.Items, [](const char* item) { return JsonString(item); });
+            json += '}';
         }
         return json + "]}";
     }();
     return answer.c_str();
-}
-
-// The start value of a spin edit the panels' table does not hold, by FunkSpin's field numbers:
-// the embedded page's disc count starts with every disc of the flame.
-EMSCRIPTEN_KEEPALIVE int FunkSpinStart(int field)
-{
-    switch (field) {
-    case 8: return FireParticleCount;  // every disc of the flame
-    default: return 0;
-    }
 }
 
 EMSCRIPTEN_KEEPALIVE int FunkSpinStep(const char16_t* text, int length, int steps)
@@ -415,17 +421,28 @@ EMSCRIPTEN_KEEPALIVE void FunkLaunchPoint(int* out)
     out[1] = point.Y;
 }
 
+// The layout rule's places for the page's size: left, top, width and height of each group it
+// places, in the order of the panels' table (FunkPanelControls' rows with no box).
 EMSCRIPTEN_KEEPALIVE void FunkPanelLayout(int outerWidth, int outerHeight, int* out)
 {
     const TPanelLayout layout = ComputePanelLayout(outerWidth, outerHeight);
-    for (const TGroupGeometry& group :
-         {layout.Panel1, layout.Panel2, layout.Panel5, layout.RadioGroup1, layout.RadioGroup2,
-          layout.RadioGroup3}) {
+    for (const TPanelControl& control : PanelControls()) {
+        if (control.Box)
+            continue;
+        const TGroupGeometry group = GroupGeometry(layout, control.Name).value_or(TGroupGeometry{});
         *out++ = group.Left;
         *out++ = group.Top;
         *out++ = group.Width;
         *out++ = group.Height;
     }
+}
+
+// The smallest outer width and height at which the layout rule stands its groups side by side.
+EMSCRIPTEN_KEEPALIVE void FunkSideBySideSize(int* out)
+{
+    const TOuterSize size = SideBySideOuterSize();
+    out[0] = size.Width;
+    out[1] = size.Height;
 }
 
 // The title's letters in the scene as the next frame draws them: left, top, width, height in

@@ -21,6 +21,7 @@
 #include "app/MainForm.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
+#include "scene/PanelControls.h"
 
 using TSettingsChange = std::function<void(TSceneSettings&)>;
 Q_DECLARE_METATYPE(TSettingsChange)
@@ -559,6 +560,9 @@ void TControlsTest::spinEditChangeCopiesValue()
                                                        : s.FlightSpeed;
     };
 
+    // The table names the field the handler writes.
+    QCOMPARE(QString::fromLatin1(ControlSettingName(PanelControl(spinEdit.toStdString()).Writes)),
+             field);
     Type(control, typed);
     QCOMPARE(fieldValue(), value);
     QCOMPARE(SettingsDifferences(before, Form->Scene.SceneSettings), QStringList{field});

@@ -6,8 +6,10 @@
 // Printed: {"outer": [w, h], "menuBar": {"height", "items": [...], "font"}, "controls": [{"name",
 // "class", "parent", "geometry": [left, top, width, height] relative to the parent, "text",
 // "tooltip", "checked", "readOnly", "visible", "enabled", "font": {"family", "pixelSize"},
-// "items": [...] of a radio group}], "table": [{"name", "caption", "hint", "start", "items"}]},
-// the table the panels take their words and start values from, as the native side reads it.
+// "items": [...] of a radio group}], "table": [{"name", "kind", "parent", "box", "caption",
+// "hint", "start", "items", "writes", "pageOwn"}]}, the table the panels are made from, as the
+// native side reads it ("box": [left, top, width, height] in the parent, null for a group the
+// layout rule places).
 
 #include <cstdio>
 
@@ -107,11 +109,22 @@ QJsonArray DescribeTable()
         QJsonArray items;
         for (const char* item : control.Items)
             items.append(QString::fromUtf8(item));
-        rows.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(control.Name)},
-                                {QStringLiteral("caption"), QString::fromUtf8(control.Caption)},
-                                {QStringLiteral("hint"), QString::fromUtf8(control.Hint)},
-                                {QStringLiteral("start"), control.Start},
-                                {QStringLiteral("items"), items}});
+        const QJsonValue box = control.Box
+                                   ? QJsonValue(QJsonArray{control.Box->Left, control.Box->Top,
+                                                           control.Box->Width, control.Box->Height})
+                                   : QJsonValue(QJsonValue::Null);
+        rows.append(QJsonObject{
+            {QStringLiteral("name"), QString::fromUtf8(control.Name)},
+            {QStringLiteral("kind"), QString::fromLatin1(ControlKindName(control.Kind))},
+            {QStringLiteral("parent"), QString::fromUtf8(control.Parent)},
+            {QStringLiteral("box"), box},
+            {QStringLiteral("caption"), QString::fromUtf8(control.Caption)},
+            {QStringLiteral("hint"), QString::fromUtf8(control.Hint)},
+            {QStringLiteral("start"), control.Start},
+            {QStringLiteral("items"), items},
+            {QStringLiteral("writes"), QString::fromLatin1(ControlSettingName(control.Writes))},
+            {QStringLiteral("pageOwn"), control.PageOwn},
+        });
     }
     return rows;
 }

@@ -6,7 +6,9 @@ and enabled state, font size and face, and geometry relative to its parent (the 
 caption boxes, text fields on the desktop, only label on the page). The fireworks'
 panel is measured once the fireworks have shown it, as a user sees it. Before that, as the page
 is ready, every control the shared table names shows the table's words, hint and start state as
-the tool reads the table natively: the page types none of them."""
+the tool reads the table natively: the page types none of them. And every control with a box
+in that table stands at it in its group on a wide page, the page's own disc count in the
+embedded form that shows it."""
 
 import json
 import os
@@ -86,7 +88,9 @@ return arguments[0].map((name) => {
     return null;
   const row = {name, caption: '', hint: element.title, start: 0, items: []};
   const input = element.querySelector('input');
-  if (element.classList.contains('radio-group')) {
+  if (element.classList.contains('panel')) {
+    // A frame holds controls, no words of its own.
+  } else if (element.classList.contains('radio-group')) {
     const labels = [...element.querySelectorAll('label')];
     row.caption = element.querySelector('.caption').textContent;
     row.items = labels.map((label) => label.querySelector('span').textContent);
@@ -100,6 +104,20 @@ return arguments[0].map((name) => {
     row.caption = element.textContent;
   }
   return row;
+});
+"""
+
+WORDS = ("name", "caption", "hint", "start", "items")
+
+# Each control's box in its parent, as the page lays it out: [left, top, width, height] in CSS
+# px, and the parent's id.
+BOXES = r"""
+return arguments[0].map((name) => {
+  const element = document.getElementById(name);
+  if (element === null)
+    return null;
+  const a = element.getBoundingClientRect(), b = element.parentElement.getBoundingClientRect();
+  return {parent: element.parentElement.id, box: [a.left - b.left, a.top - b.top, a.width, a.height]};
 });
 """
 
@@ -159,12 +177,13 @@ class PageControls(unittest.TestCase):
             self.assertEqual(menu_font, desktop["menuBar"]["font"]["pixelSize"])
 
             table = desktop["table"]
-            self.assertEqual(sorted(row["name"] for row in table),
-                             sorted(c["name"] for c in controls if c["class"] != "QFrame"),
-                             "the table holds every control of the panels but their frames")
+            self.assertEqual(sorted(row["name"] for row in table if not row["pageOwn"]),
+                             sorted(c["name"] for c in controls),
+                             "the table holds every control of the panels, their frames too")
             shown_rows = session.script(DESCRIBE_AS_TABLE, [row["name"] for row in table])
             for row, shown_row in zip(table, shown_rows):
-                self.assertEqual(shown_row, row, f"{row['name']}: the table's words")
+                self.assertEqual(shown_row, {key: row[key] for key in WORDS},
+                                 f"{row['name']}: the table's words")
 
             # As the program starts: the fireworks' panel hidden and disabled.
             at_start = dict(zip(names, session.script(DESCRIBE_PAGE, names)))
@@ -179,6 +198,26 @@ class PageControls(unittest.TestCase):
             shown = dict(zip(names, session.script(DESCRIBE_PAGE, names)))
             for control in controls:
                 self.compare_control(session, control, shown[control["name"]])
+
+    def test_controls_stand_where_the_table_says(self):
+        # The fireworks' panel shown, on a wide page; the disc count in the form that shows it.
+        table = dump_desktop(*SIZES[0])["table"]
+        for query, own in (("", False), ("embed=discs", True)):
+            rows = [row for row in table if row["box"] is not None and row["pageOwn"] == own]
+            self.assertTrue(rows)
+            with self.subTest(query=query), site_session(ARGS.site) as session:
+                self.assertIs(session.open(1280, 800 - MENU_HEIGHT, query=query), True)
+                if not own:
+                    session.click_menu("Feuerwerk")
+                    session.tick(1)
+                shown = session.script(BOXES, [row["name"] for row in rows])
+                for row, page in zip(rows, shown):
+                    expected = {"parent": row["parent"], "box": row["box"]}
+                    if row["parent"] == "ClientArea":
+                        # A group of the page's own: its size is the table's, its place the
+                        # layout's.
+                        expected["box"] = page["box"][:2] + row["box"][2:]
+                    self.assertEqual(page, expected, row["name"])
 
     def compare_control(self, session, desktop, page):
         name = desktop["name"]

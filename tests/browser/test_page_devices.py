@@ -183,6 +183,18 @@ class Devices(unittest.TestCase):
             self.resize_through(session, [(1920, 1040), (1280, 800), (1024, 600), (700, 500),
                                           (1920, 1040)], touch=False)
 
+    def test_wide_layout_from_the_rules_side_by_side_size(self):
+        # The desktop's rule stands its groups side by side from 847 x 341 on; the page's
+        # menu takes 19 px above them. One pixel less either way is the narrow layout.
+        with site_session(ARGS.site, scale=1) as session:
+            self.assertIs(session.open(847, 360, whole_page=True), True)
+            for width, height, narrow in [(847, 360, False), (846, 360, True),
+                                          (847, 359, True), (847, 360, False)]:
+                set_viewport(session.driver, width, height)
+                session.wait_for_layout(width, height)
+                self.assertEqual(session.script(READ_LAYOUT, [])["narrow"], narrow,
+                                 f"{width}x{height}")
+
     def test_phone(self):
         self.run_device(390, 844, 3)
 

@@ -25,6 +25,7 @@ class TLayoutTest : public QObject {
 private slots:
     void placesGroups_data();
     void placesGroups();
+    void sideBySideSize();
 };
 
 void TLayoutTest::placesGroups_data()
@@ -75,6 +76,15 @@ void TLayoutTest::placesGroups()
                                    " instead of " + Describe(expected.*member);
         QVERIFY2(actual.*member == expected.*member, message.constData());
     }
+}
+
+void TLayoutTest::sideBySideSize()
+{
+    // The fireworks' panel ends 619 px from the left and the right column starts 218 px from the
+    // right, a column's 10 px apart; the left column rises 341 px above the bottom.
+    const TOuterSize size = SideBySideOuterSize();
+    QCOMPARE(size.Width, 619 + 10 + 218);
+    QCOMPARE(size.Height, 341);
 }
 
 QTEST_APPLESS_MAIN(TLayoutTest)

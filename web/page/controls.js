@@ -1,18 +1,15 @@
 // The menu's commands and the groups' controls, each telling the module what a user did, as the
 // desktop's handlers do; the module keeps every setting.
 
-import {guarded, program, stop, withUtf16} from "./program.js";
+import {guarded, panelTable, program, stop, withUtf16} from "./program.js";
 import {EndedMessage} from "./notice.js";
 import {onFrame} from "./scene.js";
 
 const fireworksPanel = document.getElementById("Panel5");
 
-function spinFieldOf(spinEdit) {
-  return Number(spinEdit.dataset.field);
-}
-
-const tellSpin = guarded((field, text) => {
-  withUtf16(text, (address, length) => program.api.spin(field, address, length));
+// The module finds the setting a spin edit writes by its name.
+const tellSpin = guarded((spinEdit, text) => {
+  withUtf16(text, (address, length) => program.api.spin(spinEdit.id, address, length));
 });
 
 const stepSpin = guarded((spinEdit, steps) => {
@@ -20,7 +17,7 @@ const stepSpin = guarded((spinEdit, steps) => {
   const value = withUtf16(input.value,
                           (address, length) => program.api.spinStep(address, length, steps));
   input.value = String(value);
-  tellSpin(spinFieldOf(spinEdit), input.value);
+  tellSpin(spinEdit, input.value);
 });
 
 // A spin edit takes any text; every change is told. The arrows, and the arrow and page keys as
@@ -40,7 +37,7 @@ function wireSpinEdit(spinEdit) {
     arrow.addEventListener("click", () => stepSpin(spinEdit, steps));
     spinEdit.append(arrow);
   }
-  input.addEventListener("input", () => tellSpin(spinFieldOf(spinEdit), input.value));
+  input.addEventListener("input", () => tellSpin(spinEdit, input.value));
   const keySteps = {ArrowUp: 1, ArrowDown: -1, PageUp: 10, PageDown: -10};
   input.addEventListener("keydown", (event) => {
     if (event.key in keySteps) {
@@ -55,10 +52,12 @@ function wireRadioGroup(name, choose) {
     input.addEventListener("change", guarded(() => choose(Number(input.value))));
 }
 
-// One row of the program's table, shown by the element of its name. An element missing, or a
-// radio group with other items than the program's, is a page out of step with the program: the
-// start fails loudly rather than show a control without its words.
-function fillControl({name, caption, hint, start, items}) {
+// One row of the program's table, shown by the element of its name: its words, its start state
+// and, where the row gives one, its box in its group, which page.css's rules for the wide and
+// the embedded layout read (the narrow layout places the controls otherwise). An element
+// missing, or a radio group with other items than the program's, is a page out of step with the
+// program: the start fails loudly rather than show a control without its words.
+function fillControl({name, box, caption, hint, start, items}) {
   const element = document.getElementById(name);
   if (element === null)
     throw new Error(`the page has no control ${name}`);
@@ -66,6 +65,10 @@ function fillControl({name, caption, hint, start, items}) {
     element.title = hint;
   else
     element.removeAttribute("title");
+  if (box) {
+    box.forEach((pixels, i) => element.style.setProperty(BoxProperties[i], `${pixels}px`));
+    element.classList.add("placed");
+  }
   if (element.classList.contains("radio-group")) {
     element.querySelector(".caption").textContent = caption;
     const labels = element.querySelectorAll("label");
@@ -80,23 +83,18 @@ function fillControl({name, caption, hint, start, items}) {
   } else if (element.matches(".check-box, .radio-button")) {
     element.querySelector("span").textContent = caption;
     element.querySelector("input").checked = start !== 0;
-  } else {
+  } else if (!element.classList.contains("panel")) {
     element.textContent = caption;
   }
 }
 
-// Every control's captions, hints and start values, from the table the desktop's panels read
-// (the page's markup types none of them); a field of the page's own starts as the module says.
+const BoxProperties = ["--left", "--top", "--width", "--height"];
+
+// Every control's place, captions, hints and start values, from the table the desktop's panels
+// are made from (the page's markup and style sheet type none of them).
 export function fillControls() {
-  const named = new Set();
-  for (const row of JSON.parse(program.api.panelControls()).controls) {
+  for (const row of panelTable())
     fillControl(row);
-    named.add(row.name);
-  }
-  for (const spinEdit of document.querySelectorAll(".spin-edit")) {
-    if (!named.has(spinEdit.id))
-      spinEdit.querySelector("input").value = String(program.api.spinStart(spinFieldOf(spinEdit)));
-  }
 }
 
 export function wireControls() {
@@ -110,7 +108,7 @@ export function wireControls() {
       for (const name of ["Wert1", "Wert2", "Wert3"]) {
         const spinEdit = document.getElementById(name);
         spinEdit.querySelector("input").value = "0";
-        tellSpin(spinFieldOf(spinEdit), "0");
+        tellSpin(spinEdit, "0");
       }
     }));
   }

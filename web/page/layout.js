@@ -4,7 +4,8 @@
 // form.
 
 import {embedded, embeddedGroupIds} from "./address.js";
-import {int32sAt, program, withBuffer} from "./program.js";
+import {int32sAt, panelTable, program, withBuffer} from "./program.js";
+import {clipped, PanelClearance, readable, roomiestRoom, wholeSpot} from "./rooms.js";
 import {canvas, onFrame} from "./scene.js";
 
 // The desktop's radio group column: below the caption, inside the frame; the items share the
@@ -14,32 +15,43 @@ const RadioFrameWidth = 3;
 const EmbedGap = 8;  // CSS px between the scene and the groups, and between groups
 const StackedSceneMinAspect = 0.6;  // height / width of the embedded scene above stacked groups
 
-// The order of FunkPanelLayout's answer.
-const GroupNames = ["Panel1", "Panel2", "Panel5", "RadioGroup1", "RadioGroup2", "RadioGroup3"];
+// The groups the desktop's rule places, in the order of FunkPanelLayout's answer: the table's
+// rows without a box of their own.
+let ruledGroups = null;
+function ruledGroupNames() {
+  ruledGroups ??= panelTable().filter((row) => row.box === null).map((row) => row.name);
+  return ruledGroups;
+}
 
-// The desktop's rule lays its groups side by side only from this size on (CSS px of the page):
-// the fireworks' panel ends 619 px from the left, the value panel starts 218 px from the right,
-// 10 px apart; the highest column starts 341 px above the bottom, below a 19 px menu. A page
-// smaller than that, or one used with a finger, gets the narrow layout.
-const WideLayoutMinWidth = 619 + 10 + 218;
-const WideLayoutMinHeight = 341 + 19;
+// The desktop's rule lays its groups side by side only from its size for that on (CSS px of the
+// page), below the menu (page.css's height for it). A page smaller than that, or one used with
+// a finger, gets the narrow layout.
+let wideLayoutMinimum = null;
+function wideLayoutMin() {
+  wideLayoutMinimum ??= withBuffer(2 * 4, (address) => {
+    program.api.sideBySideSize(address);
+    const [width, height] = int32sAt(address, 2);
+    const menu = parseFloat(getComputedStyle(document.documentElement)
+                                .getPropertyValue("--menu-height"));
+    return {width, height: height + menu};
+  });
+  return wideLayoutMinimum;
+}
 export const coarsePointer = matchMedia("(pointer: coarse)");
 
 const clientArea = document.getElementById("ClientArea");
 const paceBar = document.getElementById("PaceBar");
 const registryPanel = document.getElementById("RegistryPanel");
 const followPanel = document.getElementById("FollowPanel");
-// CSS px the panels over the scene keep from the scene's edges, the groups, the title's letters
-// and each other.
-const PanelClearance = 8;
 // The panels a wide page lays over the scene, in the order they are given room, each with the
 // corner it has always stood in: the record of a followed particle at the top right, the
 // flame's registry at the top left.
 const ScenePanels = [{panel: followPanel, corner: "right"}, {panel: registryPanel, corner: "left"}];
 
 function wideLayoutFits() {
-  return !coarsePointer.matches && window.innerWidth >= WideLayoutMinWidth &&
-         window.innerHeight >= WideLayoutMinHeight;
+  const min = wideLayoutMin();
+  return !coarsePointer.matches && window.innerWidth >= min.width &&
+         window.innerHeight >= min.height;
 }
 
 export function isNarrow() {
@@ -101,11 +113,6 @@ function boxOf(element) {
   return {left: element.offsetLeft, top: element.offsetTop,
           right: element.offsetLeft + element.offsetWidth,
           bottom: element.offsetTop + element.offsetHeight};
-}
-
-function overlap(a, b, clearance) {
-  return a.left < b.right + clearance && b.left < a.right + clearance &&
-         a.top < b.bottom + clearance && b.top < a.bottom + clearance;
 }
 
 // The panels a user opens over the scene on a wide page (the record of a followed particle, the
@@ -172,24 +179,6 @@ export function placeScenePanels() {
   });
 }
 
-// Room enough to read a panel's heading and a few rows, scrolling to the rest.
-const ReadablePanel = {width: 160, height: 64};
-
-function readable(box) {
-  return box.right - box.left >= ReadablePanel.width &&
-         box.bottom - box.top >= ReadablePanel.height;
-}
-
-// A box of size at the top of room, on the corner's side, no larger than the room; or null.
-function clipped(room, size, corner) {
-  if (!room)
-    return null;
-  const width = Math.min(size.width, room.right - room.left);
-  const left = corner === "right" ? room.right - width : room.left;
-  return {left, top: room.top, right: left + width,
-          bottom: room.top + Math.min(size.height, room.bottom - room.top)};
-}
-
 // Narrowed, a panel's rows wrap and grow taller than its size: it is held to its box then too.
 function setPlace(panel, box, size) {
   Object.assign(panel.style, {left: `${box.left}px`, top: `${box.top}px`});
@@ -218,63 +207,6 @@ function sceneObstacles() {
     }
   }
   return obstacles;
-}
-
-// Every box inside the scene that lies clear of the obstacles, bounded on each side by the
-// scene's edge or an obstacle's: a free room is never larger than one of these.
-function freeRooms(obstacles, scene) {
-  const c = PanelClearance;
-  const lefts = [c, ...obstacles.map((o) => o.right + c)];
-  const rights = [scene.width - c, ...obstacles.map((o) => o.left - c)];
-  const tops = [c, ...obstacles.map((o) => o.bottom + c)];
-  const bottoms = [scene.height - c, ...obstacles.map((o) => o.top - c)];
-  const rooms = [];
-  for (const left of lefts) {
-    for (const right of rights) {
-      if (right <= left || left < c || right > scene.width - c)
-        continue;
-      for (const top of tops) {
-        for (const bottom of bottoms) {
-          if (bottom <= top || top < c || bottom > scene.height - c)
-            continue;
-          const room = {left, top, right, bottom};
-          if (!obstacles.some((o) => overlap(room, o, c)))
-            rooms.push(room);
-        }
-      }
-    }
-  }
-  return rooms;
-}
-
-function distanceFromCorner(box, corner, scene) {
-  const left = corner === "right" ? scene.width - PanelClearance - (box.right - box.left)
-                                  : PanelClearance;
-  return Math.abs(box.left - left) + Math.abs(box.top - PanelClearance);
-}
-
-// The place nearest the corner where a box of size lies whole and clear (and as `wanted` asks),
-// or null.
-function wholeSpot(size, corner, obstacles, scene, wanted = () => true) {
-  const spots = freeRooms(obstacles, scene)
-      .filter((room) => room.right - room.left >= size.width && room.bottom - room.top >= size.height)
-      .map((room) => clipped(room, size, corner))
-      .filter(wanted);
-  spots.sort((a, b) => distanceFromCorner(a, corner, scene) - distanceFromCorner(b, corner, scene));
-  return spots[0] ?? null;
-}
-
-// The free room that shows most of a box of size (placed in it as `wanted` asks), the nearer to
-// the corner of two that show as much; or null.
-function roomiestRoom(size, corner, obstacles, scene, wanted = () => true) {
-  const shown = (room) => Math.min(size.width, room.right - room.left) *
-                          Math.min(size.height, room.bottom - room.top);
-  const ranked = freeRooms(obstacles, scene)
-      .filter((room) => wanted(clipped(room, size, corner)))
-      .map((room) => ({room, shown: shown(room),
-                       distance: distanceFromCorner(clipped(room, size, corner), corner, scene)}));
-  ranked.sort((a, b) => b.shown - a.shown || a.distance - b.distance);
-  return ranked[0]?.room ?? null;
 }
 
 // The panels are placed again where an obstacle moved: read when something that can move one
@@ -313,11 +245,12 @@ onFrame(() => {
 
 // The desktop's rule's answer for the page's size: {id: [left, top, width, height]}.
 function desktopPlaces() {
-  const numbers = withBuffer(GroupNames.length * 4 * 4, (address) => {
+  const names = ruledGroupNames();
+  const numbers = withBuffer(names.length * 4 * 4, (address) => {
     program.api.panelLayout(window.innerWidth, window.innerHeight, address);
-    return int32sAt(address, GroupNames.length * 4);
+    return int32sAt(address, names.length * 4);
   });
-  return Object.fromEntries(GroupNames.map((name, i) => [name, numbers.slice(4 * i, 4 * i + 4)]));
+  return Object.fromEntries(names.map((name, i) => [name, numbers.slice(4 * i, 4 * i + 4)]));
 }
 
 function place(element, left, top, width, height) {

@@ -33,14 +33,14 @@ export function bindModule(instance) {
     axesClicked: wrap("FunkAxesClicked", "number", []),
     motionClicked: wrap("FunkMotionClicked", null, []),
     colourScheme: wrap("FunkColourScheme", null, ["number"]),
-    spin: wrap("FunkSpin", null, ["number", "number", "number"]),
+    spin: wrap("FunkSpin", null, ["string", "number", "number"]),
     spinStep: wrap("FunkSpinStep", "number", ["number", "number", "number"]),
-    spinStart: wrap("FunkSpinStart", "number", ["number"]),
     panelControls: wrap("FunkPanelControls", "string", []),
     fireworksPanelShown: wrap("FunkFireworksPanelShown", "number", []),
     activeExample: wrap("FunkActiveExample", "number", []),
     launchPoint: wrap("FunkLaunchPoint", null, ["number"]),
     panelLayout: wrap("FunkPanelLayout", null, ["number", "number", "number"]),
+    sideBySideSize: wrap("FunkSideBySideSize", null, ["number"]),
     titleBox: wrap("FunkTitleBox", "number", ["number"]),
     readFrame: wrap("FunkReadFrame", "number", []),
     readAddress: wrap("FunkReadAddress", "string", ["string"]),
@@ -53,6 +53,13 @@ export function bindModule(instance) {
     unfollow: wrap("FunkUnfollow", null, []),
     followed: wrap("FunkFollowed", "string", []),
   };
+}
+
+// The panels' table (FunkPanelControls): every control's row, in the desktop's order.
+let panelRows = null;
+export function panelTable() {
+  panelRows ??= JSON.parse(program.api.panelControls()).controls;
+  return panelRows;
 }
 
 // Runs fn with size bytes of the module's memory, freed afterwards.
