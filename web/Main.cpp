@@ -3,7 +3,6 @@
 // frame is drawn by the frame road both editions share.
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -364,38 +363,27 @@ EMSCRIPTEN_KEEPALIVE void FunkSpin(const char* name, const char16_t* text, int l
 EMSCRIPTEN_KEEPALIVE const char* FunkPanelControls()
 {
     static const std::string answer = [] {
-        std::string json = "{\"controls\":[";
-        const auto add = [&json](const char* key, const std::string& value) {
-            json += key;
-            json += value;
-        };
-        // A list of numbers or of texts.
-        const auto list = [&json](const char* key, const auto& values, const auto& write) {
-            json += key;
-            char separator = '[';
-            for (const auto& value : values) {
-                json += separator;
-                json += write(value);
-                separator = ',';
-            }
-            json += separator == '[' ? "[]" : "]";
-        };
+        TJsonWriter json;
+        json.BeginObject().Key("controls").BeginArray();
         for (const TPanelControl& control : PanelControls()) {
-            add(json.back() == '[' ? "{\"name\":" : ",{\"name\":", JsonString(control.Name));
+            json.BeginObject().Key("name").String(control.Name).Key("box");
             if (control.Box) {
                 const TControlBox& box = *control.Box;
-                list(",\"box\":", std::array{box.Left, box.Top, box.Width, box.Height},
-                     [](int pixels) { return std::to_string(pixels); });
+                json.BeginArray();
+                for (const int pixels : {box.Left, box.Top, box.Width, box.Height})
+                    json.Integer(pixels);
+                json.EndArray();
             } else {
-                json += ",\"box\":null";
+                json.Null();
             }
-            add(",\"caption\":", JsonString(control.Caption));
-            add(",\"hint\":", JsonString(control.Hint));
-            add(",\"start\":", std::to_string(control.Start));
-            list(",\"items\":", control.Items, [](const char* item) { return JsonString(item); });
-            json += '}';
+            json.Key("caption").String(control.Caption).Key("hint").String(control.Hint);
+            json.Key("start").Integer(control.Start).Key("items").BeginArray();
+            for (const char* item : control.Items)
+                json.String(item);
+            json.EndArray().EndObject();
         }
-        return json + "]}";
+        json.EndArray().EndObject();
+        return json.Text();
     }();
     return answer.c_str();
 }
