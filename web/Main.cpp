@@ -247,7 +247,7 @@ EMSCRIPTEN_KEEPALIVE void FunkFireDiscs(int count)
     if (!Page || !Page->Scene.FireSystem)
         return;
     std::unique_ptr<TParticleSystem>& fireSystem = Page->Scene.FireSystem;
-    count = std::clamp(count, 1, FireParticleCount);
+    count = SpinValueInForce(TControlSetting::FireDiscs, count);
     if (static_cast<std::size_t>(count) > fireSystem->Particles.size())
         fireSystem = CreateFireSystem();
     KeepFirstFireDiscs(*fireSystem, count);
@@ -403,6 +403,22 @@ EMSCRIPTEN_KEEPALIVE int FunkSpinStep(const char16_t* text, int length, int step
     return StepSpinValue(ParseSpinText(Text(text, length)), steps);
 }
 
+// What the text given in the spin edit of that name (the element's id) takes effect with: the
+// value it counts as (FunkSpinStep's with no steps), held where the scene holds it.
+EMSCRIPTEN_KEEPALIVE int FunkSpinInForce(const char* name, const char16_t* text, int length)
+{
+    const TPanelControl* control = name ? FindPanelControl(name) : nullptr;
+    const std::int32_t value = ParseSpinText(Text(text, length));
+    return control ? SpinValueInForce(control->Writes, value) : value;
+}
+
+// The sparks the fireworks fly now: the spark count as the scene holds it, within the sparks
+// it has.
+EMSCRIPTEN_KEEPALIVE int FunkSparksInPlay()
+{
+    return Page ? SparksInPlay(Page->Scene.SceneSettings) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int FunkFireworksPanelShown() { return Page && Page->FireworksPanelShown; }
 
 // What the page's description of the scene tells: the example shown (0 before the first menu
@@ -519,8 +535,8 @@ EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const ch
     for (std::size_t at = value.find(MinusSign); at != std::string::npos;
          at = value.find(MinusSign, at))
         value.replace(at, MinusSign.size(), "-");
-    const std::optional<std::string> refusal =
-        SetFireParameter(*Page->Scene.FireSystem, name, value, TNumberNotation::Comma);
+    const std::optional<std::string> refusal = SetFireParameter(*Page->Scene.FireSystem, name,
+                                                                value, TNumberNotation::Comma);
     return Answer(refusal ? Latin1ToUtf8(*refusal) : std::string());
 }
 
