@@ -1,11 +1,13 @@
 #include "scene/PanelControls.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
 
 #include "scene/ColourSchemes.h"
 #include "scene/Fire.h"
+#include "scene/Fireworks.h"
 #include "scene/SceneControls.h"
 
 namespace {
@@ -197,5 +199,18 @@ bool CopySpinValue(TSceneSettings& settings, TControlSetting setting, std::int32
     case TControlSetting::FlightRange: settings.FlightRange = value; return true;
     case TControlSetting::FlightSpeed: settings.FlightSpeed = value; return true;
     default: return false;
+    }
+}
+
+std::int32_t SpinValueInForce(TControlSetting setting, std::int32_t value)
+{
+    switch (setting) {
+    case TControlSetting::SparkCount: {
+        TSceneSettings settings;
+        settings.SparkCount = value;
+        return SparksInPlay(settings);
+    }
+    case TControlSetting::FireDiscs: return std::clamp(value, 1, FireParticleCount);
+    default: return value;
     }
 }

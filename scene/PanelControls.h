@@ -89,3 +89,8 @@ const TPanelControl& PanelControl(std::string_view name);
 // A spin edit's value copied into the setting it writes, unchanged and unchecked. False where
 // that setting is no field of the settings (Wert3 writes none, the disc count goes to the flame).
 bool CopySpinValue(TSceneSettings& settings, TControlSetting setting, std::int32_t value);
+
+// The value a spin edit's setting takes effect with, for the value its text counts as: what the
+// scene draws. A spark count draws only the sparks the fireworks hold, and the disc count keeps
+// at least one disc and at most the flame's; every other value counts as it is.
+std::int32_t SpinValueInForce(TControlSetting setting, std::int32_t value);

@@ -143,6 +143,16 @@ void Unfollow(TPageScene& page)
     page.FollowedRebornAt.reset();
 }
 
+const char* FireParameterKindName(TFireParameterKind kind)
+{
+    switch (kind) {
+    case TFireParameterKind::Number: return "number";
+    case TFireParameterKind::Whole: return "whole";
+    case TFireParameterKind::Vector: return "vector";
+    }
+    return "";
+}
+
 }  // namespace
 
 extern "C" {
@@ -237,7 +247,7 @@ EMSCRIPTEN_KEEPALIVE void FunkFireDiscs(int count)
     if (!Page || !Page->Scene.FireSystem)
         return;
     std::unique_ptr<TParticleSystem>& fireSystem = Page->Scene.FireSystem;
-    count = std::clamp(count, 1, FireParticleCount);
+    count = SpinValueInForce(TControlSetting::FireDiscs, count);
     if (static_cast<std::size_t>(count) > fireSystem->Particles.size())
         fireSystem = CreateFireSystem();
     KeepFirstFireDiscs(*fireSystem, count);
@@ -393,6 +403,22 @@ EMSCRIPTEN_KEEPALIVE int FunkSpinStep(const char16_t* text, int length, int step
     return StepSpinValue(ParseSpinText(Text(text, length)), steps);
 }
 
+// What the text given in the spin edit of that name (the element's id) takes effect with: the
+// value it counts as (FunkSpinStep's with no steps), held where the scene holds it.
+EMSCRIPTEN_KEEPALIVE int FunkSpinInForce(const char* name, const char16_t* text, int length)
+{
+    const TPanelControl* control = name ? FindPanelControl(name) : nullptr;
+    const std::int32_t value = ParseSpinText(Text(text, length));
+    return control ? SpinValueInForce(control->Writes, value) : value;
+}
+
+// The sparks the fireworks fly now: the spark count as the scene holds it, within the sparks
+// it has.
+EMSCRIPTEN_KEEPALIVE int FunkSparksInPlay()
+{
+    return Page ? SparksInPlay(Page->Scene.SceneSettings) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int FunkFireworksPanelShown() { return Page && Page->FireworksPanelShown; }
 
 // What the page's description of the scene tells: the example shown (0 before the first menu
@@ -459,32 +485,58 @@ EMSCRIPTEN_KEEPALIVE std::uintptr_t FunkReadFrame()
     return reinterpret_cast<std::uintptr_t>(page.Frame.data());
 }
 
-// The flame's registry as it holds it, one parameter a pair in its own order, JSON (an Answer):
-//   [["PLife","3"],["MinSpeeds","-3, 0.5, -3"],...]
-// name as registered, value as SetFireParameter reads it back; [] without a flame.
+// The flame's registry as it holds it, one parameter a row in its own order, JSON (an Answer),
+// its numbers in the page's notation (a decimal comma, a vector's numbers between semicolons):
+//   [{"name": "MinSpeeds", "value": "-3; 0,5; -3", "kind": "vector",
+//     "purpose": "Kleinste Geschwindigkeit ...", "unit": "Einheiten je Zeiteinheit",
+//     "range": "-100 bis 100"}, ...]
+// name as registered, value as FunkSetFireParameter reads it back, kind "number", "whole" or
+// "vector" (whose range holds for each of its numbers); an entry the flame does not describe
+// has kind, purpose, unit and range "". [] without a flame.
 EMSCRIPTEN_KEEPALIVE const char* FunkFireRegistry()
 {
     TJsonWriter json;
     json.BeginArray();
     if (Page && Page->Scene.FireSystem) {
-        for (const TRegistryEntry& entry : ListFireRegistry(*Page->Scene.FireSystem))
-            json.BeginArray()
+        for (const TRegistryEntry& entry :
+             ListFireRegistry(*Page->Scene.FireSystem, TNumberNotation::Comma)) {
+            const TFireParameter* parameter = entry.Parameter;
+            json.BeginObject()
+                .Key("name")
                 .String(Latin1ToUtf8(entry.Name))
+                .Key("value")
                 .String(Latin1ToUtf8(entry.Value))
-                .EndArray();
+                .Key("kind")
+                .String(parameter ? FireParameterKindName(parameter->Kind) : "")
+                .Key("purpose")
+                .String(parameter ? Latin1ToUtf8(parameter->Purpose) : std::string())
+                .Key("unit")
+                .String(parameter ? Latin1ToUtf8(parameter->Unit) : std::string())
+                .Key("range")
+                .String(parameter ? FireParameterRange(*parameter, TNumberNotation::Comma)
+                                  : std::string())
+                .EndObject();
+        }
     }
     json.EndArray();
     return Answer(json.Text());
 }
 
-// Writes one of the flame's parameters by name, as the registry's own write does. The Answer is
-// empty when taken, else the refusal in UTF-8 (and nothing changed).
+// Writes one of the flame's parameters by name, as the registry's own write does; the minus
+// sign the page's German texts write (U+2212) is read as the keyboard's. The Answer is empty
+// when taken, else the refusal in UTF-8, its numbers in the page's notation (and nothing
+// changed).
 EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const char* text)
 {
     if (!Page || !Page->Scene.FireSystem || !name || !text)
         return Answer({});
+    std::string value(text);
+    constexpr std::string_view MinusSign = "\u2212";
+    for (std::size_t at = value.find(MinusSign); at != std::string::npos;
+         at = value.find(MinusSign, at))
+        value.replace(at, MinusSign.size(), "-");
     const std::optional<std::string> refusal = SetFireParameter(*Page->Scene.FireSystem, name,
-                                                                text);
+                                                                value, TNumberNotation::Comma);
     return Answer(refusal ? Latin1ToUtf8(*refusal) : std::string());
 }
 

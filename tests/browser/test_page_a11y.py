@@ -34,6 +34,9 @@ STATES = (
     ("Feuer, angehalten, Register", ("PauseButton", "RegistryButton"),
      "document.querySelector('#RegistryPanel [aria-invalid=true]') !== null"),
     ("Feuerwerk", "Feuerwerk", FIREWORKS_PANEL_SHOWN),
+    # More sparks typed than the fireworks hold: the note beside the field says what counts.
+    ("Feuerwerk, mehr Funken als gezeichnet", "SpinEdit2",
+     "!document.getElementById('SpinEdit2-counts').hidden"),
     ("Feuerwerk, ein Funke verfolgt", "FollowToggle",
      "!document.getElementById('FollowPanel').hidden"),
     ("Ende", "Ende1", "!document.getElementById('Notice').hidden"),
@@ -50,6 +53,15 @@ scene.dispatchEvent(new MouseEvent('mousedown', {clientX: box.left + box.width /
 
 # Moderate and minor findings that stay, by rule, with the reason. None so far.
 ACCEPTED = {}
+
+# Typed into the spark count as a user types it.
+MORE_SPARKS = """
+const field = document.querySelector('#SpinEdit2 input');
+field.value = '99999999';
+field.dispatchEvent(new Event('input'));
+"""
+# The states reached by typing into a field rather than by a click, by the field.
+TYPED = {"SpinEdit2": MORE_SPARKS}
 
 # Typed into the registry's first field and taken, as Enter takes it: a value it refuses.
 REFUSED_VALUE = """
@@ -80,7 +92,10 @@ class PageAudit(unittest.TestCase):
             self.assertIs(browser.execute_async_script(READY), True, "the program does not run")
             for state, command, shown in STATES:
                 with self.subTest(state):
-                    for clicked in (command,) if isinstance(command, str) else command or ():
+                    if command in TYPED:
+                        browser.execute_script(TYPED[command])
+                    clicks = (command,) if isinstance(command, str) else command or ()
+                    for clicked in () if command in TYPED else clicks:
                         browser.find_element("id", clicked).click()
                     if command and "RegistryButton" in command:
                         browser.execute_script(REFUSED_VALUE)

@@ -29,6 +29,31 @@ ENDED = "Funkenreigen ist beendet; die Seite neu laden startet es wieder."
 GROUND = (255, 255, 230)  # the fountain's pale yellow ground (tests/reference/fountain.png)
 
 
+# Texts typed into a spin edit, and the note beside it saying what counts, or None where the
+# text is the value in force (the program's rules: a text that is no 32-bit whole number counts
+# as 0, and the fireworks hold 9999 sparks).
+WHAT_COUNTS = [
+    ("Wert1", "30", None),
+    ("Wert1", "-5", None),
+    ("Wert1", "abc", "zählt als 0"),
+    ("Wert1", "99999999999", "zählt als 0"),
+    ("Wert1", " +30 ", "zählt als 30"),
+    ("SpinEdit2", "9999", None),
+    ("SpinEdit2", "99999999", "99999999 zählt als 9999 (höchstens 9999)"),
+    ("SpinEdit2", "-5", "−5 zählt als 0 (mindestens 0)"),
+    ("SpinEdit2", "x", "zählt als 0"),
+]
+
+# A spin edit's note: its text if shown, its box in the view, and the field's box.
+READ_NOTE = r"""
+const spinEdit = document.getElementById(arguments[0]);
+const note = document.getElementById(spinEdit.querySelector('input').getAttribute('aria-describedby'));
+const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+return {text: note.getClientRects().length ? note.textContent : null, box: box(note),
+        field: box(spinEdit), view: [innerWidth, innerHeight]};
+"""
+
+
 def frame_after(session, actions, ticks, seed=1):
     """The frame a fresh page draws in its last tick, after actions(session) and ticks ticks."""
     assert session.open(WIDTH, HEIGHT, seed=seed) is True
@@ -63,6 +88,44 @@ class Page(SessionTestCase):
             with self.subTest(text=text):
                 self.assertSameFrame(plain, frame_after(self.session, fountain_with(text), 25),
                                      f"{text!r} must count as 0")
+
+    def test_a_field_says_what_counts_where_its_text_is_not_the_value(self):
+        """Beside the field, whole on the page and heard with it; the scene's description says
+        the sparks drawn, not the text typed."""
+        session = self.session
+        self.assertIs(session.open(1280, 800 - MENU_HEIGHT), True)
+        session.click_menu("Feuerwerk")
+        session.tick(1)
+        for field, text, counts in WHAT_COUNTS:
+            with self.subTest(field=field, text=text):
+                session.type_into(field, text)
+                note = session.script(READ_NOTE, field)
+                self.assertEqual(note["text"], counts)
+                self.assertEqual(self.ax(f"#{field} input")["description"] or None, counts)
+                if counts:
+                    left, top, right, bottom = note["box"]
+                    self.assertTrue(0 <= left and right <= note["view"][0] and
+                                    bottom <= note["view"][1], f"off the page: {note}")
+                    self.assertTrue(abs(top - note["field"][1]) < 1 and (
+                        left >= note["field"][2] or right <= note["field"][0]),
+                                    f"not beside its field: {note}")
+        session.type_into("SpinEdit2", "99999999")
+        session.after_two_frames()
+        description = session.script("return SceneDescription.textContent")
+        self.assertTrue(description.startswith("Feuerwerk: 9999 Funken,"), description)
+        # Stepped or cleared by the menu, the field shows its value again, and the note goes.
+        session.type_into("Wert1", "abc")
+        session.click("#Wert1 button.up")
+        self.assertIsNone(session.script(READ_NOTE, "Wert1")["text"])
+        session.type_into("Wert2", "x")
+        session.click_menu("Fontaene")
+        self.assertIsNone(session.script(READ_NOTE, "Wert2")["text"])
+        # The guide's disc count keeps one disc at least and the flame's 500 at most.
+        self.assertIs(session.open(900, 500, query="embed=discs&example=fire:3"), True)
+        for text, counts in (("900", "900 zählt als 500 (höchstens 500)"),
+                             ("abc", "zählt als 1 (mindestens 1)"), ("20", None)):
+            session.type_into("Scheiben", text)
+            self.assertEqual(session.script(READ_NOTE, "Scheiben")["text"], counts)
 
     def test_arrows_and_keys_step_the_value(self):
         session = self.session

@@ -41,21 +41,42 @@ READ_TICKS = "return window.funkenreigen.ticks()"
 # A frame drawn as an expose draws it and read back in the same script: paused, it moves nothing.
 REDRAW_AND_READ = "window.funkenreigen.paint(); return window.funkenreigen.readFrame()"
 
+# In the page's notation: a decimal comma, a vector's numbers between semicolons.
 START_REGISTRY = [
-    ("Rotation", "0, 0, 0"), ("FlameRadius", "5"), ("PLife", "3"), ("PLifeVar", "1"),
-    ("Origin", "0, 0, 0"), ("MinSpeeds", "-3, 0.5, -3"), ("MaxSpeeds", "3, 7, 3"),
+    ("Rotation", "0; 0; 0"), ("FlameRadius", "5"), ("PLife", "3"), ("PLifeVar", "1"),
+    ("Origin", "0; 0; 0"), ("MinSpeeds", "-3; 0,5; -3"), ("MaxSpeeds", "3; 7; 3"),
     ("ParticleRes", "9"),
 ]
 
-# Values the registry refuses, and its words for them.
+# Values the registry refuses, its words for them, and the value still in force it names.
 REFUSALS = [
-    ("PLife", "drei", "Kein Zahlenwert"),
-    ("PLife", "0", "Außerhalb des Bereichs 0.05 bis 1000"),
-    ("Origin", "1, 2", "Drei Zahlenwerte erwartet"),
-    ("FlameRadius", "1 2 3", "Ein einzelner Zahlenwert erwartet"),
-    ("ParticleRes", "4.5", "Keine ganze Zahl"),
-    ("Rotation", "0, 400, 0", "Außerhalb des Bereichs -360 bis 360"),
+    ("PLife", "drei", "Kein Zahlenwert", "3"),
+    ("PLife", "0", "Außerhalb des Bereichs 0,05 bis 1000", "3"),
+    ("Origin", "1; 2", "Drei Zahlenwerte erwartet", "0; 0; 0"),
+    ("Origin", "0,5 1 2", "Drei Zahlenwerte erwartet", "0; 0; 0"),
+    ("FlameRadius", "1 2 3", "Ein einzelner Zahlenwert erwartet", "5"),
+    ("ParticleRes", "4,5", "Keine ganze Zahl", "9"),
+    ("Rotation", "0; 400; 0", "Außerhalb des Bereichs -360 bis 360", "0; 0; 0"),
 ]
+
+# Texts the registry takes in either notation, each with the same text in the address's, and
+# the value it then shows.
+TAKEN_EITHER_WAY = [
+    ("PLife", "2,5", "2.5", "2,5"),
+    ("MinSpeeds", "-1,5; 0,25; -1", "-1.5, 0.25, -1", "-1,5; 0,25; -1"),
+    ("MinSpeeds", "−1,5; 0,25; −1", "-1.5 0.25 -1", "-1,5; 0,25; -1"),  # the record's minus sign
+    ("Origin", "0,1,0", "0 1 0", "0; 1; 0"),  # the address's own notation, taken as it is
+]
+
+# A row's words on the page and as a screen reader hears its field: the refusal, if any, then
+# what the parameter does, its unit and its range.
+ROW_WORDS = r"""
+const field = document.querySelector(`#RegistryPanel input[data-name="${arguments[0]}"]`);
+const row = field.closest('tr');
+const [refusal, purpose, measure] = ['.refusal', 'th .about', 'td .about']
+    .map((selector) => row.querySelector(selector).textContent);
+return {shown: [refusal, purpose, measure].filter(Boolean).join(' '), refusal, purpose, measure};
+"""
 
 # Wide pages, from the smallest the desktop's layout takes to a full HD screen: low ones, where
 # the groups' left column reaches the scene's top; a tall, narrow one, where the title reaches
@@ -173,7 +194,7 @@ class Pace(SessionTestCase):
     def registry_shown(self):
         return self.session.script(
             "return [...document.querySelectorAll('#RegistryPanel tbody tr')]"
-            ".map(row => [row.querySelector('th').textContent, row.querySelector('input').value])")
+            ".map(row => [row.querySelector('th .name').textContent, row.querySelector('input').value])")
 
     def type_registry(self, name, text):
         field = self.registry_field(name)
@@ -346,25 +367,71 @@ class Pace(SessionTestCase):
         self.assertLess(self.flame_top(longer), self.flame_top(plain) - 10)
         self.assertEqual(self.registry_field("PLife").get_property("value"), "20")
 
+    def row_words(self, name):
+        return self.session.script(ROW_WORDS, name)
+
+    def assert_heard_as_shown(self, name):
+        """The field's description in the accessibility tree is what its row says beside it."""
+        node = self.ax(f"#RegistryPanel input[data-name='{name}']")
+        self.assertEqual(node["name"], name)
+        self.assertEqual(node["description"], self.row_words(name)["shown"], name)
+        return node
+
     def test_refusals_change_nothing_and_are_said_beside_the_field(self):
+        """A refused text stays in its field, marked refused, with the refusal and the value
+        still in force beside it, and the flame keeps that value."""
         plain = self.flame_after(lambda: None, 20)
 
         def refuse_all():
-            for name, text, refusal in REFUSALS:
+            for name, text, refusal, in_force in REFUSALS:
                 self.type_registry(name, text)
-                field = f"#RegistryPanel input[data-name='{name}']"
-                node = self.ax(field)
-                self.assertEqual((node["description"], node.get("invalid")), (refusal, "true"),
-                                 f"{name} = {text!r}")
-                self.assertEqual(node["name"], name)
+                node = self.assert_heard_as_shown(name)
+                self.assertEqual(node.get("invalid"), "true", f"{name} = {text!r}")
+                self.assertEqual(self.registry_field(name).get_property("value"), text)
+                self.assertEqual(self.row_words(name)["refusal"],
+                                 f"{refusal}. Es gilt weiter: {in_force}", f"{name} = {text!r}")
 
         refused = self.flame_after(refuse_all, 20)
         self.assert_same_frame(plain, refused, "refused values")
 
+    def test_a_refusal_names_the_value_taken_last(self):
+        self.open_flame_registry()
+        self.type_registry("PLife", "4,5")
+        self.type_registry("PLife", "-1")
+        self.assertEqual(self.row_words("PLife")["refusal"],
+                         "Außerhalb des Bereichs 0,05 bis 1000. Es gilt weiter: 4,5")
+
+    def test_rows_say_what_each_parameter_is_before_any_refusal(self):
+        """Every row names what its parameter does, its unit and its range, as its field is
+        heard, before anything is typed."""
+        self.open_flame_registry()
+        for name, _ in START_REGISTRY:
+            with self.subTest(name=name):
+                words = self.row_words(name)
+                self.assertTrue(words["purpose"] and words["measure"], words)
+                self.assertEqual(words["refusal"], "")
+                self.assert_heard_as_shown(name)
+        self.assertEqual(self.row_words("PLife")["measure"], "Zeiteinheiten, 0,05 bis 1000")
+        self.assertEqual(self.row_words("Rotation")["measure"], "Grad, je Zahl -360 bis 360")
+        self.assertEqual(self.row_words("ParticleRes")["measure"], "Ecken, ganze Zahl 3 bis 100")
+
+    def test_decimal_comma_and_point_draw_the_same_flame(self):
+        """The page's notation and the address's give the same value and the same flame, and
+        the field then shows it in the page's."""
+        for name, page_text, address_text, shown in TAKEN_EITHER_WAY:
+            with self.subTest(text=page_text):
+                frames = []
+                for text in (page_text, address_text):
+                    frames.append(self.flame_after(lambda: self.type_registry(name, text), 20))
+                    self.assertEqual(self.registry_field(name).get_property("value"), shown)
+                    self.assertNotEqual(self.ax(
+                        f"#RegistryPanel input[data-name='{name}']").get("invalid"), "true")
+                self.assert_same_frame(frames[0], frames[1], f"{page_text!r} and {address_text!r}")
+
     def test_reset_restores_the_start_values_and_the_picture(self):
         self.open_flame_registry()
         start = self.redraw_and_read()
-        self.type_registry("Rotation", "0, 90, 30")
+        self.type_registry("Rotation", "0; 90; 30")
         self.assertEqual(self.ax("#RegistryPanel input[data-name='Rotation']").get("invalid"),
                          "false")
         # The discs read their rotation at each drawing: a paused redraw shows it turned.
@@ -581,8 +648,8 @@ class Pace(SessionTestCase):
             self.assertTrue(left >= scene[2] or top >= scene[3], f"over the scene: {places}")
             self.assertGreater(bottom - top, 20, places)
         self.type_registry("PLife", "0")
-        self.assertEqual(self.ax("#RegistryPanel input[data-name='PLife']")["description"],
-                         "Außerhalb des Bereichs 0.05 bis 1000")
+        self.assertEqual(self.row_words("PLife")["refusal"],
+                         "Außerhalb des Bereichs 0,05 bis 1000. Es gilt weiter: 3")
 
     def test_registry_follows_the_flame_made_anew_for_more_discs(self):
         """More discs than the flame has make it anew at its start-up values, and the open
@@ -631,8 +698,8 @@ class Pace(SessionTestCase):
         # Letters typed into a value are the value's, not the keys' commands.
         self.select_all_and_type("p", Keys.ENTER)
         self.assertEqual(self.ax("#PauseButton")["name"], "Weiter")
-        self.assertEqual(self.ax("#RegistryPanel input[data-name='FlameRadius']")["description"],
-                         "Kein Zahlenwert")
+        self.assertEqual(self.row_words("FlameRadius")["refusal"],
+                         "Kein Zahlenwert. Es gilt weiter: 7")
         self.assertEqual(session.console_errors(), [])
 
 

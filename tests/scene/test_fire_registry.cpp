@@ -17,10 +17,10 @@ namespace {
 
 using TListing = std::vector<std::pair<std::string, std::string>>;
 
-TListing Listing(const TParticleSystem& flame)
+TListing Listing(const TParticleSystem& flame, TNumberNotation notation = TNumberNotation::Point)
 {
     TListing listing;
-    for (const TRegistryEntry& entry : ListFireRegistry(flame))
+    for (const TRegistryEntry& entry : ListFireRegistry(flame, notation))
         listing.emplace_back(entry.Name, entry.Value);
     return listing;
 }
@@ -62,6 +62,48 @@ private slots:
         QCOMPARE(Listing(*flame), StartListing);
     }
 
+    // The page's notation, written and read back: every value as listed is taken again as it
+    // stands, and ranges and refusals say their numbers with the decimal comma too.
+    void writesWithTheDecimalCommaWhereAskedTo()
+    {
+        const auto flame = CreateColdFireSystem();
+        QVERIFY(!SetFireParameter(*flame, "PLifeVar", "0.25"));
+        QVERIFY(!SetFireParameter(*flame, "Origin", "-1.5 0 2.75"));
+        const TListing listed = Listing(*flame, TNumberNotation::Comma);
+        const TListing expected{
+            {"Rotation", "0; 0; 0"},  {"FlameRadius", "5"},        {"PLife", "3"},
+            {"PLifeVar", "0,25"},     {"Origin", "-1,5; 0; 2,75"}, {"MinSpeeds", "-3; 0,5; -3"},
+            {"MaxSpeeds", "3; 7; 3"}, {"ParticleRes", "9"},
+        };
+        QCOMPARE(listed, expected);
+        const TListing before = Listing(*flame);
+        for (const auto& [name, text] : listed)
+            QVERIFY2(!SetFireParameter(*flame, name, text), name.c_str());
+        QCOMPARE(Listing(*flame), before);
+
+        const TFireParameter& life = *FindFireParameter("PLife");
+        QCOMPARE(FireParameterRange(life, TNumberNotation::Comma), std::string("0,05 bis 1000"));
+        QCOMPARE(FireParameterRange(life), std::string("0.05 bis 1000"));
+        const auto refusal = SetFireParameter(*flame, "PLife", "0", TNumberNotation::Comma);
+        QVERIFY(refusal);
+        QCOMPARE(QString::fromLatin1(refusal->c_str()),
+                 QString::fromUtf8("Außerhalb des Bereichs 0,05 bis 1000"));
+        QCOMPARE(CheckFireParameter("PLife", "0", TNumberNotation::Comma), refusal);
+    }
+
+    // Each parameter says what it does and what it is measured in, and every entry of the
+    // flame's registry is one the description knows.
+    void describesEveryParameter()
+    {
+        const auto flame = CreateColdFireSystem();
+        for (const TRegistryEntry& entry : ListFireRegistry(*flame)) {
+            const TFireParameter* parameter = entry.Parameter;
+            QCOMPARE(parameter, FindFireParameter(entry.Name));
+            QVERIFY2(parameter && !parameter->Purpose.empty() && !parameter->Unit.empty(),
+                     entry.Name.c_str());
+        }
+    }
+
     void writes_data()
     {
         QTest::addColumn<QString>("name");
@@ -91,6 +133,19 @@ private slots:
         QTest::newRow("rotation") << "Rotation"
                                   << "0, -360, 90"
                                   << "0, -360, 90";
+        // The page's notation, which its German texts write.
+        QTest::newRow("decimal comma") << "PLife"
+                                       << " 2,5 "
+                                       << "2.5";
+        QTest::newRow("decimal comma, no leading digit") << "PLifeVar"
+                                                         << ",5"
+                                                         << "0.5";
+        QTest::newRow("vector, semicolons") << "MinSpeeds"
+                                            << "-1,5;0,25 ; 3"
+                                            << "-1.5, 0.25, 3";
+        QTest::newRow("vector, semicolons and points") << "Origin"
+                                                       << "0.5; 1; -2"
+                                                       << "0.5, 1, -2";
     }
     // The value lands in the very block the registry points at, which the discs read.
     void writes()
@@ -128,9 +183,15 @@ private slots:
                               << "viel" << noNumber;
         QTest::newRow("empty") << "PLife"
                                << "" << noNumber;
-        QTest::newRow("decimal comma") << "PLife"
-                                       << "2,5"
-                                       << "Ein einzelner Zahlenwert erwartet";
+        QTest::newRow("two numbers by a comma") << "PLife"
+                                                << "2,5,1"
+                                                << "Ein einzelner Zahlenwert erwartet";
+        QTest::newRow("a comma and a point") << "PLife"
+                                             << "2,5.1"
+                                             << "Ein einzelner Zahlenwert erwartet";
+        QTest::newRow("two numbers between semicolons") << "FlameRadius"
+                                                        << "1,5; 2"
+                                                        << "Ein einzelner Zahlenwert erwartet";
         QTest::newRow("trailing letters") << "FlameRadius"
                                           << "5m" << noNumber;
         QTest::newRow("not a number") << "PLife"
@@ -162,6 +223,13 @@ private slots:
                                       << "1, 2" << threeNumbers;
         QTest::newRow("a word among three") << "MinSpeeds"
                                             << "1, x, 2" << threeNumbers;
+        // Without semicolons a comma parts numbers: four of them, not 0.5 and two more.
+        QTest::newRow("decimal comma among commas") << "Origin"
+                                                    << "0,5 1 2" << threeNumbers;
+        QTest::newRow("semicolon left over") << "Origin"
+                                             << "1; 2; 3;" << threeNumbers;
+        QTest::newRow("two of three, semicolons") << "Origin"
+                                                  << "1; 2" << threeNumbers;
         QTest::newRow("one of three too far")
             << "MaxSpeeds"
             << "1, 2, 101" << QString::fromUtf8("Außerhalb des Bereichs -100 bis 100");

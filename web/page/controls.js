@@ -3,13 +3,54 @@
 
 import {guarded, panelTable, program, stop, withUtf16} from "./program.js";
 import {EndedMessage} from "./notice.js";
+import {germanNumber} from "./numbers.js";
 import {onFrame} from "./scene.js";
 
 const fireworksPanel = document.getElementById("Panel5");
 
+// What a spin edit's text takes effect with, where the two differ: the program takes any text
+// (one that is no 32-bit whole number counts as 0), and some settings draw only what the scene
+// holds (9999 sparks at most). Null where the text says it as it is.
+function whatCounts(spinEdit, text) {
+  const [value, inForce] = withUtf16(text, (address, length) => [
+    program.api.spinStep(address, length, 0),
+    program.api.spinInForce(spinEdit.id, address, length),
+  ]);
+  if (inForce !== value) {
+    // The number typed may be wider than its field.
+    const typed = text === String(value) ? `${germanNumber(value)} ` : "";
+    return `${typed}zählt als ${germanNumber(inForce)} ` +
+           `(${inForce < value ? "höchstens" : "mindestens"} ${germanNumber(inForce)})`;
+  }
+  return text === String(value) ? null : `zählt als ${germanNumber(value)}`;
+}
+
+// The note beside a spin edit, read with its field: shown, and the field marked, only while its
+// text is not the value in force.
+function showWhatCounts(spinEdit, text) {
+  const note = document.getElementById(`${spinEdit.id}-counts`);
+  const counts = whatCounts(spinEdit, text);
+  const input = spinEdit.querySelector("input");
+  note.textContent = counts ?? "";
+  note.hidden = counts === null;
+  input.classList.toggle("counts-otherwise", counts !== null);
+  placeNote(spinEdit, note);
+}
+
+// On a wide page, where the field stands at its desktop box: at its right, or at its left where
+// the page ends first (the value fields' group stands at the page's right edge).
+function placeNote(spinEdit, note) {
+  const gap = 3;
+  note.style.setProperty("--beside-left", `${spinEdit.offsetLeft + spinEdit.offsetWidth + gap}px`);
+  note.style.setProperty("--beside-top", `${spinEdit.offsetTop}px`);
+  if (!note.hidden && note.getBoundingClientRect().right > document.documentElement.clientWidth)
+    note.style.setProperty("--beside-left", `${spinEdit.offsetLeft - gap - note.offsetWidth}px`);
+}
+
 // The module finds the setting a spin edit writes by its name.
 const tellSpin = guarded((spinEdit, text) => {
   withUtf16(text, (address, length) => program.api.spin(spinEdit.id, address, length));
+  showWhatCounts(spinEdit, text);
 });
 
 const stepSpin = guarded((spinEdit, steps) => {
@@ -26,6 +67,12 @@ function wireSpinEdit(spinEdit) {
   const input = spinEdit.querySelector("input");
   input.spellcheck = false;
   input.autocomplete = "off";
+  const note = document.createElement("span");
+  note.id = `${spinEdit.id}-counts`;
+  note.className = "counts";
+  note.hidden = true;
+  spinEdit.after(note);
+  input.setAttribute("aria-describedby", note.id);
   for (const [direction, steps, label, glyph] of [["up", 1, "höher", "▲"],
                                                  ["down", -1, "niedriger", "▼"]]) {
     const arrow = document.createElement("button");
@@ -100,6 +147,11 @@ export function fillControls() {
 export function wireControls() {
   for (const spinEdit of document.querySelectorAll(".spin-edit"))
     wireSpinEdit(spinEdit);
+  // The groups move with the page's size: the notes shown go with their fields.
+  window.addEventListener("resize", () => requestAnimationFrame(() => {
+    for (const note of document.querySelectorAll(".counts:not([hidden])"))
+      placeNote(note.previousElementSibling, note);
+  }));
 
   for (const command of document.querySelectorAll("#MenuBar button[data-example]")) {
     command.addEventListener("click", guarded(() => {

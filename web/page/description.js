@@ -1,7 +1,7 @@
 // What the scene shows, in words, for those who cannot see it: the example and its main
 // settings, in the scene's description (a live region, so that a screen reader says a change),
-// and the example in the document's title. Read from the program (example, launch point) and
-// from the controls as the program has been told them.
+// and the example in the document's title. Read from the program (example, sparks in flight,
+// launch point) and from the controls as the program has been told them.
 
 import {program, readLaunchPoint, withUtf16} from "./program.js";
 import {onFrame, sceneSize} from "./scene.js";
@@ -47,7 +47,7 @@ export function describeScene() {
     return "Noch kein Beispiel gewählt; das Menü wählt Fontäne, Feuer oder Feuerwerk.";
   const name = ExampleNames[example];
   if (example === 3) {
-    return `${name}: ${spinValue("SpinEdit2")} Funken, Farbwahl ${checkedCaption("colours")}, ` +
+    return `${name}: ${program.api.sparksInPlay()} Funken, Farbwahl ${checkedCaption("colours")}, ` +
            `Startpunkt ${launchRegion()}`;
   }
   const parts = [checkedCaption("RadioGroup3"), checkedCaption("RadioGroup2")];

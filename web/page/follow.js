@@ -8,6 +8,7 @@
 
 import {embeddedGroupIds} from "./address.js";
 import {placeScenePanels} from "./layout.js";
+import {germanNumber} from "./numbers.js";
 import {guarded, program} from "./program.js";
 import {onFrame, pressInstead} from "./scene.js";
 
@@ -82,14 +83,6 @@ const PressHint = hintText.data;  // the press's other job, as the page says it
 function write(text, value) {
   if (text.data !== value)
     text.data = value;
-}
-
-// A number as German text: a decimal comma, four places unless whole, a real minus sign.
-function germanNumber(value) {
-  if (value === null)
-    return "–";
-  const text = Number.isInteger(value) ? String(value) : value.toFixed(4);
-  return text.replace("-", "−").replace(".", ",");
 }
 
 function fieldText(value) {

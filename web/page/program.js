@@ -35,6 +35,8 @@ export function bindModule(instance) {
     colourScheme: wrap("FunkColourScheme", null, ["number"]),
     spin: wrap("FunkSpin", null, ["string", "number", "number"]),
     spinStep: wrap("FunkSpinStep", "number", ["number", "number", "number"]),
+    spinInForce: wrap("FunkSpinInForce", "number", ["string", "number", "number"]),
+    sparksInPlay: wrap("FunkSparksInPlay", "number", []),
     panelControls: wrap("FunkPanelControls", "string", []),
     fireworksPanelShown: wrap("FunkFireworksPanelShown", "number", []),
     activeExample: wrap("FunkActiveExample", "number", []),

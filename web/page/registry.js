@@ -1,9 +1,11 @@
-// The flame's registry as the program holds it: a row for each named parameter, its value in a
-// field of its own that the program's write either takes at once or refuses in words beside
-// it, changing nothing. One field a parameter, not one a component: the registry reads and
-// writes a vector as one value ("-3, 0.5, -3") and refuses it as a whole ("Drei Zahlenwerte
-// erwartet"), so the field is what the registry holds. Shown while the flame is drawn and its
-// button is pressed; in the guide's embedded form whenever it is asked for.
+// The flame's registry as the program holds it: a row for each named parameter, saying what it
+// does, its unit and its range, its value in a field of its own that the program's write either
+// takes at once or refuses in words beside it, changing nothing, with the value still in force.
+// One field a parameter, not one a component: the registry reads and writes a vector as one
+// value ("-3; 0,5; -3", the page's decimal comma; "-3, 0.5, -3" as the address writes it is
+// taken too) and refuses it as a whole ("Drei Zahlenwerte erwartet"), so the field is what the
+// registry holds. Shown while the flame is drawn and its button is pressed; in the guide's
+// embedded form whenever it is asked for.
 
 import {embedded, embeddedGroupIds} from "./address.js";
 import {placeScenePanels} from "./layout.js";
@@ -17,40 +19,68 @@ const toggle = document.getElementById("RegistryButton");
 const rows = panel.querySelector("tbody");
 let opened = false;
 
-// [[name, value], ...] in the registry's own order.
+// [{name, value, kind, purpose, unit, range}, ...] in the registry's own order.
 function readRegistry() {
   return JSON.parse(program.api.fireRegistry());
+}
+
+function valueOf(name) {
+  return readRegistry().find((entry) => entry.name === name)?.value ?? null;
+}
+
+// What a row says of its parameter before anything is typed: unit and range.
+function measureWords({kind, unit, range}) {
+  const within = {number: range, whole: `ganze Zahl ${range}`, vector: `je Zahl ${range}`}[kind];
+  return [unit, within].filter(Boolean).join(", ");
 }
 
 function fieldOf(name) {
   return rows.querySelector(`input[data-name="${CSS.escape(name)}"]`);
 }
 
+// A refused text stays in its field, marked refused, with the value still in force beside it.
 function showRefusal(field, refusal) {
-  const note = document.getElementById(field.getAttribute("aria-describedby"));
-  note.textContent = refusal ?? "";
-  if (refusal === null)
+  const note = document.getElementById(field.dataset.refusal);
+  note.dataset.refusal = refusal ?? "";
+  if (refusal === null) {
+    note.textContent = "";
     field.removeAttribute("aria-invalid");
-  else
+  } else {
+    note.textContent = `${refusal}. Es gilt weiter: ${valueOf(field.dataset.name)}`;
     field.setAttribute("aria-invalid", "true");
+  }
 }
 
-function makeRow(name, index) {
+function makeRow(entry, index) {
+  const {name} = entry;
   const row = document.createElement("tr");
   const nameCell = document.createElement("th");
   nameCell.scope = "row";
-  nameCell.id = `RegistryName${index}`;
-  nameCell.textContent = name;
+  const nameText = document.createElement("span");
+  nameText.id = `RegistryName${index}`;
+  nameText.className = "name";
+  nameText.textContent = name;
+  const purpose = document.createElement("span");
+  purpose.id = `RegistryPurpose${index}`;
+  purpose.className = "about";
+  purpose.textContent = entry.purpose;
+  nameCell.append(nameText, purpose);
   const field = document.createElement("input");
   field.type = "text";
   field.dataset.name = name;
+  field.dataset.refusal = `RegistryRefusal${index}`;
   field.spellcheck = false;
   field.autocomplete = "off";
-  field.setAttribute("aria-labelledby", nameCell.id);
-  field.setAttribute("aria-describedby", `RegistryRefusal${index}`);
+  field.setAttribute("aria-labelledby", nameText.id);
+  const measure = document.createElement("span");
+  measure.id = `RegistryMeasure${index}`;
+  measure.className = "about";
+  measure.textContent = measureWords(entry);
   const note = document.createElement("span");
-  note.id = `RegistryRefusal${index}`;
+  note.id = field.dataset.refusal;
   note.className = "refusal";
+  // A refusal first, as it is what changed; then what the parameter is.
+  field.setAttribute("aria-describedby", `${note.id} ${purpose.id} ${measure.id}`);
   const apply = () => setRegistryValue(name, field.value);
   field.addEventListener("change", apply);
   field.addEventListener("keydown", (event) => {
@@ -58,7 +88,7 @@ function makeRow(name, index) {
       apply();
   });
   const cells = [nameCell, document.createElement("td"), document.createElement("td")];
-  cells[1].append(field);
+  cells[1].append(field, measure);
   cells[2].append(note);
   row.append(...cells);
   return row;
@@ -68,8 +98,8 @@ function makeRow(name, index) {
 function fillFields() {
   const entries = readRegistry();
   if (rows.children.length !== entries.length)
-    rows.replaceChildren(...entries.map(([name], index) => makeRow(name, index)));
-  for (const [name, value] of entries) {
+    rows.replaceChildren(...entries.map((entry, index) => makeRow(entry, index)));
+  for (const {name, value} of entries) {
     const field = fieldOf(name);
     field.value = value;
     showRefusal(field, null);
@@ -77,13 +107,18 @@ function fillFields() {
 }
 
 // A larger disc count makes the flame anew, at its start-up values (FunkFireDiscs): the fields
-// take what the registry holds now. A field showing a refused text keeps it, and its refusal.
+// take what the registry holds now. A field showing a refused text keeps it, and its refusal,
+// beside the value now in force.
 function followRemadeFlame() {
   if (panel.hidden)
     return;
-  for (const [name, value] of readRegistry()) {
+  for (const {name, value} of readRegistry()) {
     const field = fieldOf(name);
-    if (field && field.getAttribute("aria-invalid") !== "true" && field.value !== value)
+    if (!field)
+      continue;
+    if (field.getAttribute("aria-invalid") === "true")
+      showRefusal(field, document.getElementById(field.dataset.refusal).dataset.refusal);
+    else if (field.value !== value)
       field.value = value;
   }
 }
@@ -95,7 +130,7 @@ export const setRegistryValue = guarded((name, text) => {
   const field = fieldOf(name);
   if (field) {
     if (refusal === null) {
-      field.value = readRegistry().find(([entry]) => entry === name)?.[1] ?? text;
+      field.value = valueOf(name) ?? text;
     } else {
       field.value = text;
     }
