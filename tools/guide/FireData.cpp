@@ -244,8 +244,9 @@ void WriteFireData(const std::filesystem::path& folder)
                                            static_cast<double>(discSteps);
     SaveText(folder / "fire-light.md",
              "Over the " + std::to_string(SurveyTicks) +
-                 " ticks after the warm-up that the drawing-in's table measures, the discs below a third of `FlameRadius` are " + Fixed(framesBelow, 1) +
-                 " % of the disc frames, but give " +
+                 " ticks after the warm-up that the drawing-in's table measures, the discs below a "
+                 "third of `FlameRadius` are " +
+                 Fixed(framesBelow, 1) + " % of the disc frames, but give " +
                  Fixed(100.0 * lightBelow / (lightBelow + lightAbove), 1) +
                  " % of the flame's light (each disc's centre opacity times its area, summed).\n");
 }

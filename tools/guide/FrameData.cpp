@@ -69,9 +69,11 @@ void WriteProjections(const std::filesystem::path& folder)
     std::string text =
         "Perspective (`gluPerspective`): an angle of view of " + Fixed(FieldOfView, 0) +
         "° from the scene's bottom to its top (`FieldOfView`), across as wide as the scene's "
-        "shape makes it, and clipping planes " + Fixed(NearPlane, 0) + " and " +
-        Fixed(FarPlane, 0) + " units before the eye (`NearPlane`, `FarPlane`): nothing nearer or "
-        "farther is drawn. Parallel (`glOrtho`): " + Fixed(2.0 * ParallelHalfWidth, 0) +
+        "shape makes it, and clipping planes " +
+        Fixed(NearPlane, 0) + " and " + Fixed(FarPlane, 0) +
+        " units before the eye (`NearPlane`, `FarPlane`): nothing nearer or "
+        "farther is drawn. Parallel (`glOrtho`): " +
+        Fixed(2.0 * ParallelHalfWidth, 0) +
         " scene units across the scene's width, whatever its size (`ParallelHalfWidth` either "
         "side of the middle), its height in proportion, and the same planes.\n\n";
 
@@ -92,21 +94,23 @@ void WriteProjections(const std::filesystem::path& folder)
     ChooseViewpoint(front, 0);
     text += eyes.Text() + "\nThe last column for a scene of " + Size(PictureWidth, PictureHeight) +
             " pixels, the pictures' size. From the front, parallel draws the origin larger than "
-            "perspective only in a scene more than " + Fixed(EvenShape(front.Eye.z), 2) +
+            "perspective only in a scene more than " +
+            Fixed(EvenShape(front.Eye.z), 2) +
             " times as wide as it is tall, and smaller in any narrower one.\n";
     SaveText(folder / "frame-projections.md", text);
 
-    SaveText(folder / "fire-view.md",
-             "The flame's own view stands it " + Fixed(FireViewDistance, 0) +
-                 " units before the eye (`FireViewDistance`). At that distance the parallel "
-                 "projection draws it at " +
-                 Fixed(ParallelOverPerspective(FireViewDistance, FirePictureWidth,
-                                               FirePictureHeight),
-                       2) +
-                 " times its size in perspective in a scene of " +
-                 Size(FirePictureWidth, FirePictureHeight) + " pixels, and larger only in a scene more "
-                 "than " + Fixed(EvenShape(FireViewDistance), 2) +
-                 " times as wide as it is tall.\n");
+    SaveText(
+        folder / "fire-view.md",
+        "The flame's own view stands it " + Fixed(FireViewDistance, 0) +
+            " units before the eye (`FireViewDistance`). At that distance the parallel "
+            "projection draws it at " +
+            Fixed(ParallelOverPerspective(FireViewDistance, FirePictureWidth, FirePictureHeight),
+                  2) +
+            " times its size in perspective in a scene of " +
+            Size(FirePictureWidth, FirePictureHeight) +
+            " pixels, and larger only in a scene more "
+            "than " +
+            Fixed(EvenShape(FireViewDistance), 2) + " times as wide as it is tall.\n");
 }
 
 }  // namespace
