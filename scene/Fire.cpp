@@ -12,9 +12,8 @@
 
 namespace {
 
-// The flame stands ten units before the eye and a little below its line of sight, flattened in
-// depth so that its discs overlap as a glow.
-constexpr float FireViewDistance = 10.0f;
+// The flame stands a little below the eye's line of sight, flattened in depth so that its discs
+// overlap as a glow.
 constexpr float FireViewDrop = 1.0f;
 constexpr float FireViewScaleXY = 0.3f;
 constexpr float FireViewScaleZ = 0.5f;

@@ -27,6 +27,10 @@ void WarmUpFire(TParticleSystem& system);
 // flame's own leaves it whole.
 void KeepFirstFireDiscs(TParticleSystem& flame, int count);
 
+// The flame's own view stands it this far before the eye, whichever viewpoint is chosen; the
+// projection is still the frame's, so the parallel one draws it at another size.
+inline constexpr float FireViewDistance = 10.0f;
+
 // The flame's own view, in place of the camera: neither the viewpoint nor the scene rotation
 // moves it. Loads the model-view matrix, which must be current.
 void LoadFireView();

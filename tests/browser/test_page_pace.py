@@ -651,6 +651,15 @@ class Pace(SessionTestCase):
         self.assertEqual(self.row_words("PLife")["refusal"],
                          "Außerhalb des Bereichs 0,05 bis 1000. Es gilt weiter: 3")
 
+    def test_embedded_form_without_the_registry_offers_no_register_button(self):
+        """The guide's followed disc embeds the pace and the record but not the registry: a
+        Register button there would open nothing."""
+        self.assertIs(self.session.open(900, 500, seed=1, whole_page=True,
+                                        query="embed=pace,follow&example=fire:3"), True)
+        self.assertEqual(self.session.script(
+            "const b = document.getElementById('RegistryButton');"
+            "return [b.hidden, b.getBoundingClientRect().width];"), [True, 0])
+
     def test_registry_follows_the_flame_made_anew_for_more_discs(self):
         """More discs than the flame has make it anew at its start-up values, and the open
         registry shows them; fewer keep the flame, and the value written."""

@@ -158,6 +158,8 @@ void WriteFireData(const std::filesystem::path& folder)
     std::vector<double> totalLives;
     double highest = 0.0;
     long long discSteps = 0, drawnIn = 0;
+    // A disc adds light in proportion to its centre's opacity and its area.
+    double lightBelow = 0.0, lightAbove = 0.0;
     const float flameRadius = *static_cast<const float*>(system->GetParameter("FlameRadius"));
 
     // Disc 0's first rows after its birth, for the page's table of a rebirth.
@@ -184,8 +186,15 @@ void WriteFireData(const std::filesystem::path& folder)
                 const double y = static_cast<double>(disc.Origin.y) + disc.Position.y;
                 highest = std::max(highest, y);
                 ++discSteps;
-                if (disc.Position.y > flameRadius / 3.0f)
+                const double light = static_cast<double>(
+                                         FireDiscColours(disc.Life, disc.TotalLife).Centre.a) *
+                                     disc.Size * disc.Size;
+                if (disc.Position.y > flameRadius / 3.0f) {
                     ++drawnIn;
+                    lightAbove += light;
+                } else {
+                    lightBelow += light;
+                }
             }
             if (i >= static_cast<std::size_t>(PathCount))
                 continue;
@@ -230,4 +239,14 @@ void WriteFireData(const std::filesystem::path& folder)
         {"share of disc frames drawn above it (drawn in)",
          Fixed(100.0 * static_cast<double>(drawnIn) / static_cast<double>(discSteps), 1) + " %"});
     SaveText(folder / "fire-facts.md", facts.Text());
+
+    const double framesBelow = 100.0 - 100.0 * static_cast<double>(drawnIn) /
+                                           static_cast<double>(discSteps);
+    SaveText(folder / "fire-light.md",
+             "Over the " + std::to_string(SurveyTicks) +
+                 " ticks after the warm-up that the drawing-in's table measures, the discs below a "
+                 "third of `FlameRadius` are " +
+                 Fixed(framesBelow, 1) + " % of the disc frames, but give " +
+                 Fixed(100.0 * lightBelow / (lightBelow + lightAbove), 1) +
+                 " % of the flame's light (each disc's centre opacity times its area, summed).\n");
 }

@@ -183,7 +183,8 @@ export function wireRegistry() {
       showPanel(true);
       return;
     }
-    const flameShown = program.api.activeExample() === FireExample;
+    // An embedded form that left the panel out offers no button that would open nothing.
+    const flameShown = !embedded && program.api.activeExample() === FireExample;
     if (toggle.hidden === flameShown)
       toggle.hidden = !flameShown;
     showPanel(flameShown && opened);
