@@ -6,11 +6,12 @@ So each reference case with one example (tests/reference/cases.txt), written as 
 must give exactly the frame the same case gives when a user plays it on the page (menu, typing,
 clicks, presses: reference_cases.run_case), one tick after the case's last. The flame's disc
 count, no user's input, is held against the guide's pictures of it, within the bounds the page's
-frames keep against the tool's. A refused address shows the tool's words and starts nothing;
+frames keep against the tool's. A refused address says why in German and starts nothing;
 the page's own parameters (timer, embed) are not handed to the table.
 """
 
 import os
+import re
 import sys
 import unittest
 
@@ -74,13 +75,15 @@ class PageAddress(SessionTestCase):
 
     def test_a_refused_address_shows_why_and_starts_nothing(self):
         cases = [  # address, the refusal shown
-            ("speed=x", "--speed 'x' is not a whole number from -2147483648 to 2147483647"),
-            ("size=640x360", "unknown option '--size'"),
-            ("example=fire&example=fountain", "--example is given more than once"),
-            ("example=fire:5&press=10,10@5", None),  # the tool's words, whatever they are
-            ("embed=values,sliders", "embed 'sliders' is not one of values, fireworks, "
-                                     "projection, viewpoint, motion, view, discs, pace, "
-                                     "registry, follow"),
+            ("value1=99999999999", "„value1“ mit „99999999999“: Erwartet wird eine ganze Zahl "
+                                   "von -2147483648 bis 2147483647."),
+            ("size=640x360", "„size“ ist keine Angabe, die Funkenreigen kennt."),
+            ("example=fire&example=fountain", "„example“ steht mehr als einmal in der Adresse."),
+            ("example=fire:5&press=10,10@5", None),  # the module's words, whatever they are
+            ("embed=values,sliders", "„embed“ mit „sliders“: Erwartet wird „values“, "
+                                     "„fireworks“, „projection“, „viewpoint“, „motion“, „view“, "
+                                     "„discs“, „pace“, „registry“ oder „follow“."),
+            ("speed=" + "9" * 5000, None),
         ]
         for address, refusal in cases:
             with self.subTest(address=address):
@@ -95,6 +98,17 @@ class PageAddress(SessionTestCase):
                 self.assertTrue(text.startswith(REFUSED), text)
                 if refusal is not None:
                     self.assertEqual(text, REFUSED + refusal)
+                # Nothing of the tool's English; the quoted names and values are the address's.
+                words = re.sub(r"„[^“]*“", "", text)
+                self.assertIsNone(re.search(r"--|\b(is|not|of|from|to|unknown|option|"
+                                            r"given|once|comes|after|the)\b", words), words)
+                # Wrapped within the page, however long the value quoted.
+                width = self.session.script(
+                    "const notice = document.getElementById('Notice');"
+                    "return [notice.scrollWidth, notice.clientWidth,"
+                    "        notice.getBoundingClientRect().right, innerWidth]")
+                self.assertLessEqual(width[0], width[1], "the refusal runs off its box")
+                self.assertLessEqual(width[2], width[3], "the refusal runs off the page")
                 self.assertTrue(scene_hidden)
                 # The link starts the page without the inputs, keeping the page's own parameters
                 # (but an embed refused).

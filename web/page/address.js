@@ -4,8 +4,9 @@
 // instead of the clock (so that a run can be repeated picture for picture). The inputs are given
 // through the controls' own handlers, as a user's clicks and typing reach them; an example runs
 // its ticks at once (60 unless given: example=fountain:30), so that the page shows what the tool
-// draws, and then runs on. An address the tool would refuse is refused with the tool's words,
-// and nothing starts: a page that ran on its defaults would look as if it had taken the address.
+// draws, and then runs on. An address the tool would refuse is refused for the tool's reasons,
+// said in German, and nothing starts: a page that ran on its defaults would look as if it had
+// taken the address. Names and words are taken in any case (?example=FOUNTAIN).
 // Two parameters are the page's own, not inputs of the program:
 //   ?embed=GROUPS  the embedded form for the guide's live examples: no menu bar, the scene and
 //                  beside it only the control groups named (comma-separated): values (Value1 to
@@ -60,8 +61,9 @@ export function readAddress() {
     return answer;
   if (!embedKnown) {
     const unknown = embeddedGroupNames.find((name) => !(name in EmbeddableGroups));
-    return {refusal: `embed '${unknown}' is not one of ` +
-                     `${Object.keys(EmbeddableGroups).join(", ")}`};
+    const groups = Object.keys(EmbeddableGroups).map((name) => `„${name}“`);
+    return {refusal: `„embed“ mit „${unknown}“: Erwartet wird ` +
+                     `${groups.slice(0, -1).join(", ")} oder ${groups.at(-1)}.`};
   }
   return answer.inputs;
 }
