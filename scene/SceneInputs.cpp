@@ -133,7 +133,7 @@ TInputEntry ChoiceInput(const std::string& name, const std::string& valueName,
                         const TWords& choices, const std::string& description,
                         const std::function<void(TPanelInputs&, int)>& store)
 {
-    return {{name, valueName, description + " One of: " + Join(choices) + ".", false},
+    return {{name, valueName, description + " One of: " + Join(choices) + ".", false, choices},
             [name, choices, store](std::string_view value,
                                    TSceneInputs& inputs) -> std::optional<TInputRefusal> {
                 const auto index = IndexOf(choices, value);
@@ -348,7 +348,7 @@ const std::vector<TInputEntry>& InputTable()
               ") and runs it for TICKS timer ticks (default: --frames). Given again, the menu "
               "switches to the next example, as a user switches; none, the scene before any "
               "menu command, can only come first. Required.",
-          true},
+          true, ExampleNames},
          ReadStep},
         CountInput("frames",
                    "Ticks of an example given without TICKS, 1 to " + std::to_string(MaxFrames) +
@@ -413,12 +413,12 @@ const std::vector<TInputEntry>& InputTable()
           "The timer's pace, one tick in N of its periods: one of " + Join(PaceWords) +
               " (default 1). A still picture is the same at every pace: the tool takes it so "
               "that one set of inputs serves the page too.",
-          false},
+          false, PaceWords},
          ReadPace},
         {{"paused", "yes|no",
           "Whether the scene stands still once its ticks have run (default no). Changes "
           "nothing in a still picture, as --pace.",
-          false},
+          false, YesNo},
          ReadPaused},
     };
     return entries;

@@ -132,6 +132,8 @@ struct TSceneInput {
     std::string ValueName;
     std::string Description;
     bool Repeatable = false;  // each value adds one more (a step, a press)
+    std::vector<std::string> Words;  // the words its value is one of, by index (an example's
+                                     // name), else none
 };
 
 // Every input in the order a usage text lists them.

@@ -251,3 +251,19 @@ std::string AddressAnswer(std::string_view query)
     json.EndObject();
     return json.Text();
 }
+
+std::string AddressWords()
+{
+    TJsonWriter json;
+    json.BeginObject();
+    for (const TSceneInput& input : SceneInputTable()) {
+        if (input.Words.empty())
+            continue;
+        json.Key(input.Name).BeginArray();
+        for (const std::string& word : input.Words)
+            json.String(word);
+        json.EndArray();
+    }
+    json.EndObject();
+    return json.Text();
+}

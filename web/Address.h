@@ -21,3 +21,7 @@ std::optional<TInputRefusal> ReadAddressInputs(std::string_view query, TSceneInp
 
 // The page's answer for an address: {"inputs": {...}} or {"refusal": "..."}; see web/Main.cpp.
 std::string AddressAnswer(std::string_view query);
+
+// The words the address's values are written in, for the page that writes its address:
+// {"projection": ["perspective", "parallel"], ...}, each list by the index the answer gives.
+std::string AddressWords();

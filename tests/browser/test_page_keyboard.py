@@ -24,7 +24,7 @@ ARGS, UNITTEST_ARGV = parse_arguments()
 # then the desktop's three columns from the top (left, middle, right), in a group from the top,
 # left before right. A radio group is one stop. On a narrow page the pace's controls follow the
 # groups.
-PACE_STOPS = ["PauseButton", "PaceChoice", "FollowToggle"]
+PACE_STOPS = ["PauseButton", "PaceChoice", "FollowToggle", "CopyLink"]
 GROUP_STOPS = ["CheckBox1", "SpinEdit1", "CheckBox2", "RadioGroup1", "RadioGroup2",
                "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5", "Panel5:colours",
                "RadioGroup3", "Wert1", "Wert2", "Wert3"]
