@@ -163,7 +163,7 @@ TInputEntry SwitchInput(const std::string& name, const std::string& description,
 TInputEntry NumberInput(const std::string& name, const std::string& description,
                         std::optional<std::int32_t> TPanelInputs::*field)
 {
-    return {{name, "N", description, false},
+    return {{name, "N", description, false, {}},
             [name, field](std::string_view value,
                           TSceneInputs& inputs) -> std::optional<TInputRefusal> {
                 const auto number = ParseInt32(value);
@@ -202,7 +202,7 @@ std::optional<TInputRefusal> ReadStep(std::string_view value, TSceneInputs& inpu
 TInputEntry CountInput(const std::string& name, const std::string& description, int most,
                        std::optional<int> TSceneInputs::*field)
 {
-    return {{name, "N", description, false},
+    return {{name, "N", description, false, {}},
             [name, most, field](std::string_view value,
                                 TSceneInputs& inputs) -> std::optional<TInputRefusal> {
                 const auto count = ParseBoundedInt(value, 1, most);
@@ -354,7 +354,11 @@ const std::vector<TInputEntry>& InputTable()
                    "Ticks of an example given without TICKS, 1 to " + std::to_string(MaxFrames) +
                        " (default " + std::to_string(DefaultFrames) + ").",
                    MaxFrames, &TSceneInputs::Frames),
-        {{"seed", "S", "Unsigned 64-bit seed of the program's random source (default 1).", false},
+        {{"seed",
+          "S",
+          "Unsigned 64-bit seed of the program's random source (default 1).",
+          false,
+          {}},
          ReadSeed},
         ChoiceInput("projection", "KIND", ProjectionNames, "Projektionsart (default perspective).",
                     &TPanelInputs::Projection),
@@ -383,31 +387,37 @@ const std::vector<TInputEntry>& InputTable()
                     "Farbwahl: " + Join(ColourSchemeColumn(&TColourSchemeChoice::Caption)) +
                         " (default fire).",
                     &TPanelInputs::ColourScheme),
-        {{"press", "X,Y[@TICKS]",
+        {{"press",
+          "X,Y[@TICKS]",
           "A left mouse press on scene pixel X,Y (from the top left) once TICKS ticks have run "
           "in all (default 0: before the first), after the menu command due then. May be given "
           "again.",
-          true},
+          true,
+          {}},
          ReadPress},
         CountInput("fire-discs",
                    "Keeps only the first N of the flame's " + std::to_string(FireParticleCount) +
                        " discs, 1 to " + std::to_string(FireParticleCount) +
                        " (a picture of how their light adds up; no user can do this).",
                    FireParticleCount, &TSceneInputs::FireDiscs),
-        {{"follow", "SLOT",
+        {{"follow",
+          "SLOT",
           "Follows the particle in slot SLOT of the last example from the first tick on (a "
           "fountain point 0 to " +
               std::to_string(FountainParticleCount - 1) + ", a flame disc 0 to " +
               std::to_string(FireParticleCount - 1) +
               ", a spark below the spark count): the picture rings it and draws its recent "
               "path.",
-          false},
+          false,
+          {}},
          ReadFollow},
-        {{"registry", "NAME=VALUE",
+        {{"registry",
+          "NAME=VALUE",
           "Writes VALUE into the flame's registry entry NAME before the first tick, as the "
           "registry table does; a vector is three numbers (Origin=0,1,0). Names: " +
               FireParameterNames() + ". May be given again, once for each name.",
-          true},
+          true,
+          {}},
          ReadRegistryValue},
         {{"pace", "N",
           "The timer's pace, one tick in N of its periods: one of " + Join(PaceWords) +
@@ -622,7 +632,7 @@ std::string PageWords(const TInputRefusal& refusal)
                " insgesamt) und wäre nicht zu sehen.";
     case TKind::FollowWithoutParticles:
         return given + ": Zu verfolgen sind nur Teilchen eines Beispiels: " +
-               GermanChoices({"fountain", "fire", "fireworks"}) + ".";
+               GermanChoices(TWords(ExampleNames.begin() + 1, ExampleNames.end())) + ".";
     case TKind::FollowBeyondParticles: break;
     }
     static const char* const Owners[] = {"", "Die Fontäne hat", "Die Flamme hat",
