@@ -131,7 +131,7 @@ struct TSceneInput {
     std::string Name;
     std::string ValueName;
     std::string Description;
-    bool Repeatable = false;  // each value adds one more (a step, a press)
+    bool Repeatable = false;         // each value adds one more (a step, a press)
     std::vector<std::string> Words;  // the words its value is one of, by index (an example's
                                      // name), else none
 };
