@@ -21,7 +21,8 @@ using TWords = std::vector<std::string>;
 
 // Reads one value into the inputs, or says what is wrong with it.
 using TInputReader =
-    std::function<std::optional<std::string>(std::string_view value, TSceneInputs&)>;
+    std::function<std::optional<TInputRefusal>(std::string_view value, TSceneInputs&)>;
+using TKind = TInputRefusal::TKind;
 
 struct TInputEntry {
     TSceneInput Row;
@@ -38,12 +39,36 @@ std::string Join(const TWords& words)
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-template <typename TNumber>
-std::string NotAWholeNumber(std::string_view name, std::string_view value, TNumber least,
-                            TNumber most)
+TInputRefusal Refused(TKind kind, std::string name, std::string value = {}, std::string least = {},
+                      std::string most = {})
 {
-    return "--" + std::string(name) + " " + Quoted(value) + " is not a whole number from " +
-           std::to_string(least) + " to " + std::to_string(most);
+    TInputRefusal refusal;
+    refusal.Kind = kind;
+    refusal.Name = std::move(name);
+    refusal.Value = std::move(value);
+    refusal.Least = std::move(least);
+    refusal.Most = std::move(most);
+    return refusal;
+}
+
+TInputRefusal WithChoices(TInputRefusal refusal, TWords choices)
+{
+    refusal.Choices = std::move(choices);
+    return refusal;
+}
+
+TInputRefusal WithDetail(TInputRefusal refusal, std::string detail)
+{
+    refusal.Detail = std::move(detail);
+    return refusal;
+}
+
+template <typename TNumber>
+TInputRefusal NotAWholeNumber(std::string_view name, std::string_view value, TNumber least,
+                              TNumber most)
+{
+    return Refused(TKind::NotAWholeNumber, std::string(name), std::string(value),
+                   std::to_string(least), std::to_string(most));
 }
 
 // A number's text with one line end after it taken away, as the tool has always taken it (a
@@ -108,12 +133,12 @@ TInputEntry ChoiceInput(const std::string& name, const std::string& valueName,
                         const TWords& choices, const std::string& description,
                         const std::function<void(TPanelInputs&, int)>& store)
 {
-    return {{name, valueName, description + " One of: " + Join(choices) + ".", false},
+    return {{name, valueName, description + " One of: " + Join(choices) + ".", false, choices},
             [name, choices, store](std::string_view value,
-                                   TSceneInputs& inputs) -> std::optional<std::string> {
+                                   TSceneInputs& inputs) -> std::optional<TInputRefusal> {
                 const auto index = IndexOf(choices, value);
                 if (!index)
-                    return "--" + name + " " + Quoted(value) + " is not one of " + Join(choices);
+                    return WithChoices(Refused(TKind::NotOneOf, name, std::string(value)), choices);
                 store(inputs.Inputs, *index);
                 return std::nullopt;
             }};
@@ -138,37 +163,37 @@ TInputEntry SwitchInput(const std::string& name, const std::string& description,
 TInputEntry NumberInput(const std::string& name, const std::string& description,
                         std::optional<std::int32_t> TPanelInputs::*field)
 {
-    return {
-        {name, "N", description, false},
-        [name, field](std::string_view value, TSceneInputs& inputs) -> std::optional<std::string> {
-            const auto number = ParseInt32(value);
-            if (!number)
-                return "--" + name + " " + Quoted(value) + " is not a whole number from " +
-                       std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
-                       std::to_string(std::numeric_limits<std::int32_t>::max());
-            inputs.Inputs.*field = *number;
-            return std::nullopt;
-        }};
+    return {{name, "N", description, false, {}},
+            [name, field](std::string_view value,
+                          TSceneInputs& inputs) -> std::optional<TInputRefusal> {
+                const auto number = ParseInt32(value);
+                if (!number)
+                    return NotAWholeNumber(name, value, std::numeric_limits<std::int32_t>::min(),
+                                           std::numeric_limits<std::int32_t>::max());
+                inputs.Inputs.*field = *number;
+                return std::nullopt;
+            }};
 }
 
-std::optional<std::string> ReadStep(std::string_view value, TSceneInputs& inputs)
+std::optional<TInputRefusal> ReadStep(std::string_view value, TSceneInputs& inputs)
 {
     const std::size_t colon = value.find(':');
     const std::string_view name = value.substr(0, colon);
     const auto index = IndexOf(ExampleNames, name);
     if (!index)
-        return "unknown example " + Quoted(name) + ": choose " + Join(ExampleNames);
+        return WithChoices(Refused(TKind::UnknownExample, "example", std::string(name)),
+                           ExampleNames);
     TExampleStep step{static_cast<TExample>(*index), 0};
     if (colon != std::string_view::npos) {
         const auto ticks = ParseBoundedInt(value.substr(colon + 1), 1, MaxFrames);
         if (!ticks)
-            return "--example " + Quoted(value) + ": the ticks are not a whole number from 1 to " +
-                   std::to_string(MaxFrames);
+            return Refused(TKind::ExampleTicks, "example", std::string(value), "1",
+                           std::to_string(MaxFrames));
         step.Ticks = *ticks;
     }
     // The menu has no command that goes back to the bare scene.
     if (step.Example == TExample::None && !inputs.Steps.empty())
-        return "--example none can only come first: no menu command leads back to it";
+        return Refused(TKind::NoneNotFirst, "example");
     inputs.Steps.push_back(step);
     return std::nullopt;
 }
@@ -177,9 +202,9 @@ std::optional<std::string> ReadStep(std::string_view value, TSceneInputs& inputs
 TInputEntry CountInput(const std::string& name, const std::string& description, int most,
                        std::optional<int> TSceneInputs::*field)
 {
-    return {{name, "N", description, false},
+    return {{name, "N", description, false, {}},
             [name, most, field](std::string_view value,
-                                TSceneInputs& inputs) -> std::optional<std::string> {
+                                TSceneInputs& inputs) -> std::optional<TInputRefusal> {
                 const auto count = ParseBoundedInt(value, 1, most);
                 if (!count)
                     return NotAWholeNumber(name, value, 1, most);
@@ -189,7 +214,7 @@ TInputEntry CountInput(const std::string& name, const std::string& description, 
 }
 
 // X,Y or X,Y@TICKS, each of them digits alone.
-std::optional<std::string> ReadPress(std::string_view value, TSceneInputs& inputs)
+std::optional<TInputRefusal> ReadPress(std::string_view value, TSceneInputs& inputs)
 {
     const std::string_view text = WithoutLineEnd(value);
     const std::size_t comma = text.find(',');
@@ -203,7 +228,7 @@ std::optional<std::string> ReadPress(std::string_view value, TSceneInputs& input
     const std::string_view ticks = at == std::string_view::npos ? "0" : text.substr(at + 1);
     if (!(comma < at && IsDigits(x, MaxDecimalDigitsForInt) &&
           IsDigits(y, MaxDecimalDigitsForInt) && IsDigits(ticks, MaxDecimalDigitsForInt)))
-        return "--press " + Quoted(value) + " is not X,Y or X,Y@TICKS (for example 120,80@5)";
+        return Refused(TKind::NotAPress, "press", std::string(value));
     inputs.Presses.push_back({*ToNumber<int>(x), *ToNumber<int>(y), *ToNumber<int>(ticks)});
     return std::nullopt;
 }
@@ -212,7 +237,7 @@ std::optional<std::string> ReadPress(std::string_view value, TSceneInputs& input
 // checked once the example is known.
 constexpr int HighestSlot = SparkCapacity - 1;
 
-std::optional<std::string> ReadFollow(std::string_view value, TSceneInputs& inputs)
+std::optional<TInputRefusal> ReadFollow(std::string_view value, TSceneInputs& inputs)
 {
     const auto slot = ParseBoundedInt(value, 0, HighestSlot);
     if (!slot)
@@ -231,20 +256,21 @@ std::string FireParameterNames()
 
 // NAME=VALUE, the value checked as the flame's registry checks it, so that a value the flame
 // would refuse stops the run before it starts.
-std::optional<std::string> ReadRegistryValue(std::string_view value, TSceneInputs& inputs)
+std::optional<TInputRefusal> ReadRegistryValue(std::string_view value, TSceneInputs& inputs)
 {
     const std::size_t equals = value.find('=');
     if (equals == std::string_view::npos || equals == 0)
-        return "--registry " + Quoted(value) + " is not NAME=VALUE (for example PLife=2)";
+        return Refused(TKind::NotARegistryPair, "registry", std::string(value));
     const std::string_view name = value.substr(0, equals);
     const std::string_view number = value.substr(equals + 1);
     if (const auto refusal = CheckFireParameter(name, number))
-        return "--registry " + Quoted(value) + ": " + Latin1ToUtf8(*refusal);
+        return WithDetail(Refused(TKind::RegistryValue, "registry", std::string(value)),
+                          Latin1ToUtf8(*refusal));
     const std::string registered(FindFireParameter(name)->Name);
     // Two values for one name: the later would silently win, as for any input given twice.
     if (std::any_of(inputs.Registry.begin(), inputs.Registry.end(),
                     [&](const TRegistryValue& given) { return given.Name == registered; }))
-        return "--registry names " + registered + " more than once";
+        return WithDetail(Refused(TKind::RegistryNamedTwice, "registry"), registered);
     inputs.Registry.push_back({registered, std::string(number)});
     return std::nullopt;
 }
@@ -252,67 +278,58 @@ std::optional<std::string> ReadRegistryValue(std::string_view value, TSceneInput
 const TWords PaceWords = {"1", "2", "4", "10"};
 const TWords YesNo = {"yes", "no"};
 
-std::optional<std::string> ReadPace(std::string_view value, TSceneInputs& inputs)
+std::optional<TInputRefusal> ReadPace(std::string_view value, TSceneInputs& inputs)
 {
     const auto index = IndexOf(PaceWords, value);
     if (!index)
-        return "--pace " + Quoted(value) + " is not one of " + Join(PaceWords);
+        return WithChoices(Refused(TKind::NotOneOf, "pace", std::string(value)), PaceWords);
     inputs.Pace = PaceDenominators[*index];
     return std::nullopt;
 }
 
-std::optional<std::string> ReadPaused(std::string_view value, TSceneInputs& inputs)
+std::optional<TInputRefusal> ReadPaused(std::string_view value, TSceneInputs& inputs)
 {
     const auto index = IndexOf(YesNo, value);
     if (!index)
-        return "--paused " + Quoted(value) + " is not one of " + Join(YesNo);
+        return WithChoices(Refused(TKind::NotOneOf, "paused", std::string(value)), YesNo);
     inputs.Paused = *index == 0;
     return std::nullopt;
 }
 
-// How many particles the example has that a slot may name, and how to say so.
-struct TParticleCount {
-    int Count;
-    std::string Owner;  // "the flame has"
-    std::string Noun;   // "discs"
-};
-
-std::optional<TParticleCount> FollowableParticles(const TSceneInputs& inputs, TExample example)
+// How many particles the example has that a slot may name.
+std::optional<int> FollowableParticles(const TSceneInputs& inputs, TExample example)
 {
     switch (example) {
-    case TExample::Fountain:
-        return TParticleCount{FountainParticleCount, "the fountain has", "points"};
-    case TExample::Fire:
-        return TParticleCount{inputs.FireDiscs.value_or(FireParticleCount), "the flame has",
-                              "discs"};
+    case TExample::Fountain: return FountainParticleCount;
+    case TExample::Fire: return inputs.FireDiscs.value_or(FireParticleCount);
     case TExample::Fireworks:
-        return TParticleCount{
-            std::clamp(inputs.Inputs.SparkCount.value_or(StartSparkCount), 0, SparkCapacity),
-            "the fireworks have", "sparks"};
+        return std::clamp(inputs.Inputs.SparkCount.value_or(StartSparkCount), 0, SparkCapacity);
     case TExample::None: break;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> CheckFollowedSlot(const TSceneInputs& inputs)
+std::optional<TInputRefusal> CheckFollowedSlot(const TSceneInputs& inputs)
 {
     if (!inputs.Follow)
         return std::nullopt;
-    const std::string slot = "--follow " + std::to_string(*inputs.Follow);
-    const auto particles = inputs.Steps.empty()
-                               ? std::nullopt
-                               : FollowableParticles(inputs, inputs.Steps.back().Example);
-    if (!particles)
-        return slot + " needs an example with particles: fountain, fire or fireworks";
-    if (*inputs.Follow >= particles->Count)
-        return slot + ": " + particles->Owner + " " + std::to_string(particles->Count) + " " +
-               particles->Noun +
-               (particles->Count > 0 ? ", slots 0 to " + std::to_string(particles->Count - 1)
-                                     : std::string());
+    const TExample example = inputs.Steps.empty() ? TExample::None : inputs.Steps.back().Example;
+    const auto particles = FollowableParticles(inputs, example);
+    TInputRefusal refusal = Refused(TKind::FollowWithoutParticles, "follow",
+                                    std::to_string(*inputs.Follow));
+    if (!particles) {
+        return refusal;
+    }
+    if (*inputs.Follow >= *particles) {
+        refusal.Kind = TKind::FollowBeyondParticles;
+        refusal.Example = example;
+        refusal.Most = std::to_string(*particles);
+        return refusal;
+    }
     return std::nullopt;
 }
 
-std::optional<std::string> ReadSeed(std::string_view value, TSceneInputs& inputs)
+std::optional<TInputRefusal> ReadSeed(std::string_view value, TSceneInputs& inputs)
 {
     const std::string_view text = WithoutLineEnd(value);
     const auto seed = IsDigits(text, 20) ? ToNumber<std::uint64_t>(text) : std::nullopt;
@@ -331,13 +348,17 @@ const std::vector<TInputEntry>& InputTable()
               ") and runs it for TICKS timer ticks (default: --frames). Given again, the menu "
               "switches to the next example, as a user switches; none, the scene before any "
               "menu command, can only come first. Required.",
-          true},
+          true, ExampleNames},
          ReadStep},
         CountInput("frames",
                    "Ticks of an example given without TICKS, 1 to " + std::to_string(MaxFrames) +
                        " (default " + std::to_string(DefaultFrames) + ").",
                    MaxFrames, &TSceneInputs::Frames),
-        {{"seed", "S", "Unsigned 64-bit seed of the program's random source (default 1).", false},
+        {{"seed",
+          "S",
+          "Unsigned 64-bit seed of the program's random source (default 1).",
+          false,
+          {}},
          ReadSeed},
         ChoiceInput("projection", "KIND", ProjectionNames, "Projektionsart (default perspective).",
                     &TPanelInputs::Projection),
@@ -366,42 +387,48 @@ const std::vector<TInputEntry>& InputTable()
                     "Farbwahl: " + Join(ColourSchemeColumn(&TColourSchemeChoice::Caption)) +
                         " (default fire).",
                     &TPanelInputs::ColourScheme),
-        {{"press", "X,Y[@TICKS]",
+        {{"press",
+          "X,Y[@TICKS]",
           "A left mouse press on scene pixel X,Y (from the top left) once TICKS ticks have run "
           "in all (default 0: before the first), after the menu command due then. May be given "
           "again.",
-          true},
+          true,
+          {}},
          ReadPress},
         CountInput("fire-discs",
                    "Keeps only the first N of the flame's " + std::to_string(FireParticleCount) +
                        " discs, 1 to " + std::to_string(FireParticleCount) +
                        " (a picture of how their light adds up; no user can do this).",
                    FireParticleCount, &TSceneInputs::FireDiscs),
-        {{"follow", "SLOT",
+        {{"follow",
+          "SLOT",
           "Follows the particle in slot SLOT of the last example from the first tick on (a "
           "fountain point 0 to " +
               std::to_string(FountainParticleCount - 1) + ", a flame disc 0 to " +
               std::to_string(FireParticleCount - 1) +
               ", a spark below the spark count): the picture rings it and draws its recent "
               "path.",
-          false},
+          false,
+          {}},
          ReadFollow},
-        {{"registry", "NAME=VALUE",
+        {{"registry",
+          "NAME=VALUE",
           "Writes VALUE into the flame's registry entry NAME before the first tick, as the "
           "registry table does; a vector is three numbers (Origin=0,1,0). Names: " +
               FireParameterNames() + ". May be given again, once for each name.",
-          true},
+          true,
+          {}},
          ReadRegistryValue},
         {{"pace", "N",
           "The timer's pace, one tick in N of its periods: one of " + Join(PaceWords) +
               " (default 1). A still picture is the same at every pace: the tool takes it so "
               "that one set of inputs serves the page too.",
-          false},
+          false, PaceWords},
          ReadPace},
         {{"paused", "yes|no",
           "Whether the scene stands still once its ticks have run (default no). Changes "
           "nothing in a still picture, as --pace.",
-          false},
+          false, YesNo},
          ReadPaused},
     };
     return entries;
@@ -454,8 +481,8 @@ const TSceneInput* FindSceneInput(std::string_view name)
                  : nullptr;
 }
 
-std::optional<std::string> ReadSceneInput(std::string_view name, std::string_view value,
-                                          TSceneInputs& inputs)
+std::optional<TInputRefusal> ReadSceneInput(std::string_view name, std::string_view value,
+                                            TSceneInputs& inputs)
 {
     const TInputEntry* entry = FindEntry(name);
     if (!entry)
@@ -463,41 +490,158 @@ std::optional<std::string> ReadSceneInput(std::string_view name, std::string_vie
     return entry->Read(value, inputs);
 }
 
-std::string UnknownInputRefusal(std::string_view name)
+TInputRefusal UnknownInputRefusal(std::string_view name)
 {
-    return "unknown option '" + std::string(name.size() == 1 ? "-" : "--") + std::string(name) +
-           "'";
+    return Refused(TKind::UnknownInput, std::string(name));
 }
 
-std::string GivenTwiceRefusal(std::string_view name)
+TInputRefusal GivenTwiceRefusal(std::string_view name)
 {
-    return "--" + std::string(name) + " is given more than once";
+    return Refused(TKind::GivenTwice, std::string(name));
 }
 
-std::optional<std::string> FinishSceneInputs(TSceneInputs& inputs, bool exampleRequired,
-                                             const std::optional<TSceneSize>& scene)
+std::optional<TInputRefusal> FinishSceneInputs(TSceneInputs& inputs, bool exampleRequired,
+                                               const std::optional<TSceneSize>& scene)
 {
     if (exampleRequired && inputs.Steps.empty())
-        return "--example is missing: choose " + Join(ExampleNames);
+        return WithChoices(Refused(TKind::ExampleMissing, "example"), ExampleNames);
     for (TExampleStep& step : inputs.Steps) {
         if (step.Ticks == 0)
             step.Ticks = inputs.Frames.value_or(DefaultFrames);
     }
     const int total = inputs.TotalTicks();
     if (total > MaxFrames)
-        return std::to_string(total) + " ticks in all; at most " + std::to_string(MaxFrames) +
-               " are run";
+        return Refused(TKind::TooManyTicks, "example", std::to_string(total), "",
+                       std::to_string(MaxFrames));
     for (const TScenePress& press : inputs.Presses) {
         const std::string at = std::to_string(press.X) + "," + std::to_string(press.Y);
         if (scene && (press.X >= scene->Width || press.Y >= scene->Height))
-            return "--press " + at + " lies outside the " + std::to_string(scene->Width) + "x" +
-                   std::to_string(scene->Height) + " scene";
+            return Refused(TKind::PressOutside, "press", at, std::to_string(scene->Width),
+                           std::to_string(scene->Height));
         if (!inputs.Steps.empty() && press.AfterTicks >= total)
-            return "--press " + at + "@" + std::to_string(press.AfterTicks) +
-                   " comes after the last tick (" + std::to_string(total) +
-                   " in all); it would not be seen";
+            return Refused(TKind::PressAfterLastTick, "press",
+                           at + "@" + std::to_string(press.AfterTicks), "", std::to_string(total));
     }
     return CheckFollowedSlot(inputs);
+}
+
+std::string ToolWords(const TInputRefusal& refusal)
+{
+    const std::string option = "--" + refusal.Name;
+    const std::string given = option + " " + Quoted(refusal.Value);
+    switch (refusal.Kind) {
+    case TKind::UnknownInput:
+        return "unknown option '" + std::string(refusal.Name.size() == 1 ? "-" : "--") +
+               refusal.Name + "'";
+    case TKind::GivenTwice: return option + " is given more than once";
+    case TKind::NotAWholeNumber:
+        return given + " is not a whole number from " + refusal.Least + " to " + refusal.Most;
+    case TKind::NotOneOf: return given + " is not one of " + Join(refusal.Choices);
+    case TKind::UnknownExample:
+        return "unknown example " + Quoted(refusal.Value) + ": choose " + Join(refusal.Choices);
+    case TKind::ExampleTicks:
+        return given + ": the ticks are not a whole number from " + refusal.Least + " to " +
+               refusal.Most;
+    case TKind::NoneNotFirst:
+        return option + " none can only come first: no menu command leads back to it";
+    case TKind::NotAPress: return given + " is not X,Y or X,Y@TICKS (for example 120,80@5)";
+    case TKind::NotARegistryPair: return given + " is not NAME=VALUE (for example PLife=2)";
+    case TKind::RegistryValue: return given + ": " + refusal.Detail;
+    case TKind::RegistryNamedTwice: return option + " names " + refusal.Detail + " more than once";
+    case TKind::ExampleMissing: return option + " is missing: choose " + Join(refusal.Choices);
+    case TKind::TooManyTicks:
+        return refusal.Value + " ticks in all; at most " + refusal.Most + " are run";
+    case TKind::PressOutside:
+        return option + " " + refusal.Value + " lies outside the " + refusal.Least + "x" +
+               refusal.Most + " scene";
+    case TKind::PressAfterLastTick:
+        return option + " " + refusal.Value + " comes after the last tick (" + refusal.Most +
+               " in all); it would not be seen";
+    case TKind::FollowWithoutParticles:
+        return option + " " + refusal.Value +
+               " needs an example with particles: fountain, fire or fireworks";
+    case TKind::FollowBeyondParticles: break;
+    }
+    static const char* const Owners[] = {"", "the fountain has", "the flame has",
+                                         "the fireworks have"};
+    static const char* const Nouns[] = {"", "points", "discs", "sparks"};
+    const auto example = static_cast<std::size_t>(refusal.Example);
+    const int count = std::stoi(refusal.Most);
+    return option + " " + refusal.Value + ": " + Owners[example] + " " + refusal.Most + " " +
+           Nouns[example] +
+           (count > 0 ? ", slots 0 to " + std::to_string(count - 1) : std::string());
+}
+
+namespace {
+
+// The page's quotation marks, which set apart what the address itself spells: names and
+// values, which are words of no language.
+std::string GermanQuoted(std::string_view text) { return "„" + std::string(text) + "“"; }
+
+std::string GermanChoices(const TWords& words)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            joined += i + 1 == words.size() ? " oder " : ", ";
+        joined += GermanQuoted(words[i]);
+    }
+    return joined;
+}
+
+}  // namespace
+
+std::string PageWords(const TInputRefusal& refusal)
+{
+    const std::string name = GermanQuoted(refusal.Name);
+    const std::string given = name + " mit " + GermanQuoted(refusal.Value);
+    switch (refusal.Kind) {
+    case TKind::UnknownInput: return name + " ist keine Angabe, die Funkenreigen kennt.";
+    case TKind::GivenTwice: return name + " steht mehr als einmal in der Adresse.";
+    case TKind::NotAWholeNumber:
+        return given + ": Erwartet wird eine ganze Zahl von " + refusal.Least + " bis " +
+               refusal.Most + ".";
+    case TKind::NotOneOf: return given + ": Erwartet wird " + GermanChoices(refusal.Choices) + ".";
+    case TKind::UnknownExample:
+        return GermanQuoted(refusal.Value) + " ist kein Beispiel; es gibt " +
+               GermanChoices(refusal.Choices) + ".";
+    case TKind::ExampleTicks:
+        return given + ": Die Ticks nach dem Doppelpunkt sind keine ganze Zahl von " +
+               refusal.Least + " bis " + refusal.Most + ".";
+    case TKind::NoneNotFirst:
+        return name + " mit " + GermanQuoted("none") +
+               " kann nur zuerst stehen: Kein Menübefehl führt dorthin zurück.";
+    case TKind::NotAPress:
+        return given + ": Erwartet wird X,Y oder X,Y@TICKS, zum Beispiel " +
+               GermanQuoted("120,80@5") + ".";
+    case TKind::NotARegistryPair:
+        return given + ": Erwartet wird NAME=WERT, zum Beispiel " + GermanQuoted("PLife=2") + ".";
+    case TKind::RegistryValue:
+        return given + ": " + refusal.Detail + (refusal.Detail.ends_with('.') ? "" : ".");
+    case TKind::RegistryNamedTwice:
+        return name + " nennt " + GermanQuoted(refusal.Detail) + " mehr als einmal.";
+    case TKind::ExampleMissing:
+        return name + " fehlt; es gibt " + GermanChoices(refusal.Choices) + ".";
+    case TKind::TooManyTicks:
+        return refusal.Value + " Ticks insgesamt; höchstens " + refusal.Most + " laufen.";
+    case TKind::PressOutside:
+        return name + " bei " + refusal.Value + " liegt außerhalb der Szene von " + refusal.Least +
+               " × " + refusal.Most + " Pixeln.";
+    case TKind::PressAfterLastTick:
+        return given + " kommt nach dem letzten Tick (" + refusal.Most +
+               " insgesamt) und wäre nicht zu sehen.";
+    case TKind::FollowWithoutParticles:
+        return given + ": Zu verfolgen sind nur Teilchen eines Beispiels: " +
+               GermanChoices(TWords(ExampleNames.begin() + 1, ExampleNames.end())) + ".";
+    case TKind::FollowBeyondParticles: break;
+    }
+    static const char* const Owners[] = {"", "Die Fontäne hat", "Die Flamme hat",
+                                         "Das Feuerwerk hat"};
+    static const char* const Nouns[] = {"", "Punkte", "Scheiben", "Funken"};
+    const auto example = static_cast<std::size_t>(refusal.Example);
+    const int count = std::stoi(refusal.Most);
+    return given + ": " + Owners[example] + " " + refusal.Most + " " + Nouns[example] +
+           (count > 0 ? ", Plätze 0 bis " + std::to_string(count - 1) : std::string()) + ".";
 }
 
 std::string_view ExampleName(TExample example)

@@ -89,12 +89,51 @@ inline constexpr int MaxFrames = 10000;
 inline constexpr int DefaultFrames = 60;
 inline constexpr std::uint64_t DefaultSeed = 1;
 
+// What is wrong with the inputs, as facts rather than words, so that each reader says it in its
+// own language: the picture tool in its English (ToolWords), the page in German (PageWords).
+struct TInputRefusal {
+    enum class TKind {
+        UnknownInput,            // Name
+        GivenTwice,              // Name
+        NotAWholeNumber,         // Name, Value, Least to Most
+        NotOneOf,                // Name, Value, Choices
+        UnknownExample,          // Value (the example's name), Choices
+        ExampleTicks,            // Name, Value, Least to Most
+        NoneNotFirst,            // Name
+        NotAPress,               // Name, Value
+        NotARegistryPair,        // Name, Value
+        RegistryValue,           // Name, Value, Detail (the flame's own refusal, in German)
+        RegistryNamedTwice,      // Name, Detail (the registered name)
+        ExampleMissing,          // Name, Choices
+        TooManyTicks,            // Value (the ticks in all), Most
+        PressOutside,            // Name, Value (X,Y), Least by Most (the scene's width by height)
+        PressAfterLastTick,      // Name, Value (X,Y@TICKS), Most (the ticks in all)
+        FollowWithoutParticles,  // Name, Value (the slot)
+        FollowBeyondParticles,   // Name, Value (the slot), Example, Most (its particles)
+    };
+    TKind Kind = TKind::UnknownInput;
+    std::string Name;  // the input's name as its reader spells it, without dashes
+    std::string Value;
+    std::string Least;
+    std::string Most;
+    std::vector<std::string> Choices;
+    std::string Detail;
+    TExample Example = TExample::None;
+
+    bool operator==(const TInputRefusal&) const = default;
+};
+
+std::string ToolWords(const TInputRefusal& refusal);
+std::string PageWords(const TInputRefusal& refusal);
+
 // One row of the table, as a usage text shows it.
 struct TSceneInput {
     std::string Name;
     std::string ValueName;
     std::string Description;
-    bool Repeatable = false;  // each value adds one more (a step, a press)
+    bool Repeatable = false;         // each value adds one more (a step, a press)
+    std::vector<std::string> Words;  // the words its value is one of, by index (an example's
+                                     // name), else none
 };
 
 // Every input in the order a usage text lists them.
@@ -103,11 +142,11 @@ const TSceneInput* FindSceneInput(std::string_view name);
 
 // Reads one input's value text into the inputs, or says what is wrong with it (for a name not
 // in the table too). --frames is only stored here; FinishSceneInputs applies it.
-std::optional<std::string> ReadSceneInput(std::string_view name, std::string_view value,
-                                          TSceneInputs& inputs);
+std::optional<TInputRefusal> ReadSceneInput(std::string_view name, std::string_view value,
+                                            TSceneInputs& inputs);
 
-std::string UnknownInputRefusal(std::string_view name);
-std::string GivenTwiceRefusal(std::string_view name);
+TInputRefusal UnknownInputRefusal(std::string_view name);
+TInputRefusal GivenTwiceRefusal(std::string_view name);
 
 struct TSceneSize {
     int Width = 0;
@@ -118,8 +157,8 @@ struct TSceneSize {
 // ticks in all and the presses are checked, the presses against the scene's size when it is
 // known, and the followed slot against the particles of the example it follows. A run needs an example when exampleRequired; without one no tick count bounds the
 // presses.
-std::optional<std::string> FinishSceneInputs(TSceneInputs& inputs, bool exampleRequired,
-                                             const std::optional<TSceneSize>& scene);
+std::optional<TInputRefusal> FinishSceneInputs(TSceneInputs& inputs, bool exampleRequired,
+                                               const std::optional<TSceneSize>& scene);
 
 // A whole number from least to most, as every count among the inputs is written: digits alone,
 // at most nine of them.

@@ -31,7 +31,7 @@ TOptionEntry SceneOption(const TSceneInput& input)
             [name = input.Name](const QString& value,
                                 TSnapshotOptions& options) -> std::optional<QString> {
                 if (const auto refusal = ReadSceneInput(name, value.toStdString(), options))
-                    return QString::fromStdString(*refusal);
+                    return QString::fromStdString(ToolWords(*refusal));
                 return std::nullopt;
             }};
 }
@@ -176,7 +176,7 @@ ParseSnapshotArguments(const QStringList& arguments)
     if (!parser.parse(QStringList{QStringLiteral("funkenreigen-snapshot")} + arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
             return TUsageError{QString::fromStdString(
-                UnknownInputRefusal(parser.unknownOptionNames().front().toStdString()))};
+                ToolWords(UnknownInputRefusal(parser.unknownOptionNames().front().toStdString())))};
         return TUsageError{parser.errorText()};
     }
     if (parser.isSet(QStringLiteral("help")))
@@ -186,8 +186,8 @@ ParseSnapshotArguments(const QStringList& arguments)
     const QStringList given = parser.optionNames();
     for (const TOptionEntry& option : OptionTable()) {
         if (!option.Repeatable && given.count(option.Names.back()) > 1)
-            return TUsageError{
-                QString::fromStdString(GivenTwiceRefusal(option.Names.back().toStdString()))};
+            return TUsageError{QString::fromStdString(
+                ToolWords(GivenTwiceRefusal(option.Names.back().toStdString())))};
     }
 
     // --frames is read first, wherever it stands: its refusal comes before the others'.
@@ -212,7 +212,7 @@ ParseSnapshotArguments(const QStringList& arguments)
     }
     if (const auto error = FinishSceneInputs(options, true,
                                              TSceneSize{options.Width, options.Height}))
-        return TUsageError{QString::fromStdString(*error)};
+        return TUsageError{QString::fromStdString(ToolWords(*error))};
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())

@@ -9,8 +9,10 @@
 namespace {
 
 struct TParameter {
-    std::string Name;
-    std::string Value;
+    std::string Name;   // in lower case, as the table has it
+    std::string Value;  // so too, but for the registry's
+    std::string GivenName;
+    std::string GivenValue;
 };
 
 int HexDigit(char c)
@@ -94,6 +96,17 @@ std::string DecodeFormText(std::string_view text)
     return decoded;
 }
 
+std::string InLowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return text;
+}
+
+// The registry's values are the flame's numbers, read by the flame's own rule.
+bool FoldsValueCase(std::string_view name) { return name != "registry"; }
+
 std::vector<TParameter> SplitQuery(std::string_view query)
 {
     std::vector<TParameter> parameters;
@@ -104,10 +117,15 @@ std::vector<TParameter> SplitQuery(std::string_view query)
         if (pair.empty())
             continue;
         const std::size_t equals = pair.find('=');
-        parameters.push_back({DecodeFormText(pair.substr(0, equals)),
-                              equals == std::string_view::npos
-                                  ? std::string()
-                                  : DecodeFormText(pair.substr(equals + 1))});
+        TParameter parameter;
+        parameter.GivenName = DecodeFormText(pair.substr(0, equals));
+        parameter.GivenValue = equals == std::string_view::npos
+                                   ? std::string()
+                                   : DecodeFormText(pair.substr(equals + 1));
+        parameter.Name = InLowerCase(parameter.GivenName);
+        parameter.Value = FoldsValueCase(parameter.Name) ? InLowerCase(parameter.GivenValue)
+                                                         : parameter.GivenValue;
+        parameters.push_back(std::move(parameter));
     }
     return parameters;
 }
@@ -174,22 +192,32 @@ void WriteInputs(TJsonWriter& json, const TSceneInputs& inputs)
     json.EndObject();
 }
 
+// The refusal of one parameter in its own spelling; a value quoted whole is the address's text.
+TInputRefusal AsSpelt(TInputRefusal refusal, const TParameter& parameter)
+{
+    refusal.Name = parameter.GivenName;
+    if (refusal.Value == parameter.Value)
+        refusal.Value = parameter.GivenValue;
+    return refusal;
+}
+
 }  // namespace
 
-std::optional<std::string> ReadAddressInputs(std::string_view query, TSceneInputs& inputs)
+std::optional<TInputRefusal> ReadAddressInputs(std::string_view query, TSceneInputs& inputs)
 {
     const std::vector<TParameter> parameters = SplitQuery(query);
     for (const TParameter& parameter : parameters) {
         if (!FindSceneInput(parameter.Name))
-            return UnknownInputRefusal(parameter.Name);
+            return AsSpelt(UnknownInputRefusal(parameter.Name), parameter);
     }
     // As for the tool: a later value would silently win.
     for (const TSceneInput& input : SceneInputTable()) {
         const bool repeatable = input.Repeatable && input.Name != "example";
-        const auto given = std::count_if(parameters.begin(), parameters.end(),
-                                         [&](const TParameter& p) { return p.Name == input.Name; });
+        const auto isInput = [&](const TParameter& p) { return p.Name == input.Name; };
+        const auto given = std::count_if(parameters.begin(), parameters.end(), isInput);
         if (!repeatable && given > 1)
-            return GivenTwiceRefusal(input.Name);
+            return AsSpelt(GivenTwiceRefusal(input.Name),
+                           *std::find_if(parameters.begin(), parameters.end(), isInput));
     }
     // --frames first, as the tool reads it, then the rest in the table's order.
     std::vector<const TSceneInput*> readingOrder;
@@ -204,7 +232,7 @@ std::optional<std::string> ReadAddressInputs(std::string_view query, TSceneInput
             if (parameter.Name != input->Name)
                 continue;
             if (auto refusal = ReadSceneInput(parameter.Name, parameter.Value, inputs))
-                return refusal;
+                return AsSpelt(*refusal, parameter);
         }
     }
     // The page's scene is as large as its window makes it, which the address does not say.
@@ -217,9 +245,25 @@ std::string AddressAnswer(std::string_view query)
     TJsonWriter json;
     json.BeginObject();
     if (const auto refusal = ReadAddressInputs(query, inputs))
-        json.Key("refusal").String(*refusal);
+        json.Key("refusal").String(PageWords(*refusal));
     else
         WriteInputs(json.Key("inputs"), inputs);
+    json.EndObject();
+    return json.Text();
+}
+
+std::string AddressWords()
+{
+    TJsonWriter json;
+    json.BeginObject();
+    for (const TSceneInput& input : SceneInputTable()) {
+        if (input.Words.empty())
+            continue;
+        json.Key(input.Name).BeginArray();
+        for (const std::string& word : input.Words)
+            json.String(word);
+        json.EndArray();
+    }
     json.EndObject();
     return json.Text();
 }

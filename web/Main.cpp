@@ -574,4 +574,11 @@ EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
     return Answer(AddressAnswer(query ? query : ""));
 }
 
+// The words the address's values are written in (AddressWords), for the page's own address.
+EMSCRIPTEN_KEEPALIVE const char* FunkAddressWords()
+{
+    static const std::string words = AddressWords();
+    return words.c_str();
+}
+
 }  // extern "C"

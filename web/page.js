@@ -19,7 +19,8 @@
 //                                    performance.now() of the last, and the timer's beats
 //                                    (paused, it beats without ticking).
 
-import {applyInputs, embedded, readAddress, refusal, timerOn} from "./page/address.js";
+import {applyInputs, chooseSeed, embedded, keepAddress, readAddress, refusal, timerOn,
+        writeAddress} from "./page/address.js";
 import {fillControls, wireControls} from "./page/controls.js";
 import {updateDescription, wireDescription} from "./page/description.js";
 import {followSlot, startFollow, wireFollow} from "./page/follow.js";
@@ -46,7 +47,7 @@ function start(instance) {
   // The layout may just have moved or sized the scene: its size is measured anew then.
   const size = embedded || isNarrow() ? measureScene() : laidOutSize ?? measureScene();
   sizeBackingStore(size);
-  if (!program.api.start(size.width, size.height, size.ratio, inputs.seed ?? null)) {
+  if (!program.api.start(size.width, size.height, size.ratio, chooseSeed(inputs))) {
     stop(NoWebGLMessage);
     return false;
   }
@@ -61,6 +62,7 @@ function start(instance) {
   window.addEventListener("resize", relayOut);
   coarsePointer.addEventListener("change", relayOut);
   watchPixelRatio();
+  keepAddress();
   // An example's ticks have drawn their frames; otherwise the window's first expose.
   // As the picture tool takes them: the registry's values and the followed particle before the
   // example's ticks, so that the flame runs on those values and the trail shows those ticks;
@@ -80,6 +82,7 @@ function start(instance) {
   if (embedded)
     relayOut();
   updateDescription();
+  writeAddress();
   if (timerOn) {
     if (!ticked)
       paint();

@@ -36,7 +36,7 @@ createFunkenreigen().then((module) => {
 </script>
 """
 
-INT32 = "is not a whole number from -2147483648 to 2147483647"
+INT32 = "Erwartet wird eine ganze Zahl von -2147483648 bis 2147483647."
 
 
 class AddressTest(unittest.TestCase):
@@ -81,12 +81,16 @@ class AddressTest(unittest.TestCase):
                             "seed": "18446744073709551615", "colours": 5,
                             "press": [{"x": 200, "y": 100, "ticks": 2}]}},
             "": {"inputs": {}},
-            "?speed=x": {"refusal": "--speed 'x' " + INT32},
-            "?value1=1 2": {"refusal": "--value1 '1 2' " + INT32},
-            "?colours=weiße": {"refusal": "--colours 'weiße' is not one of fire, light-smoke, "
-                                          "heavy-smoke, smoke, white, blue"},
-            "?example=fire&example=fountain": {"refusal": "--example is given more than once"},
-            "?scale=2": {"refusal": "unknown option '--scale'"},
+            "?speed=x": {"refusal": "„speed“ mit „x“: " + INT32},
+            "?value1=1 2": {"refusal": "„value1“ mit „1 2“: " + INT32},
+            "?colours=weiße": {"refusal": "„colours“ mit „weiße“: Erwartet wird „fire“, "
+                                          "„light-smoke“, „heavy-smoke“, „smoke“, „white“ "
+                                          "oder „blue“."},
+            "?example=fire&example=fountain":
+                {"refusal": "„example“ steht mehr als einmal in der Adresse."},
+            "?scale=2": {"refusal": "„scale“ ist keine Angabe, die Funkenreigen kennt."},
+            "?EXAMPLE=Fountain:3": {"inputs": {"example": {"name": "fountain", "menu": 1,
+                                                           "ticks": 3}}},
         }
         found = self.answers(list(cases))
         for address, expected in cases.items():

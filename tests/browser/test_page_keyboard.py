@@ -24,7 +24,7 @@ ARGS, UNITTEST_ARGV = parse_arguments()
 # then the desktop's three columns from the top (left, middle, right), in a group from the top,
 # left before right. A radio group is one stop. On a narrow page the pace's controls follow the
 # groups.
-PACE_STOPS = ["PauseButton", "PaceChoice", "FollowToggle"]
+PACE_STOPS = ["PauseButton", "PaceChoice", "FollowToggle", "CopyLink"]
 GROUP_STOPS = ["CheckBox1", "SpinEdit1", "CheckBox2", "RadioGroup1", "RadioGroup2",
                "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5", "Panel5:colours",
                "RadioGroup3", "Wert1", "Wert2", "Wert3"]
@@ -215,6 +215,63 @@ class Keyboard(SessionTestCase):
         self.wait_for_description("Fontäne: Blick von vorn, oben, Perspektivprojektion")
         live = self.session.script("return SceneDescription.getAttribute('aria-live')")
         self.assertEqual(live, "polite", "changes are said")
+
+    def announced_after(self, *keys):
+        """What the page says after the keys, pressed with the focus on no field."""
+        self.session.script("document.activeElement.blur();"
+                            "document.getElementById('Announcement').textContent = ''")
+        self.keys(*keys)
+        said = []
+        WebDriverWait(self.session.driver, 10).until(lambda _: said.append(self.session.script(
+            "return document.getElementById('Announcement').textContent")) or said[-1])
+        return said[-1]
+
+    def test_each_key_says_what_it_did_or_why_it_did_nothing(self):
+        self.assertIs(self.session.open(640, 400, query="example=fireworks:3"), True)
+        pick = "Teilchen verfolgen ein: Ein Klick oder Tippen in die Szene wählt das Teilchen"
+        for key, said in [
+                ("n", "Ein Schritt geht nur angehalten; P hält an."),
+                ("p", "Angehalten bei Tick 3; N geht einen Schritt, P weiter."),
+                ("n", "Ein Schritt: Tick 4."),
+                ("t", "Tempo 1/2."),
+                ("T", "Tempo 1/4."),
+                ("v", pick),
+                (Keys.ESCAPE, "Teilchen verfolgen aus."),
+                (Keys.ESCAPE, "Esc: Es wird kein Teilchen verfolgt."),
+                ("P", "Weiter: die Szene läuft."),
+        ]:
+            with self.subTest(key=key, said=said):
+                self.assertTrue(self.announced_after(key).startswith(said))
+        live = self.session.script("return Announcement.getAttribute('aria-live')")
+        self.assertEqual(live, "polite")
+
+    def test_escape_lets_go_of_the_followed_particle(self):
+        self.assertIs(self.session.open(640, 400, query="example=fire:5&follow=17"), True)
+        self.assertEqual(self.announced_after(Keys.ESCAPE),
+                         "Teilchen 17 losgelassen; ein Klick in die Szene wählt ein anderes.")
+        self.assertEqual(self.session.script("return FollowTitle.textContent"),
+                         "Kein Teilchen verfolgt")
+        self.session.after_two_frames()
+        self.assertNotIn("follow=", self.session.script("return location.search"))
+
+    def test_the_menu_marks_the_example_shown(self):
+        self.assertIs(self.session.open(640, 400, query="example=fountain:2"), True)
+        for command in ["Fontaene", "Feuerwerk", "Feuer"]:
+            with self.subTest(command=command):
+                if command != "Fontaene":
+                    self.session.click_menu(command)
+                marked = self.session.script(
+                    "return [...document.querySelectorAll('#MenuBar [aria-current=true]')]"
+                    ".map((e) => [e.id, getComputedStyle(e).textDecorationLine])")
+                self.assertEqual(marked, [[command, "underline"]])
+
+    def test_the_description_follows_the_registry(self):
+        self.assertIs(self.session.open(640, 400, query="example=fire:2"), True)
+        self.session.click("#RegistryButton")
+        field = self.session.element("#RegistryPanel input[data-name='PLife']")
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("2", Keys.ENTER)
+        self.wait_for_description("Register PLife 2")
 
 
 if __name__ == "__main__":

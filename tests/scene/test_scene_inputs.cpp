@@ -2,6 +2,7 @@
 // table, so the same text is taken alike or refused in the same words.
 #include <variant>
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <QTest>
 
@@ -34,7 +35,7 @@ TAddressRead ReadAddress(const QString& query)
 {
     TAddressRead read;
     if (const auto refusal = ReadAddressInputs(query.toStdString(), read.Inputs))
-        read.Refusal = QString::fromStdString(*refusal);
+        read.Refusal = QString::fromStdString(ToolWords(*refusal));
     return read;
 }
 
@@ -104,10 +105,6 @@ private slots:
         QTest::newRow("seed at the limit") << "seed"
                                            << "18446744073709551615"
                                            << "";
-        QTest::newRow("projection capitalised")
-            << "projection"
-            << "Parallel"
-            << "--projection 'Parallel' is not one of perspective, parallel";
         QTest::newRow("viewpoint") << "viewpoint"
                                    << "front-right-top"
                                    << "";
@@ -321,38 +318,42 @@ private slots:
                                      << R"({"inputs":{"value1":1}})";
         QTest::newRow("plus is a space")
             << "speed=1+2"
-            << R"({"refusal":"--speed '1 2' is not a whole number from -2147483648 to 2147483647"})";
+            << R"({"refusal":"„speed“ mit „1 2“: Erwartet wird eine ganze Zahl von -2147483648 bis 2147483647."})";
         QTest::newRow("name without a value")
             << "value1"
-            << R"({"refusal":"--value1 '' is not a whole number from -2147483648 to 2147483647"})";
+            << R"({"refusal":"„value1“ mit „“: Erwartet wird eine ganze Zahl von -2147483648 bis 2147483647."})";
         QTest::newRow("a percent sign that encodes nothing")
             << "speed=%zz%4"
-            << R"({"refusal":"--speed '%zz%4' is not a whole number from -2147483648 to 2147483647"})";
+            << R"({"refusal":"„speed“ mit „%zz%4“: Erwartet wird eine ganze Zahl von -2147483648 bis 2147483647."})";
         QTest::newRow("UTF-8")
             << "colours=wei%C3%9Fe"
-            << R"({"refusal":"--colours 'weiße' is not one of fire, light-smoke, heavy-smoke, smoke, white, blue"})";
+            << R"({"refusal":"„colours“ mit „weiße“: Erwartet wird „fire“, „light-smoke“, „heavy-smoke“, „smoke“, „white“ oder „blue“."})";
         // One replacement character for a cut-off sequence, one for each stray byte.
         QTest::newRow("not UTF-8")
             << "speed=%E2%82x%FF%80"
-            << R"({"refusal":"--speed '�x��' is not a whole number from -2147483648 to 2147483647"})";
+            << R"({"refusal":"„speed“ mit „�x��“: Erwartet wird eine ganze Zahl von -2147483648 bis 2147483647."})";
         QTest::newRow("quotes, backslashes and line ends escaped")
             << "speed=%22%5C%0A%01"
-            << R"({"refusal":"--speed '\"\\\u000a\u0001' is not a whole number from -2147483648 to 2147483647"})";
-        QTest::newRow("a refused name decoded") << "v%61lue3=1"
-                                                << R"({"refusal":"unknown option '--value3'"})";
+            << "{\"refusal\":\"„speed“ mit „\\\"\\\\\\u000a\\u0001“: Erwartet wird eine ganze Zahl "
+               "von -2147483648 bis 2147483647.\"}";
+        QTest::newRow("a refused name decoded")
+            << "v%61lue3=1"
+            << R"({"refusal":"„value3“ ist keine Angabe, die Funkenreigen kennt."})";
         QTest::newRow("the tool's own options are no input")
             << "size=64x48"
-            << R"({"refusal":"unknown option '--size'"})";
-        QTest::newRow("nor is help") << "h"
-                                     << R"({"refusal":"unknown option '-h'"})";
+            << R"({"refusal":"„size“ ist keine Angabe, die Funkenreigen kennt."})";
+        QTest::newRow("nor is help")
+            << "h"
+            << R"({"refusal":"„h“ ist keine Angabe, die Funkenreigen kennt."})";
         QTest::newRow("an unknown name before a bad value")
             << "speed=x&overwrite"
-            << R"({"refusal":"unknown option '--overwrite'"})";
-        QTest::newRow("an input twice") << "value1=1&value1=2"
-                                        << R"({"refusal":"--value1 is given more than once"})";
+            << R"({"refusal":"„overwrite“ ist keine Angabe, die Funkenreigen kennt."})";
+        QTest::newRow("an input twice")
+            << "value1=1&value1=2"
+            << R"({"refusal":"„value1“ steht mehr als einmal in der Adresse."})";
         QTest::newRow("one example on a page")
             << "example=fire&example=fountain"
-            << R"({"refusal":"--example is given more than once"})";
+            << R"({"refusal":"„example“ steht mehr als einmal in der Adresse."})";
         QTest::newRow("a followed disc, paused, slowed, with its registry")
             << "example=fire:40&seed=1&follow=17&paused=yes&pace=4&registry=plife%3D2"
                "&registry=Origin%3D0,1,0"
@@ -363,13 +364,23 @@ private slots:
                                  << R"({"inputs":{"paused":false}})";
         QTest::newRow("a follow without an example")
             << "follow=0"
-            << R"({"refusal":"--follow 0 needs an example with particles: fountain, fire or fireworks"})";
+            << R"({"refusal":"„follow“ mit „0“: Zu verfolgen sind nur Teilchen eines Beispiels: „fountain“, „fire“ oder „fireworks“."})";
         QTest::newRow("a registry name twice")
             << "registry=PLife%3D2&registry=PLIFE%3D3"
-            << R"({"refusal":"--registry names PLife more than once"})";
+            << R"({"refusal":"„registry“ nennt „PLife“ mehr als einmal."})";
         QTest::newRow("ticks in all")
             << "example=fire&frames=10000&press=1,1@10000"
-            << R"({"refusal":"--press 1,1@10000 comes after the last tick (10000 in all); it would not be seen"})";
+            << R"({"refusal":"„press“ mit „1,1@10000“ kommt nach dem letzten Tick (10000 insgesamt) und wäre nicht zu sehen."})";
+        // The address spells the parameter; the page names it so.
+        QTest::newRow("a capitalised name refused as spelt")
+            << "Value1=99999999999"
+            << R"({"refusal":"„Value1“ mit „99999999999“: Erwartet wird eine ganze Zahl von -2147483648 bis 2147483647."})";
+        QTest::newRow("a capitalised value quoted as spelt")
+            << "example=FOUNTAN"
+            << R"({"refusal":"„FOUNTAN“ ist kein Beispiel; es gibt „none“, „fountain“, „fire“ oder „fireworks“."})";
+        QTest::newRow("a slot beyond the sparks")
+            << "example=fireworks&follow=100"
+            << R"({"refusal":"„follow“ mit „100“: Das Feuerwerk hat 100 Funken, Plätze 0 bis 99."})";
     }
 
     void answersTheAddress()
@@ -377,6 +388,87 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QString, answer);
         QCOMPARE(QString::fromStdString(AddressAnswer(query.toStdString())), answer);
+    }
+
+    // An address typed by hand may have capitals where the table has none; nothing else can be
+    // meant, so the address takes what the tool takes in lower case. The tool keeps its case;
+    // the registry's names are the flame's, taken in any case by both.
+    void addressTakesAnyCase_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("lowerCaseArguments");
+
+        QTest::newRow("an example")
+            << "example=FOUNTAIN:12" << QStringList{"--example", "fountain:12"};
+        QTest::newRow("names and words")
+            << "Example=Fireworks&PROJECTION=Parallel&Colours=Light-Smoke&Axes=ON&Paused=Yes"
+            << QStringList{"--example",   "fireworks", "--projection", "parallel", "--colours",
+                           "light-smoke", "--axes",    "on",           "--paused", "yes"};
+        QTest::newRow("a registry name")
+            << "example=fire&REGISTRY=plife%3D2"
+            << QStringList{"--example", "fire", "--registry", "PLife=2"};
+    }
+
+    void addressTakesAnyCase()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, lowerCaseArguments);
+        const TToolRead lowerCase = ReadTool(lowerCaseArguments);
+        QCOMPARE(lowerCase.Refusal, QString());
+        const TAddressRead address = ReadAddress(query);
+        QCOMPARE(address.Refusal, QString());
+        QVERIFY(address.Inputs == lowerCase.Inputs);
+        QStringList asTyped;
+        for (const QString& pair : query.split(QLatin1Char('&'))) {
+            const qsizetype equals = pair.indexOf(QLatin1Char('='));
+            asTyped << QStringLiteral("--") + pair.left(equals)
+                    << QUrl::fromPercentEncoding(pair.mid(equals + 1).toLatin1());
+        }
+        QVERIFY(!ReadTool(asTyped).Refusal.isEmpty());
+    }
+
+    // Both readers name the same fault; the words differ only in their language. The page's
+    // carry no English beside the address's own names and values, which they quote.
+    void pageWordsAreGerman_data()
+    {
+        QTest::addColumn<QString>("query");
+
+        QTest::newRow("a number too large") << "value1=99999999999";
+        QTest::newRow("an unknown name") << "colour=fire";
+        QTest::newRow("a word not known") << "projection=oblique";
+        QTest::newRow("an unknown example") << "example=water";
+        QTest::newRow("ticks of an example") << "example=fire:0";
+        QTest::newRow("none not first") << "example=fire&example=none";
+        QTest::newRow("a press") << "press=1;2";
+        QTest::newRow("a registry pair") << "registry=PLife";
+        QTest::newRow("the flame's own refusal") << "example=fire&registry=PLife%3Dx";
+        QTest::newRow("a press too late") << "example=fire:3&press=1,1@5";
+        QTest::newRow("a flame disc beyond") << "example=fire&follow=600";
+        QTest::newRow("the fountain's points") << "example=fountain&follow=2000";
+    }
+
+    void pageWordsAreGerman()
+    {
+        QFETCH(QString, query);
+        TSceneInputs inputs;
+        const auto refusal = ReadAddressInputs(query.toStdString(), inputs);
+        QVERIFY(refusal.has_value());
+        QString words = QString::fromStdString(PageWords(*refusal));
+        words.remove(QRegularExpression(QStringLiteral("„[^“]*“")));
+        static const QStringList English = {
+            "is",           "not",    "one",    "of",     "from",     "to",    "unknown",
+            "option",       "choose", "the",    "given",  "more",     "than",  "once",
+            "ticks in all", "comes",  "after",  "lies",   "outside",  "needs", "has",
+            "have",         "slots",  "points", "discs",  "sparks",   "for",   "example",
+            "are",          "run",    "whole",  "number", "expected", "--"};
+        for (const QString& word : English) {
+            const QRegularExpression asWord(QStringLiteral("(^|\\W)") +
+                                                QRegularExpression::escape(word) +
+                                                QStringLiteral("($|\\W)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+            QVERIFY2(!asWord.match(words).hasMatch(),
+                     qPrintable(QStringLiteral("'%1' in: %2").arg(word, words)));
+        }
     }
 
     // With several faults, the same one is named first.

@@ -4,8 +4,9 @@
 // instead of the clock (so that a run can be repeated picture for picture). The inputs are given
 // through the controls' own handlers, as a user's clicks and typing reach them; an example runs
 // its ticks at once (60 unless given: example=fountain:30), so that the page shows what the tool
-// draws, and then runs on. An address the tool would refuse is refused with the tool's words,
-// and nothing starts: a page that ran on its defaults would look as if it had taken the address.
+// draws, and then runs on. An address the tool would refuse is refused for the tool's reasons,
+// said in German, and nothing starts: a page that ran on its defaults would look as if it had
+// taken the address. Names and words are taken in any case (?example=FOUNTAIN).
 // Two parameters are the page's own, not inputs of the program:
 //   ?embed=GROUPS  the embedded form for the guide's live examples: no menu bar, the scene and
 //                  beside it only the control groups named (comma-separated): values (Value1 to
@@ -18,9 +19,19 @@
 //   ?timer=off     for the tests: no 100 ms timer and no frame at load but the example's ticks:
 //                  frames are drawn only when asked for through window.funkenreigen (a resize
 //                  still draws one, as on the desktop).
+// The address is kept up to date as the learner works (keepAddress): after every menu command,
+// control, press, pause, pace, followed particle and registry value, and as the ticks run, it is
+// written again in the same words, so that it opens the state on screen: the example with the
+// ticks run since its menu command, the seed the page runs on (one of its own when the address
+// gave none), every control that differs from the start, the presses since the menu command with
+// their ticks, and the rest. A control changed while an example runs is written as if it had been
+// set before its ticks, as the address can only say it: such a state opens alike, not always
+// frame for frame.
 
-import {program} from "./program.js";
-import {onTick, pressScene, tick} from "./scene.js";
+import {announce} from "./notice.js";
+import {isPaused} from "./pace.js";
+import {program, withUtf16} from "./program.js";
+import {onFrame, onPress, onTick, pressScene, tick, tickRecord} from "./scene.js";
 
 const RefusedMessage = "Diese Adresse nimmt Funkenreigen nicht an: ";
 const StartWithoutAddress = "ohne ihre Angaben starten";
@@ -60,8 +71,9 @@ export function readAddress() {
     return answer;
   if (!embedKnown) {
     const unknown = embeddedGroupNames.find((name) => !(name in EmbeddableGroups));
-    return {refusal: `embed '${unknown}' is not one of ` +
-                     `${Object.keys(EmbeddableGroups).join(", ")}`};
+    const groups = Object.keys(EmbeddableGroups).map((name) => `„${name}“`);
+    return {refusal: `„embed“ mit „${unknown}“: Erwartet wird ` +
+                     `${groups.slice(0, -1).join(", ")} oder ${groups.at(-1)}.`};
   }
   return answer.inputs;
 }
@@ -120,6 +132,12 @@ const SpinEditOf = {
   "speed": "SpinEdit1", "spark-count": "SpinEdit2", "spark-size": "SpinEdit3",
   "flight-range": "SpinEdit4", "flight-speed": "SpinEdit5",
 };
+const ValueFieldOf = {"value1": "Wert1", "value2": "Wert2"};
+const RadioGroupOf = {
+  "projection": "RadioGroup2", "viewpoint": "RadioGroup3", "motion-axis": "RadioGroup1",
+  "colours": "colours",
+};
+const CheckBoxOf = {"axes": "CheckBox1", "motion": "CheckBox2"};
 
 // In the picture tool's order: the flame's discs once the scene is made, the panels, the menu
 // command, the value fields typed again (the menu cleared them), beforeTicks (what the page's
@@ -128,29 +146,29 @@ const SpinEditOf = {
 export function applyInputs(inputs, beforeTicks = () => {}) {
   if (inputs["fire-discs"] !== undefined)
     typeIntoSpinEdit("Scheiben", inputs["fire-discs"]);
-  if (inputs.projection !== undefined)
-    checkRadio("RadioGroup2", inputs.projection);
-  if (inputs.viewpoint !== undefined)
-    checkRadio("RadioGroup3", inputs.viewpoint);
-  if (inputs.axes !== undefined)
-    setCheckBox("CheckBox1", inputs.axes);
-  if (inputs.motion !== undefined)
-    setCheckBox("CheckBox2", inputs.motion);
+  for (const name of ["projection", "viewpoint"]) {
+    if (inputs[name] !== undefined)
+      checkRadio(RadioGroupOf[name], inputs[name]);
+  }
+  for (const [name, id] of Object.entries(CheckBoxOf)) {
+    if (inputs[name] !== undefined)
+      setCheckBox(id, inputs[name]);
+  }
   if (inputs["motion-axis"] !== undefined)
-    checkRadio("RadioGroup1", inputs["motion-axis"]);
+    checkRadio(RadioGroupOf["motion-axis"], inputs["motion-axis"]);
   for (const [name, id] of Object.entries(SpinEditOf)) {
     if (inputs[name] !== undefined)
       typeIntoSpinEdit(id, inputs[name]);
   }
   const typeValues = () => {
-    if (inputs.value1 !== undefined)
-      typeIntoSpinEdit("Wert1", inputs.value1);
-    if (inputs.value2 !== undefined)
-      typeIntoSpinEdit("Wert2", inputs.value2);
+    for (const [name, id] of Object.entries(ValueFieldOf)) {
+      if (inputs[name] !== undefined)
+        typeIntoSpinEdit(id, inputs[name]);
+    }
   };
   typeValues();
   if (inputs.colours !== undefined)
-    checkRadio("colours", inputs.colours);
+    checkRadio(RadioGroupOf.colours, inputs.colours);
   pendingPresses = inputs.press ?? [];
   const example = inputs.example;
   if (example !== undefined && example.menu > 0) {
@@ -163,4 +181,137 @@ export function applyInputs(inputs, beforeTicks = () => {}) {
   for (let i = 0; i < example.ticks && !program.stopped; ++i)
     tick();
   return true;
+}
+
+// ---- The address kept up to date ----
+
+// Running, the ticks write the address at most this often (ms); a browser refuses a page that
+// rewrites its address hundreds of times in a few seconds.
+const TickRewriteInterval = 1000;
+// Kept readable: the address's own separators need no escape in a query's value.
+const ReadableSeparators = {"%2C": ",", "%3A": ":", "%40": "@"};
+
+let seed = null;        // the seed the page runs on, decimal digits
+let menuAtTick = 0;     // the ticks run when the last menu command was given
+let presses = [];       // the presses since then: {x, y, ticks} (ticks since the menu command)
+let startState = null;  // the controls and the registry as the page started
+let words = null;       // the address's words for the values, by input (FunkAddressWords)
+let lastWrittenAt = -Infinity;
+let writePending = false;
+
+// The seed the page runs on: the address's, or one drawn at random, so that the address can
+// always name it.
+export function chooseSeed(inputs) {
+  const [high, low] = crypto.getRandomValues(new Uint32Array(2));
+  seed = inputs.seed ?? ((BigInt(high) << 32n) | BigInt(low)).toString();
+  return seed;
+}
+
+// A spin edit's text as the program reads it (any text that is no number counts as 0).
+function spinValue(id) {
+  const text = document.querySelector(`#${id} input`).value;
+  return withUtf16(text, (address, length) => program.api.spinStep(address, length, 0));
+}
+
+// The controls' values in the address's words, by input.
+function controlState() {
+  const state = {};
+  for (const [name, id] of Object.entries({...SpinEditOf, ...ValueFieldOf, "fire-discs": "Scheiben"}))
+    state[name] = String(spinValue(id));
+  for (const [name, group] of Object.entries(RadioGroupOf)) {
+    const checked = document.querySelector(`input[name="${group}"]:checked`);
+    if (checked)
+      state[name] = words[name][Number(checked.value)];
+  }
+  for (const [name, id] of Object.entries(CheckBoxOf))
+    state[name] = words[name][Number(document.querySelector(`#${id} input`).checked)];
+  return state;
+}
+
+function registryState() {
+  return new Map(JSON.parse(program.api.fireRegistry()));
+}
+
+// The flame's registry values that differ from those it started with: [[name, value], ...].
+export function changedRegistry() {
+  if (startState === null)
+    return [];
+  return [...registryState()].filter(([name, value]) => value !== startState.registry.get(name));
+}
+
+// The state on screen as an address's query, the page's own parameters first.
+function stateQuery() {
+  const pairs = [...params].filter(([name]) => PageParameters.has(name));
+  const add = (name, value) => pairs.push([name, String(value)]);
+  const menu = program.api.activeExample();
+  const ticks = tickRecord().ticks - menuAtTick;
+  // Straight after a menu command no tick has run, which the address cannot say: it says one.
+  if (menu > 0 || ticks > 0)
+    add("example", `${words.example[menu]}:${Math.max(ticks, 1)}`);
+  add("seed", seed);
+  const controls = controlState();
+  for (const [name, value] of Object.entries(controls)) {
+    if (value !== startState.controls[name])
+      add(name, value);
+  }
+  // A press after the last tick is written once a tick has run after it.
+  for (const press of presses.filter((press) => press.ticks < ticks))
+    add("press", `${press.x},${press.y}@${press.ticks}`);
+  const followed = JSON.parse(program.api.followed());
+  if (followed !== null)
+    add("follow", followed.slot);
+  for (const [name, value] of changedRegistry())
+    add("registry", `${name}=${value}`);
+  const pace = document.getElementById("PaceChoice").value;
+  if (pace !== words.pace[0])
+    add("pace", pace);
+  if (isPaused())
+    add("paused", words.paused[0]);
+  return new URLSearchParams(pairs).toString()
+      .replace(/%2C|%3A|%40/g, (escaped) => ReadableSeparators[escaped]);
+}
+
+export function writeAddress() {
+  writePending = false;
+  if (program.api === null || program.stopped || startState === null)
+    return;
+  const query = stateQuery();
+  lastWrittenAt = performance.now();
+  const href = location.pathname + (query ? `?${query}` : "") + location.hash;
+  if (href !== location.pathname + location.search + location.hash)
+    history.replaceState(history.state, "", href);
+}
+
+function writeSoon() {
+  if (writePending)
+    return;
+  writePending = true;
+  // After the change has reached the program: the controls' own handlers run first.
+  setTimeout(writeAddress, 0);
+}
+
+// Once the program runs, before the address's own inputs are given (they are given as a user
+// gives them, and the address follows them as it follows a user).
+export function keepAddress() {
+  words = JSON.parse(program.api.addressWords());
+  startState = {controls: controlState(), registry: registryState()};
+  for (const command of document.querySelectorAll("#MenuBar button[data-example]")) {
+    command.addEventListener("click", () => {
+      menuAtTick = tickRecord().ticks;
+      presses = [];
+    });
+  }
+  onPress((x, y, ticksRun) => presses.push({x, y, ticks: ticksRun - menuAtTick}));
+  for (const type of ["click", "input", "change", "keydown"])
+    document.addEventListener(type, writeSoon);
+  onFrame(() => {
+    if (!timerOn || performance.now() - lastWrittenAt >= TickRewriteInterval)
+      writeSoon();
+  });
+  document.getElementById("CopyLink").addEventListener("click", () => {
+    writeAddress();
+    navigator.clipboard.writeText(location.href).then(
+        () => announce("Link kopiert"),
+        () => announce("Der Link ließ sich nicht kopieren; er steht in der Adresszeile."));
+  });
 }

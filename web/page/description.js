@@ -3,6 +3,7 @@
 // and the example in the document's title. Read from the program (example, sparks in flight,
 // launch point) and from the controls as the program has been told them.
 
+import {changedRegistry} from "./address.js";
 import {program, readLaunchPoint, withUtf16} from "./program.js";
 import {onFrame, sceneSize} from "./scene.js";
 
@@ -57,6 +58,9 @@ export function describeScene() {
     parts.push("mit Koordinatenachsen");
   if (example === 1)
     parts.push(`Value1 ${spinValue("Wert1")}, Value2 ${spinValue("Wert2")}`);
+  const registry = example === 2 ? changedRegistry() : [];
+  if (registry.length > 0)
+    parts.push(`Register ${registry.map(([name, value]) => `${name} ${value}`).join("; ")}`);
   return `${name}: ${parts.join(", ")}`;
 }
 

@@ -9,6 +9,7 @@
 import {embeddedGroupIds} from "./address.js";
 import {placeScenePanels} from "./layout.js";
 import {germanNumber} from "./numbers.js";
+import {announce as announceKey} from "./notice.js";
 import {guarded, program} from "./program.js";
 import {onFrame, pressInstead} from "./scene.js";
 
@@ -215,6 +216,7 @@ export function wireFollow() {
       return;
     event.preventDefault();
     setFollowing(!following);
+    announceKey(following ? `Teilchen verfolgen ein: ${PickHint}` : "Teilchen verfolgen aus.");
   });
   // A press with following on picks, at the scene's device pixel the press is at.
   pressInstead((x, y) => {

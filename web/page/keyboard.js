@@ -1,7 +1,10 @@
 // The page from the keyboard alone: the menu bar as menu bars go (one Tab stop, the arrow keys,
 // Home and End between its entries), and the scene, whose cursor the arrow keys move and where
-// Enter or Space presses as the mouse does, through the same handler and the same rule.
+// Enter or Space presses as the mouse does, through the same handler and the same rule. Esc
+// lets go of a followed particle, anywhere on the page but in a field.
 
+import {setFollowing, unfollow} from "./follow.js";
+import {announce} from "./notice.js";
 import {program, readLaunchPoint} from "./program.js";
 import {canvas, onFrame, pressAt, sceneSize} from "./scene.js";
 
@@ -9,7 +12,27 @@ const CursorStep = 10;  // CSS px an arrow key moves the cursor; with Shift, 1
 const cursor = document.getElementById("SceneCursor");
 let cursorAt = null;  // {x, y}: CSS px from the scene's top left, once the scene had the focus
 
+// The menu marks the example shown, for the eye and for screen readers.
+function markShownExample() {
+  const shown = String(program.api.activeExample());
+  for (const command of document.querySelectorAll("#MenuBar button[data-example]")) {
+    const current = command.dataset.example === shown;
+    // Written only when it changes: setting an attribute styles the bar again.
+    if ((command.getAttribute("aria-current") === "true") === current)
+      continue;
+    if (current)
+      command.setAttribute("aria-current", "true");
+    else
+      command.removeAttribute("aria-current");
+  }
+}
+
 function wireMenuBar() {
+  onFrame(markShownExample);
+  document.getElementById("MenuBar").addEventListener("click", () => {
+    if (program.api !== null && !program.stopped)
+      markShownExample();
+  });
   const entries = [...document.querySelectorAll("#MenuBar [role=menuitem]")];
   const moves = {
     ArrowRight: (i) => (i + 1) % entries.length,
@@ -90,7 +113,29 @@ function wireScene() {
   });
 }
 
+// Esc lets go of the particle followed, and with none followed turns picking off; it says
+// which, or that there was nothing to let go of.
+function wireEscape() {
+  document.addEventListener("keydown", (event) => {
+    if (event.key !== "Escape" || program.api === null || program.stopped ||
+        event.target.closest?.("input, textarea, select, [contenteditable]"))
+      return;
+    const followed = JSON.parse(program.api.followed());
+    const picking = document.getElementById("FollowToggle").getAttribute("aria-pressed") === "true";
+    if (followed !== null) {
+      unfollow();
+      announce(`Teilchen ${followed.slot} losgelassen; ein Klick in die Szene wählt ein anderes.`);
+    } else if (picking) {
+      setFollowing(false);
+      announce("Teilchen verfolgen aus.");
+    } else {
+      announce("Esc: Es wird kein Teilchen verfolgt.");
+    }
+  });
+}
+
 export function wireKeyboard() {
   wireMenuBar();
   wireScene();
+  wireEscape();
 }

@@ -1,5 +1,6 @@
 // What the page shows in the scene's place once the program has stopped: one sentence, and a
-// way on where there is one; the scene, the groups and the menu go.
+// way on where there is one; the scene, the groups and the menu go. And what the page says of
+// an action that shows nothing of itself (a key's command, a copied link), to screen readers.
 
 import {onStop} from "./program.js";
 
@@ -25,3 +26,14 @@ onStop((message, link) => {
   for (const command of document.querySelectorAll("#MenuBar button"))
     command.disabled = true;
 });
+
+const announcement = document.getElementById("Announcement");
+
+// Said once, even when the same words were said last: the region is emptied first, and filled
+// in the next frame.
+export function announce(text) {
+  announcement.textContent = "";
+  requestAnimationFrame(() => {
+    announcement.textContent = text;
+  });
+}

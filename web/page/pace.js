@@ -3,8 +3,9 @@
 // as it is; a step is exactly one timer tick, through the very function the timer calls. A
 // slower pace only spaces the ticks further apart: what a tick does stays the same.
 
+import {announce} from "./notice.js";
 import {guarded, onStop, program} from "./program.js";
-import {paint, tick} from "./scene.js";
+import {paint, tick, tickRecord} from "./scene.js";
 import {setTicking, setTimerPeriod, TickInterval} from "./timer.js";
 
 export const Paces = [1, 2, 4, 10];  // the timer's period as a multiple of its 100 ms
@@ -78,7 +79,31 @@ function typingInto(element) {
          (element instanceof HTMLInputElement && element.type === "text");
 }
 
-const KeyCommands = {p: () => (paused ? resume() : pause()), n: step, t: nextPace};
+// The keys' commands show nothing of themselves where the focus is, so each says what it did,
+// or why it did nothing.
+const KeyCommands = {
+  p: () => {
+    if (paused) {
+      resume();
+      announce("Weiter: die Szene läuft.");
+    } else {
+      pause();
+      announce(`Angehalten bei Tick ${tickRecord().ticks}; N geht einen Schritt, P weiter.`);
+    }
+  },
+  n: () => {
+    if (!paused) {
+      announce("Ein Schritt geht nur angehalten; P hält an.");
+      return;
+    }
+    step();
+    announce(`Ein Schritt: Tick ${tickRecord().ticks}.`);
+  },
+  t: () => {
+    nextPace();
+    announce(`Tempo ${paceChoice.selectedOptions[0].textContent}.`);
+  },
+};
 
 export function wirePace() {
   pauseButton.addEventListener("click", () => (paused ? resume() : pause()));

@@ -46,6 +46,7 @@ export function bindModule(instance) {
     titleBox: wrap("FunkTitleBox", "number", ["number"]),
     readFrame: wrap("FunkReadFrame", "number", []),
     readAddress: wrap("FunkReadAddress", "string", ["string"]),
+    addressWords: wrap("FunkAddressWords", "string", []),
     setPaused: wrap("FunkSetPaused", null, ["number"]),
     fireRegistry: wrap("FunkFireRegistry", "string", []),
     setFireParameter: wrap("FunkSetFireParameter", "string", ["string", "string"]),

@@ -140,9 +140,18 @@ export const pressAt = guarded((clientX, clientY) => {
   const rect = canvas.getBoundingClientRect();
   const ratio = sceneSize.ratio;
   const x = Math.floor((clientX - rect.left) * ratio), y = Math.floor((clientY - rect.top) * ratio);
-  if (!pressTakenBy?.(x, y))
+  if (!pressTakenBy?.(x, y)) {
     program.api.press(x, y);
+    for (const listener of pressListeners)
+      listener(x, y, ticksRun);
+  }
 });
+
+// fn(x, y, ticksRun) is called after each press that moved the launch point.
+const pressListeners = [];
+export function onPress(fn) {
+  pressListeners.push(fn);
+}
 
 // fn(x, y) may take a press (scene device pixels from the top left) instead of the launch
 // point, answering true: following a particle picks with it (page/follow.js).
