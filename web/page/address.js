@@ -229,7 +229,7 @@ function controlState() {
 }
 
 function registryState() {
-  return new Map(JSON.parse(program.api.fireRegistry()));
+  return new Map(JSON.parse(program.api.fireRegistry()).map(({name, value}) => [name, value]));
 }
 
 // The flame's registry values that differ from those it started with: [[name, value], ...].
