@@ -1,8 +1,8 @@
 """The page on a phone and a tablet, each turned, and on a desktop window resized: every control
 group inside the view or reachable by scrolling after each turn and resize, laid out as a fresh
 page of that size lays it out; targets of at least 24 x 24 CSS px and texts of at least 13 px
-where the pointer is a finger; a backing store no larger than the cap; a tap moving the launch
-point as a click does.
+where the pointer is a finger; the backing store at the screen's ratio up to 2; a tap moving
+the launch point as a click does.
 
 Chromium starts at the device's scale factor (--force-device-scale-factor) with touch input
 (CDP Emulation.setTouchEmulationEnabled, which also makes the pointer coarse, as a phone's is);
@@ -25,9 +25,6 @@ GROUPS = ["Panel1", "RadioGroup1", "RadioGroup2", "Panel5", "RadioGroup3", "Pane
 MIN_TARGET = 24  # CSS px, WCAG 2.2's 2.5.8
 MIN_TEXT = 13  # CSS px, the desktop's panel font
 MAX_BACKING_RATIO = 2
-# In the narrow layout, what a 1280 x 800 screen holds.
-MAX_NARROW_BACKING_PIXELS = 1280 * 800
-MAX_NARROW_BACKING_HEIGHT = 800
 
 # Every group's place, the view's size and the document's: read in one step.
 READ_LAYOUT = r"""
@@ -92,36 +89,12 @@ class Devices(unittest.TestCase):
         return layout
 
     def check_backing_store(self, layout, label):
-        """The screen's ratio up to 2; in the narrow layout, where that would draw more than a
-        1280 x 800 screen holds (taller than 800 device pixels, or more pixels), the ratio that
-        reaches the nearer of the two limits, the same for both sides; never below 1."""
+        """The screen's ratio up to 2, on every layout (the phone's scene too: it is held to a
+        part of the screen, and no taller in device pixels than a desktop window's)."""
         width, height = layout["scene"][2:]
         ratio = min(layout["ratio"], MAX_BACKING_RATIO)
-        full = [round(width * ratio), round(height * ratio)]
-        backing = layout["backing"]
-
-        def within_narrow_limits(size):
-            return (size[1] <= MAX_NARROW_BACKING_HEIGHT and
-                    size[0] * size[1] <= MAX_NARROW_BACKING_PIXELS)
-
-        if not layout["narrow"] or within_narrow_limits(full):
-            self.assertEqual(backing, full, f"{label}: the backing store")
-            return
-        at_one = [round(width), round(height)]
-        if not within_narrow_limits(at_one):
-            self.assertEqual(backing, at_one, f"{label}: the backing store, at ratio 1")
-            return
-        pixels = backing[0] * backing[1]
-        self.assertLessEqual(backing[1], MAX_NARROW_BACKING_HEIGHT,
-                             f"{label}: the backing store {backing} taller than the cap")
-        # Each side rounded to a whole pixel: up to half a pixel more.
-        self.assertLessEqual(pixels, MAX_NARROW_BACKING_PIXELS + (backing[0] + backing[1]) / 2,
-                             f"{label}: the backing store {backing} has more pixels than the cap")
-        reached = max(backing[1] / MAX_NARROW_BACKING_HEIGHT, pixels / MAX_NARROW_BACKING_PIXELS)
-        self.assertGreaterEqual(reached, 0.98, f"{label}: the backing store {backing} far below "
-                                f"both limits")
-        self.assertAlmostEqual(backing[0] / width, backing[1] / height, delta=0.01,
-                               msg=f"{label}: the backing store {backing} distorted")
+        self.assertEqual(layout["backing"], [round(width * ratio), round(height * ratio)],
+                         f"{label}: the backing store")
 
     def check_targets(self, session, label):
         found = session.script(READ_TARGETS)
