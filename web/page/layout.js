@@ -14,6 +14,20 @@ const RadioCaptionHeight = 21;
 const RadioFrameWidth = 3;
 const EmbedGap = 8;  // CSS px between the scene and the groups, and between groups
 const StackedSceneMinAspect = 0.6;  // height / width of the embedded scene above stacked groups
+// The scene's captions are drawn in 15 px letters at fixed places of a view 28 scene units tall
+// (the perspective's 50 degrees from 30 units away): the fountain's three lines 0.8 units apart,
+// which a 15 px line fills at 16 px, so at 20 px a unit, 560 px of scene height; and the widest,
+// the fireworks' caption of 290 px, from 4 units left of the middle, whole only where those 4
+// units reach past what the caption needs beyond the middle. A frame of the guide whose groups
+// stand below the scene gives it that height at least, and grows below it.
+const SceneUnitsTall = 28;
+const CaptionsApartHeight = 560;
+const WidestCaption = {width: 290, unitsLeftOfMiddle: 4};
+function captionsWholeHeight(width) {
+  const past = WidestCaption.width - width / 2;
+  return Math.max(CaptionsApartHeight,
+                  Math.ceil(past * SceneUnitsTall / WidestCaption.unitsLeftOfMiddle));
+}
 
 // A page used with a finger (a phone, a tablet) holds the scene in sight while the rest scrolls
 // beside or beneath it, the pace's bar next to it, so that the learner sees the tools, the groups
@@ -370,7 +384,9 @@ function layOutEmbedded() {
   // picture's height; the page then grows below it. Tied to the width alone, so that the frame
   // growing to the page's new height does not make the scene grow again.
   const sceneHeight = form === "stack"
-    ? Math.max(height - belowHeight, Math.round(StackedSceneMinAspect * width))
+    ? Math.max(height - belowHeight, Math.round(StackedSceneMinAspect * width),
+               captionsWholeHeight(width))
+    : form === "row" ? Math.max(height - belowHeight, captionsWholeHeight(width))
     : height - belowHeight;
   const scene = {left: 0, top: 0, width: form === "column" ? width - widest - EmbedGap : width,
                  height: sceneHeight};
