@@ -493,7 +493,8 @@ EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const ch
 {
     if (!Page || !Page->Scene.FireSystem || !name || !text)
         return Answer({});
-    const std::optional<std::string> refusal = SetFireParameter(*Page->Scene.FireSystem, name, text);
+    const std::optional<std::string> refusal = SetFireParameter(*Page->Scene.FireSystem, name,
+                                                                text);
     return Answer(refusal ? Latin1ToUtf8(*refusal) : std::string());
 }
 
