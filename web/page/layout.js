@@ -18,13 +18,17 @@ const StackedSceneMinAspect = 0.6;  // height / width of the embedded scene abov
 // (the perspective's 50 degrees from 30 units away): the fountain's three lines 0.8 units apart,
 // which a 15 px line fills at 16 px, so at 20 px a unit, 560 px of scene height; and the widest,
 // the fireworks' caption of 290 px, from 4 units left of the middle, whole only where those 4
-// units reach past what the caption needs beyond the middle. A frame of the guide whose groups
-// stand below the scene gives it that height at least, and grows below it.
+// units reach past what the caption needs beyond the middle. A frame of the guide as narrow as a
+// phone's (where that caption is wider than half the scene), whose groups stand below the scene,
+// gives the scene that height at least, and grows below it; wider frames keep the height the
+// guide's text gives them.
 const SceneUnitsTall = 28;
 const CaptionsApartHeight = 560;
 const WidestCaption = {width: 290, unitsLeftOfMiddle: 4};
 function captionsWholeHeight(width) {
   const past = WidestCaption.width - width / 2;
+  if (past <= 0)
+    return 0;
   return Math.max(CaptionsApartHeight,
                   Math.ceil(past * SceneUnitsTall / WidestCaption.unitsLeftOfMiddle));
 }
