@@ -11,6 +11,14 @@ TPixelPoint StartLaunchPointAt(double pixelRatio)
     return {toDevice(StartLaunchPoint.X), toDevice(StartLaunchPoint.Y)};
 }
 
+TPixelPoint StartLaunchPointIn(std::int32_t width, std::int32_t height, double pixelRatio)
+{
+    const TPixelPoint desktops = StartLaunchPointAt(pixelRatio);
+    if (desktops.X < width && desktops.Y < height)
+        return desktops;
+    return {width / 2, height / 2};
+}
+
 void ChooseMotion(TSceneSettings& settings, int index)
 {
     switch (index) {

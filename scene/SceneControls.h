@@ -23,6 +23,14 @@ inline constexpr TPixelPoint StartLaunchPoint{500, 350};
 // StartLaunchPoint in device pixels at the given ratio, where the settings keep it.
 TPixelPoint StartLaunchPointAt(double pixelRatio);
 
+// The page's launch point before any press, in a scene of width x height device pixels at the
+// given ratio: StartLaunchPointAt where the scene holds it, as every window of the desktop's
+// size does; the scene's middle where it does not, as on a phone, where the desktop's point
+// lies beyond the scene's right or bottom edge and the program's rule would launch the sparks
+// out of sight (from the middle the sparks start at the scene's origin, as the desktop's
+// 1000 x 700 window starts them).
+TPixelPoint StartLaunchPointIn(std::int32_t width, std::int32_t height, double pixelRatio);
+
 // "Bewegungen": 0 no motion (the angle goes back to 0), 1 about x, 2 y, 3 z, 4 all three axes.
 // Any other index changes nothing.
 void ChooseMotion(TSceneSettings& settings, int index);

@@ -52,6 +52,10 @@ struct TPageScene {
     std::optional<TParticleRecord> FollowedRecord;
     std::optional<int> FollowedRebornAt;
     int TicksRun = 0;
+    // Until the first press the launch point is the start rule's for the scene's size of the
+    // moment, so that a turned phone or a resized window launches where a page opened at that
+    // size would.
+    bool LaunchPointPressed = false;
 };
 
 TPageScene* Page = nullptr;
@@ -180,7 +184,7 @@ EMSCRIPTEN_KEEPALIVE int FunkStart(int width, int height, double ratio, const ch
     settings.SparkSize = StartSparkSize;
     settings.FlightRange = StartFlightRange;
     settings.FlightSpeed = StartFlightSpeed;
-    settings.LaunchPoint = StartLaunchPointAt(page.Target.PixelRatio);
+    settings.LaunchPoint = StartLaunchPointIn(width, height, page.Target.PixelRatio);
     return 1;
 }
 
@@ -191,12 +195,16 @@ EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
     TPageScene& page = *Page;
     if (!(ratio > 0.0))
         ratio = page.Target.PixelRatio;
+    TPixelPoint& launch = page.Scene.SceneSettings.LaunchPoint;
+    if (!page.LaunchPointPressed)
+        launch = StartLaunchPointIn(width, height, ratio);
     if (ratio != page.Target.PixelRatio) {
-        // The launch point stays at its place on the page, as the sparks stay at theirs.
-        TPixelPoint& launch = page.Scene.SceneSettings.LaunchPoint;
-        const double scale = ratio / page.Target.PixelRatio;
-        launch = {static_cast<std::int32_t>(launch.X * scale + 0.5),
-                  static_cast<std::int32_t>(launch.Y * scale + 0.5)};
+        // A pressed launch point stays at its place on the page, as the sparks stay at theirs.
+        if (page.LaunchPointPressed) {
+            const double scale = ratio / page.Target.PixelRatio;
+            launch = {static_cast<std::int32_t>(launch.X * scale + 0.5),
+                      static_cast<std::int32_t>(launch.Y * scale + 0.5)};
+        }
         RemakePageFonts(page.Scene.Fonts, ratio);
         glPointSize(ToDevicePixels(page.Scene.LogicalPointSize, ratio));
     }
@@ -255,8 +263,10 @@ EMSCRIPTEN_KEEPALIVE void FunkFireDiscs(int count)
 
 EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 {
-    if (Page)
-        Page->Scene.SceneSettings.LaunchPoint = {x, y};
+    if (!Page)
+        return;
+    Page->Scene.SceneSettings.LaunchPoint = {x, y};
+    Page->LaunchPointPressed = true;
 }
 
 // A press with following on, at the scene's device pixel (x, y) from the top left: the particle

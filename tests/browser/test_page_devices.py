@@ -1,8 +1,10 @@
 """The page on a phone and a tablet, each turned, and on a desktop window resized: every control
 group inside the view or reachable by scrolling after each turn and resize, laid out as a fresh
 page of that size lays it out; targets of at least 24 x 24 CSS px and texts of at least 13 px
-where the pointer is a finger; a backing store no larger than the cap; a tap moving the launch
-point as a click does.
+where the pointer is a finger; the backing store at the screen's ratio up to 2; a tap moving
+the launch point as a click does. Where the pointer is a finger the scene is held in sight with
+the pace's bar while the rest scrolls, a followed particle's record readable beside it, and the
+fireworks' sparks are in the scene on arrival and after a tap at each corner and the middle.
 
 Chromium starts at the device's scale factor (--force-device-scale-factor) with touch input
 (CDP Emulation.setTouchEmulationEnabled, which also makes the pointer coarse, as a phone's is);
@@ -25,9 +27,10 @@ GROUPS = ["Panel1", "RadioGroup1", "RadioGroup2", "Panel5", "RadioGroup3", "Pane
 MIN_TARGET = 24  # CSS px, WCAG 2.2's 2.5.8
 MIN_TEXT = 13  # CSS px, the desktop's panel font
 MAX_BACKING_RATIO = 2
-# In the narrow layout, what a 1280 x 800 screen holds.
-MAX_NARROW_BACKING_PIXELS = 1280 * 800
-MAX_NARROW_BACKING_HEIGHT = 800
+# Room enough to read a panel's heading and a few rows (the page's own measure for its panels).
+READABLE_HEIGHT = 64
+# A followed spark's slot, and the ticks run before it is followed.
+FOLLOWED = "example=fireworks:12&follow=3"
 
 # Every group's place, the view's size and the document's: read in one step.
 READ_LAYOUT = r"""
@@ -64,6 +67,58 @@ return {targets, texts};
 """
 
 
+# Where a finger is the pointer: the scene's, the pace bar's, the followed particle's record's
+# and the last group's boxes in the view ([left, top, width, height]), after scrolling to the
+# page's end or the record into view as focus does (or not at all).
+READ_HELD = r"""
+const scroll = arguments[0];
+if (scroll === 'end')
+  scrollTo(0, document.documentElement.scrollHeight);
+else if (scroll === 'record')
+  document.getElementById('FollowPanel').scrollIntoView({block: 'nearest'});
+else
+  scrollTo(0, 0);
+const rect = (element) => { const r = element.getBoundingClientRect();
+  return [r.left, r.top, r.width, r.height]; };
+const groups = [...document.querySelectorAll('#ClientArea > .group')]
+    .filter((group) => group.getClientRects().length > 0);
+const last = groups.reduce((a, b) => (b.getBoundingClientRect().bottom >
+                                      a.getBoundingClientRect().bottom ? b : a));
+return {view: [innerWidth, innerHeight], scene: rect(document.getElementById('scene')),
+        bar: rect(document.getElementById('PaceBar')),
+        record: rect(document.getElementById('FollowPanel')), last: rect(last),
+        narrow: document.documentElement.classList.contains('narrow')};
+"""
+# Ticks after which every spark has been launched again: a flight takes at most the flight
+# speed's 15 and 9 steps.
+RELAUNCHED_TICKS = 30
+
+
+def spark_pixels(frame):
+    """The pixels of sparks in the start's colour scheme (Feuer-Effekt, red to yellow: much
+    red, little blue), which neither the scene's white texts nor its black ground are."""
+    return int(numpy.count_nonzero((frame[:, :, 0] > 128) & (frame[:, :, 2] < 64)))
+
+
+def inside(box, view):
+    left, top, width, height = box
+    return left >= 0 and top >= 0 and left + width <= view[0] + 0.5 and \
+        top + height <= view[1] + 0.5
+
+
+def overlapping(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def visible_part(box, view, covers):
+    """How many CSS px of the box's height are in the view and under none of the covers, taken
+    in the box's own column: the covers that share its columns."""
+    left, top, width, height = box
+    rows = range(max(0, int(top)), min(int(view[1]), int(top + height)))
+    hidden = [c for c in covers if c[0] < left + width and left < c[0] + c[2]]
+    return sum(1 for y in rows if not any(c[1] <= y < c[1] + c[3] for c in hidden))
+
+
 class Devices(unittest.TestCase):
     """One Chromium per device scale; each device's cases share it."""
 
@@ -92,36 +147,12 @@ class Devices(unittest.TestCase):
         return layout
 
     def check_backing_store(self, layout, label):
-        """The screen's ratio up to 2; in the narrow layout, where that would draw more than a
-        1280 x 800 screen holds (taller than 800 device pixels, or more pixels), the ratio that
-        reaches the nearer of the two limits, the same for both sides; never below 1."""
+        """The screen's ratio up to 2, on every layout (the phone's scene too: it is held to a
+        part of the screen, and no taller in device pixels than a desktop window's)."""
         width, height = layout["scene"][2:]
         ratio = min(layout["ratio"], MAX_BACKING_RATIO)
-        full = [round(width * ratio), round(height * ratio)]
-        backing = layout["backing"]
-
-        def within_narrow_limits(size):
-            return (size[1] <= MAX_NARROW_BACKING_HEIGHT and
-                    size[0] * size[1] <= MAX_NARROW_BACKING_PIXELS)
-
-        if not layout["narrow"] or within_narrow_limits(full):
-            self.assertEqual(backing, full, f"{label}: the backing store")
-            return
-        at_one = [round(width), round(height)]
-        if not within_narrow_limits(at_one):
-            self.assertEqual(backing, at_one, f"{label}: the backing store, at ratio 1")
-            return
-        pixels = backing[0] * backing[1]
-        self.assertLessEqual(backing[1], MAX_NARROW_BACKING_HEIGHT,
-                             f"{label}: the backing store {backing} taller than the cap")
-        # Each side rounded to a whole pixel: up to half a pixel more.
-        self.assertLessEqual(pixels, MAX_NARROW_BACKING_PIXELS + (backing[0] + backing[1]) / 2,
-                             f"{label}: the backing store {backing} has more pixels than the cap")
-        reached = max(backing[1] / MAX_NARROW_BACKING_HEIGHT, pixels / MAX_NARROW_BACKING_PIXELS)
-        self.assertGreaterEqual(reached, 0.98, f"{label}: the backing store {backing} far below "
-                                f"both limits")
-        self.assertAlmostEqual(backing[0] / width, backing[1] / height, delta=0.01,
-                               msg=f"{label}: the backing store {backing} distorted")
+        self.assertEqual(layout["backing"], [round(width * ratio), round(height * ratio)],
+                         f"{label}: the backing store")
 
     def check_targets(self, session, label):
         found = session.script(READ_TARGETS)
@@ -140,6 +171,63 @@ class Devices(unittest.TestCase):
             self.resize_through(session, [(width, height), (height, width), (width, height)],
                                 touch=True)
             self.check_tap(session, width, height)
+            for w, h in [(width, height), (height, width)]:
+                label = f"{w}x{h} at {scale}"
+                with self.subTest(held=label):
+                    self.check_held(session, w, h, label)
+                with self.subTest(sparks=label):
+                    self.check_sparks_in_sight(session, w, h, label)
+
+    def check_held(self, session, width, height, label):
+        """The scene whole in the view with the pace's bar, on arrival and with the page scrolled
+        to its end; a followed particle's record readable on arrival and scrolled into view
+        (as focus scrolls it), the scene still whole beside it."""
+        self.assertIs(session.open(width, height, whole_page=True, query=FOLLOWED), True)
+        for moment, scroll in (("on arrival", None), ("scrolled to the end", "end"),
+                               ("the record scrolled into view", "record")):
+            held = session.script(READ_HELD, scroll)
+            where = f"{label}, {moment}"
+            self.assertTrue(held["narrow"] and held["view"] == [width, height], where)
+            self.assertTrue(inside(held["scene"], held["view"]),
+                            f"{where}: the scene {held['scene']} is not whole in the view")
+            self.assertTrue(inside(held["bar"], held["view"]),
+                            f"{where}: the pace's bar {held['bar']} is not whole in the view")
+            self.assertFalse(overlapping(held["bar"], held["scene"]),
+                             f"{where}: the bar lies over the scene")
+            if scroll == "end":
+                self.assertTrue(inside(held["last"], held["view"]),
+                                f"{where}: the last group {held['last']} is not in the view")
+            if scroll == "end":
+                continue
+            shown = visible_part(held["record"], held["view"], [held["scene"], held["bar"]])
+            self.assertGreaterEqual(shown, min(READABLE_HEIGHT, held["record"][3]),
+                                    f"{where}: {shown} px of the record {held['record']} shown")
+
+    def check_sparks_in_sight(self, session, width, height, label):
+        """Sparks drawn in the scene when the fireworks are opened by the address and chosen from
+        the menu, and after a tap at each corner of the scene and its middle (once every
+        spark has been launched again from there)."""
+        for arrival in ("address", "menu"):
+            self.assertIs(session.open(width, height, whole_page=True,
+                                       query="example=fireworks:30" if arrival == "address"
+                                       else ""), True)
+            if arrival == "menu":
+                session.click_menu("Feuerwerk")
+            frame = session.tick_and_read(1 if arrival == "address" else 30)
+            self.assertGreater(spark_pixels(frame), 0, f"{label}: no spark in sight on arrival "
+                               f"by the {arrival}")
+        left, top, scene_width, scene_height = session.script(READ_HELD, None)["scene"]
+        inset = 4
+        for name, (x, y) in {"top left": (inset, inset),
+                             "top right": (scene_width - inset, inset),
+                             "bottom left": (inset, scene_height - inset),
+                             "bottom right": (scene_width - inset, scene_height - inset),
+                             "middle": (scene_width / 2, scene_height / 2)}.items():
+            session.script("scrollTo(0, 0)")
+            session.tap(left + x, top + y)
+            frame = session.tick_and_read(RELAUNCHED_TICKS)
+            self.assertGreater(spark_pixels(frame), 0,
+                               f"{label}: no spark in sight after a tap at the {name}")
 
     def resize_through(self, session, sizes, touch):
         (width, height), *later = sizes

@@ -2,13 +2,17 @@
 3, laid out as a mobile browser lays them out, with touch: every group the example shows, and
 every word in it, lies inside its frame's visible box, and the frame inside the screen's width;
 a finger reaches every control of them, none lying under another group, also once its pause
-button has changed its caption.
+button has changed its caption. Each frame's scene shows its particles, and its captions whole
+(clear of the scene's left and right edges) and apart (each line its own rows).
 
     /usr/bin/python3 tests/site/test_site_phone.py SITE_DIR
 """
+import base64
 import pathlib
 import sys
 import unittest
+
+import numpy
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "browser"))
 from axe import use_phone  # noqa: E402
@@ -66,6 +70,31 @@ wait();
 """
 
 
+# Each live frame's scene as its program draws it now (one frame, as an expose draws it): RGB rows
+# from the top, base64, with its size.
+SCENES = """
+return [...document.querySelectorAll('iframe.live-example')].map((frame) => {
+  const program = frame.contentWindow.funkenreigen;
+  program.paint();
+  return program.readFrame();
+});
+"""
+# The scene's texts are drawn in one colour: black on the fountain's pale ground, white on the
+# flame's and the fireworks' black one. How many lines of them stand below the scene's middle.
+CAPTION_LINES = {"fountain": 3, "fire": 1, "fireworks": 1}
+
+
+def scene_picture(frame):
+    rgba = numpy.frombuffer(base64.b64decode(frame["rgbaBase64"]), dtype=numpy.uint8)
+    return rgba.reshape(frame["height"], frame["width"], 4)[:, :, :3]
+
+
+def caption_bands(text):
+    """The runs of rows holding text pixels, below the scene's middle: one a caption line."""
+    rows = numpy.flatnonzero(text[text.shape[0] // 2:].any(axis=1))
+    return 0 if rows.size == 0 else 1 + int(numpy.count_nonzero(numpy.diff(rows) > 1))
+
+
 def outside(inner, outer):
     """How far `inner` reaches past `outer` on its worst side, in CSS px (0 when inside)."""
     return max(0, outer["left"] - inner["left"], inner["right"] - outer["right"],
@@ -103,9 +132,26 @@ class LiveExamplesOnAPhone(unittest.TestCase):
                                 for group in frame["groups"] for word in group["words"]
                                 if outside(word["box"], group["box"])]
                         self.assertEqual(cut, [], f"cut off in a frame {frame['viewport']}")
+                    for source, scene in zip(
+                            browser.execute_script("return [...document.querySelectorAll("
+                                                   "'iframe.live-example')].map((f) => f.src)"),
+                            browser.execute_script(SCENES)):
+                        self.check_scene(source, scene_picture(scene))
                     for frame in browser.execute_async_script(LIVE_CONTROLS_MISSED):
                         self.assertEqual((frame["before"], frame["after"]), ([], []),
                                          f"controls under another group in {frame['frame']}")
+
+    def check_scene(self, source, picture):
+        example = next(name for name in CAPTION_LINES if f"example={name}" in source)
+        ground = picture[0, 0]
+        colour = (0, 0, 0) if example == "fountain" else (255, 255, 255)
+        text = (picture == colour).all(axis=2)
+        particles = ~text & (picture != ground).any(axis=2)
+        self.assertGreater(int(particles.sum()), 0, f"{source}: no particle in sight")
+        self.assertEqual(caption_bands(text), CAPTION_LINES[example],
+                         f"{source}: the caption lines run into each other or are missing")
+        edges = int(text[:, :2].sum() + text[:, -2:].sum())
+        self.assertEqual(edges, 0, f"{source}: a text reaches the scene's edge (cut)")
 
 
 if __name__ == "__main__":

@@ -14,6 +14,38 @@ const RadioCaptionHeight = 21;
 const RadioFrameWidth = 3;
 const EmbedGap = 8;  // CSS px between the scene and the groups, and between groups
 const StackedSceneMinAspect = 0.6;  // height / width of the embedded scene above stacked groups
+// The scene's captions are drawn in 15 px letters at fixed places of a view 28 scene units tall
+// (the perspective's 50 degrees from 30 units away): the fountain's three lines 0.8 units apart,
+// which a 15 px line fills at 16 px, so at 20 px a unit, 560 px of scene height; and the widest,
+// the fireworks' caption of 290 px, from 4 units left of the middle, whole only where those 4
+// units reach past what the caption needs beyond the middle. A frame of the guide as narrow as a
+// phone's (where that caption is wider than half the scene), whose groups stand below the scene,
+// gives the scene that height at least, and grows below it; wider frames keep the height the
+// guide's text gives them.
+const SceneUnitsTall = 28;
+const CaptionsApartHeight = 560;
+const WidestCaption = {width: 290, unitsLeftOfMiddle: 4};
+function captionsWholeHeight(width) {
+  const past = WidestCaption.width - width / 2;
+  if (past <= 0)
+    return 0;
+  return Math.max(CaptionsApartHeight,
+                  Math.ceil(past * SceneUnitsTall / WidestCaption.unitsLeftOfMiddle));
+}
+
+// A page used with a finger (a phone, a tablet) holds the scene in sight while the rest scrolls
+// beside or beneath it, the pace's bar next to it, so that the learner sees the tools, the groups
+// and a followed particle's record together with what they change. The scene is never narrower
+// than HeldSceneMinAspect of its height, so that every press launches its sparks in sight: the
+// program's rule starts them up to 10 scene units from the middle for a press at the scene's
+// edge, and the perspective's 50 degrees show 14 units either way upwards and 14 x width /
+// height sideways (10 at 0.71; at 0.8 the swarm around such a start is in sight too).
+const HeldSceneMinAspect = 0.8;  // width / height
+// Upright, the scene takes at most this share of the view's height, leaving the rest to the bar
+// and what scrolls beneath; turned, it takes at least this share of the width (more where its
+// shape asks), leaving a column for the groups beside it wherever one fits.
+const HeldSceneShare = 0.6;
+const HeldColumnWidth = 384;  // CSS px: a group's 368 and its margins (page.css)
 
 // The groups the desktop's rule places, in the order of FunkPanelLayout's answer: the table's
 // rows without a box of their own.
@@ -66,8 +98,12 @@ export function layOutPage() {
     return;
   }
   const wide = wideLayoutFits();
-  document.documentElement.classList.toggle("narrow", !wide);
-  placePaceBar(wide);
+  const root = document.documentElement;
+  root.classList.toggle("narrow", !wide);
+  const held = !wide && coarsePointer.matches;
+  root.classList.toggle("held", held);
+  root.classList.toggle("turned", held && turnedFits());
+  placeOwnGroups(wide ? "menu-row" : held ? "held" : "after-groups");
   if (wide) {
     canvas.style.height = "";
     layOutGroups();
@@ -79,17 +115,32 @@ export function layOutPage() {
 
 // The pace's bar stands in the menu bar's row on a wide page (in a row of its own below it where
 // the menu's entries leave too little room, page.css), and the registry's panel, over the
-// scene's top left, follows it, before the scene: the order the eye reads them in. On a narrow
-// page and in the embedded form both join the groups, after the desktop's ones, where the eye
-// and Tab reach them after those.
-function placePaceBar(inMenuRow) {
-  const header = document.querySelector("body > header");
-  if (inMenuRow && paceBar.parentElement !== header) {
-    header.append(paceBar);
+// scene's top left, follows it, before the scene: the order the eye reads them in. Where the
+// scene is held (a finger's page) the bar comes right after the scene, then a followed
+// particle's record and the registry, before the groups. On any other narrow page and in the
+// embedded form they join the groups, after the desktop's ones, where the eye and Tab reach them
+// after those. Moved only when the form changes: a moved element loses the keyboard's focus.
+let ownGroupsForm = null;
+function placeOwnGroups(form) {
+  if (form === ownGroupsForm)
+    return;
+  ownGroupsForm = form;
+  if (form === "menu-row") {
+    document.querySelector("body > header").append(paceBar);
     canvas.before(registryPanel);
-  } else if (!inMenuRow && paceBar.parentElement !== clientArea) {
-    clientArea.append(paceBar, registryPanel);
+    clientArea.append(followPanel);
+  } else if (form === "held") {
+    canvas.after(paceBar, followPanel, registryPanel);
+  } else {
+    clientArea.append(followPanel, paceBar, registryPanel);
   }
+}
+
+// Turned, the scene stands at the left with the groups' column beside it, where that column
+// leaves the scene its shape; else it stands at the top, as upright.
+function turnedFits() {
+  return window.innerWidth > window.innerHeight &&
+         window.innerWidth - HeldColumnWidth >= HeldSceneMinAspect * window.innerHeight;
 }
 
 // The title's letters as the scene draws them now: [left, top, width, height] in the scene's
@@ -243,6 +294,21 @@ onFrame(() => {
   }
 });
 
+// What the held scene and bar cover of the view's top, for the page's scroll padding (page.css):
+// what focus or a link scrolls into view lands below them, never under them. Measured again when
+// the bar changes its size (a caption, the registry's button, a wrap).
+function measureHeldPart() {
+  const root = document.documentElement;
+  if (!root.classList.contains("held")) {
+    root.style.removeProperty("--held-height");
+    return;
+  }
+  const scene = root.classList.contains("turned") ? 0 : canvas.offsetHeight;
+  root.style.setProperty("--held-height", `${scene + paceBar.offsetHeight}px`);
+}
+
+new ResizeObserver(measureHeldPart).observe(paceBar);
+
 // The desktop's rule's answer for the page's size: {id: [left, top, width, height]}.
 function desktopPlaces() {
   const names = ruledGroupNames();
@@ -265,11 +331,27 @@ function layOutGroups() {
     layOutRadioColumn(group);
 }
 
-// The scene fills the first screen below the menu; the groups follow it in the document's flow
-// (page.css), so their inline places are dropped.
+// The scene fills the first screen below the menu, or where it is held the part of it that its
+// form gives; the groups follow it in the document's flow (page.css), so their inline places are
+// dropped.
 function layOutNarrow() {
   const menu = document.getElementById("MenuBar");
-  canvas.style.height = `${Math.max(0, window.innerHeight - menu.offsetHeight)}px`;
+  const root = document.documentElement;
+  const view = {width: window.innerWidth, height: window.innerHeight};
+  if (root.classList.contains("turned")) {
+    const width = Math.min(view.width - HeldColumnWidth,
+                           Math.max(HeldSceneShare * view.width, HeldSceneMinAspect * view.height));
+    root.style.setProperty("--held-scene-width", `${Math.floor(width)}px`);
+    canvas.style.height = `${view.height}px`;
+  } else if (root.classList.contains("held")) {
+    const height = Math.floor(Math.min(view.width / HeldSceneMinAspect,
+                                       HeldSceneShare * view.height));
+    root.style.setProperty("--held-scene-height", `${height}px`);
+    canvas.style.height = `${height}px`;
+  } else {
+    canvas.style.height = `${Math.max(0, view.height - menu.offsetHeight)}px`;
+  }
+  measureHeldPart();
   for (const element of clientArea.querySelectorAll(".group, .radio-group > label")) {
     for (const property of ["left", "top", "width", "height", "max-width", "max-height"])
       element.style.removeProperty(property);
@@ -281,7 +363,7 @@ function layOutNarrow() {
 // other under it when the row is wider than the frame (a phone); the page then grows as tall as
 // it needs, so that the guide's frame, which follows its page's height, shows every group whole.
 function layOutEmbedded() {
-  placePaceBar(false);
+  placeOwnGroups("after-groups");
   const chosen = embeddedGroupIds;
   // The only group no frame shows or hides.
   document.getElementById("DiscPanel").hidden = !chosen.includes("DiscPanel");
@@ -306,7 +388,9 @@ function layOutEmbedded() {
   // picture's height; the page then grows below it. Tied to the width alone, so that the frame
   // growing to the page's new height does not make the scene grow again.
   const sceneHeight = form === "stack"
-    ? Math.max(height - belowHeight, Math.round(StackedSceneMinAspect * width))
+    ? Math.max(height - belowHeight, Math.round(StackedSceneMinAspect * width),
+               captionsWholeHeight(width))
+    : form === "row" ? Math.max(height - belowHeight, captionsWholeHeight(width))
     : height - belowHeight;
   const scene = {left: 0, top: 0, width: form === "column" ? width - widest - EmbedGap : width,
                  height: sceneHeight};

@@ -8,23 +8,12 @@ export const canvas = document.getElementById("scene");
 
 // The backing store's device pixels per CSS pixel: the screen's own, but no more than 2. Beyond
 // 2 no eye at a phone's distance sees finer sparks, while the pixels to fill grow with the
-// square. The browser enlarges the picture to the screen, as it does any image.
+// square (the flame's blended discs grow with the scene's height in device pixels, the
+// projection keeping its vertical angle of view, and cover pixels by that height squared). The
+// browser enlarges the picture to the screen, as it does any image. A phone held upright keeps
+// the 2 since its scene is held to a part of the screen (page/layout.js), and so is no taller in
+// device pixels than a desktop window's.
 export const MaxBackingRatio = 2;
-// In the narrow layout (phones, tablets, small windows) the backing store is also held to what a
-// 1280 x 800 desktop screen draws, so that a tick there costs no more than in a desktop window of
-// that size. Two limits, since two things grow with it:
-// - its height, at most 800 device pixels: the projection keeps its vertical angle of view, so
-//   the flame and the fountain grow with the scene's height in device pixels, and the flame's
-//   blended discs cover pixels by the height squared; the ratio this leaves also keeps points
-//   and texts at about the desktop's size in device pixels. A phone held upright has the
-//   tallest scene of all.
-// - its pixel count, at most 1280 x 800: clearing and showing it, a turned phone's wide scene.
-// The limits are a 1280 x 800 screen's, not the scene's in such a window (1280 x 781, below the
-// menu), so that a scene drawn at a desktop's size and ratio, as the reference frames are
-// (640 x 400 at 2), keeps its ratio. Never below 1: a large window is drawn at its full size, as
-// the desktop draws it; the wide layout keeps the desktop's ratios.
-export const MaxNarrowBackingPixels = 1280 * 800;
-export const MaxNarrowBackingHeight = 800;
 
 export let sceneSize = {width: 0, height: 0, ratio: 0};
 let ticksRun = 0;
@@ -32,13 +21,10 @@ let lastTickAt = null;  // performance.now() when the last tick was run
 const tickListeners = [];
 const frameListeners = [];
 
-function backingRatio(cssWidth, cssHeight) {
-  const ratio = Math.min(window.devicePixelRatio || 1, MaxBackingRatio);
-  if (!document.documentElement.classList.contains("narrow"))
-    return ratio;
-  const capped = Math.min(ratio, Math.sqrt(MaxNarrowBackingPixels / (cssWidth * cssHeight)),
-                          MaxNarrowBackingHeight / cssHeight);
-  return Math.min(ratio, Math.max(1, capped));
+// A scene is never larger than the view, so the backing store never holds more pixels than the
+// screen shows of it.
+function backingRatio() {
+  return Math.min(window.devicePixelRatio || 1, MaxBackingRatio);
 }
 
 // The canvas's size in device pixels: CSS size x ratio, rounded as the desktop rounds its
@@ -49,7 +35,7 @@ function backingRatio(cssWidth, cssHeight) {
 // instead.
 export function measureScene() {
   const rect = canvas.getBoundingClientRect();
-  const ratio = backingRatio(rect.width, rect.height);
+  const ratio = backingRatio();
   return {width: Math.round(rect.width * ratio), height: Math.round(rect.height * ratio), ratio};
 }
 
