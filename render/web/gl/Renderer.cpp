@@ -66,6 +66,13 @@ void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalformat, G
                              GLsizei height, GLint border, GLenum format, GLenum type,
                              const void* pixels);
 void emscripten_glPixelStorei(GLenum pname, GLint param);
+void emscripten_glGenFramebuffers(GLsizei n, GLuint* framebuffers);
+void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
+void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget,
+                                       GLuint texture, GLint level);
+void emscripten_glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
+                                  GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask,
+                                  GLenum filter);
 }
 
 namespace webgl {
@@ -299,6 +306,9 @@ struct TRenderer {
     GLuint VertexBuffer = 0, IndexBuffer = 0, CornerBuffer = 0;
     TAppliedState Applied;
     unsigned long DrawCalls = 0;
+    // The colour kept by KeepColour: a texture of the drawing buffer's size in a framebuffer.
+    GLuint KeptTexture = 0, KeptFramebuffer = 0;
+    int KeptWidth = 0, KeptHeight = 0;
 };
 TRenderer Renderer;
 
@@ -750,6 +760,38 @@ void TextureImage(std::uint32_t texture, int level, std::uint32_t internalFormat
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     emscripten_glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), width, height,
                             0, format, GL_UNSIGNED_BYTE, pixels);
+}
+
+void KeepColour()
+{
+    if (!HasContext())
+        return;
+    int width = 0, height = 0;
+    emscripten_webgl_get_drawing_buffer_size(Renderer.Context, &width, &height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    ReadPixels(0, 0, width, height, pixels.data());
+    if (!Renderer.KeptTexture) {
+        Renderer.KeptTexture = CreateTexture();
+        TextureParameter(Renderer.KeptTexture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        emscripten_glGenFramebuffers(1, &Renderer.KeptFramebuffer);
+    }
+    TextureImage(Renderer.KeptTexture, 0, GL_RGBA8, width, height, GL_RGBA, pixels.data(), 1);
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, Renderer.KeptFramebuffer);
+    emscripten_glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                      Renderer.KeptTexture, 0);
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    Renderer.KeptWidth = width;
+    Renderer.KeptHeight = height;
+}
+
+void RestoreColour()
+{
+    if (!HasContext() || !Renderer.KeptFramebuffer)
+        return;
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, Renderer.KeptFramebuffer);
+    const int w = Renderer.KeptWidth, h = Renderer.KeptHeight;
+    emscripten_glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
 }

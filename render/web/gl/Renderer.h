@@ -47,4 +47,8 @@ void TextureParameter(std::uint32_t texture, std::uint32_t pname, std::int32_t p
 void TextureImage(std::uint32_t texture, int level, std::uint32_t internalFormat, int width,
                   int height, std::uint32_t format, const void* pixels, int unpackAlignment);
 
+// The drawing buffer's colour kept, and put back: the picture a frame is drawn over again.
+void KeepColour();
+void RestoreColour();
+
 }
