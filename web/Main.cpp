@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <GLCalls.h>
 #include <GLLayer.h>
 #include <emscripten/emscripten.h>
 
@@ -19,6 +20,7 @@
 #include "particles/FireParticles.h"
 #include "particles/FireRegistry.h"
 #include "render/FloatingPoint.h"
+#include "render/FrameGroups.h"
 #include "render/GLTools.h"
 #include "render/web/PageFonts.h"
 #include "scene/ColourSchemes.h"
@@ -52,6 +54,11 @@ struct TPageScene {
     std::optional<TParticleRecord> FollowedRecord;
     std::optional<int> FollowedRebornAt;
     int TicksRun = 0;
+    // While the frame's calls are open: the frame as recorded, its groups, and the view its
+    // particles were drawn under (a cut frame would leave another).
+    bool CallsOpen = false;
+    std::vector<TFrameGroupRecord> FrameGroups;
+    TDrawnView RecordedView{};
 };
 
 TPageScene* Page = nullptr;
@@ -143,6 +150,46 @@ void Unfollow(TPageScene& page)
     page.FollowedRebornAt.reset();
 }
 
+// The frame on screen drawn again, without motion, with each call written down and the groups
+// its marks and blocks make.
+void RecordFrameCalls(TPageScene& page)
+{
+    KeepLayerState();
+    TFrameGroupCollector collector(&HeardCallCount);
+    FrameGroupListener = &collector;
+    StartRecordingCalls();
+    DrawFrame(page, TFrameMotion::Redraw);
+    StopHearingCalls();
+    FrameGroupListener = nullptr;
+    for (const TRecordedBlock& block : RecordedBlocks())
+        collector.AddBlock(static_cast<std::int64_t>(block.First),
+                           static_cast<std::int64_t>(block.Last), block.Mode);
+    page.FrameGroups = collector.Finish();
+    page.RecordedView = ParticleView;
+}
+
+// The recorded frame drawn again from its start, its first `calls` calls made and no other.
+void CutFrame(TPageScene& page, std::size_t calls, bool drawing)
+{
+    RestoreLayerState();
+    StartCuttingCalls(calls, drawing);
+    DrawSceneFrame(page.Scene, page.Target, TFrameMotion::Redraw);
+    StopHearingCalls();
+    if (drawing)
+        FlushGL();
+    ParticleView = page.RecordedView;
+}
+
+void CloseFrameCalls(TPageScene& page)
+{
+    if (!page.CallsOpen)
+        return;
+    page.CallsOpen = false;
+    page.FrameGroups.clear();
+    RestoreLayerState();
+    DrawFrame(page, TFrameMotion::Redraw);
+}
+
 }  // namespace
 
 extern "C" {
@@ -195,8 +242,10 @@ EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
 
 EMSCRIPTEN_KEEPALIVE void FunkPaint()
 {
-    if (Page)
-        DrawFrame(*Page, Page->Paused ? TFrameMotion::Redraw : TFrameMotion::Advance);
+    if (!Page)
+        return;
+    CloseFrameCalls(*Page);
+    DrawFrame(*Page, Page->Paused ? TFrameMotion::Redraw : TFrameMotion::Advance);
 }
 
 // The one tick: the timer's, a single step's and the address's ticks all come here, so
@@ -205,6 +254,8 @@ EMSCRIPTEN_KEEPALIVE void FunkTick()
 {
     if (!Page)
         return;
+    // A tick moves on from the frame as it was, not from a cut one.
+    CloseFrameCalls(*Page);
     AdvanceSceneTick(Page->Scene);
     DrawFrame(*Page, TFrameMotion::Advance);
     ++Page->TicksRun;
@@ -483,7 +534,8 @@ EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const ch
 {
     if (!Page || !Page->Scene.FireSystem || !name || !text)
         return Answer({});
-    const std::optional<std::string> refusal = SetFireParameter(*Page->Scene.FireSystem, name, text);
+    const std::optional<std::string> refusal = SetFireParameter(*Page->Scene.FireSystem, name,
+                                                                text);
     return Answer(refusal ? Latin1ToUtf8(*refusal) : std::string());
 }
 
@@ -519,6 +571,120 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
 {
     return Answer(AddressAnswer(query ? query : ""));
+}
+
+// The frame's calls, for the page's stepper; meant for a paused page (a tick or a paint closes
+// them). Opening records the frame on screen by drawing it again without motion, every OpenGL
+// call written down as apitrace's dump writes the desktop's; closing stops and draws the frame
+// as it was. Open again: recorded anew.
+EMSCRIPTEN_KEEPALIVE void FunkCallsOpen(int open)
+{
+    if (!Page)
+        return;
+    TPageScene& page = *Page;
+    if (!open) {
+        CloseFrameCalls(page);
+        return;
+    }
+    page.CallsOpen = true;
+    RecordFrameCalls(page);
+}
+
+// The recorded frame as JSON (an Answer), null while the calls are closed:
+//   {"calls": ["glViewport(x = 0, y = 0, width = 640, height = 400)", ...],
+//    "groups": [{"kind": "stage", "label": "Projektion", "function": "LoadSceneView",
+//                "file": "scene/FrameRoad.cpp", "slot": null, "first": 2, "last": 5,
+//                "parent": null}, ...]}
+// calls: one a line of `apitrace dump -v --call-nos=no`, in the order made, queries with the
+// layer's answers. groups: kind "stage", "text", "particle" or "block" (glBegin ... glEnd);
+// label: the stage's German name, the text as drawn, "Teilchen 17", the block's mode; function
+// and file: where its calls were issued (a block: those of the group it lies in, or empty);
+// slot: a particle's, else null; first, last: its calls' indices from 0 (last < first when it
+// made none); parent: the index of the group it lies in, else null. A group comes after its
+// parent, in the order of the first call. Texts are UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* FunkFrameCalls()
+{
+    TJsonWriter json;
+    if (!Page || !Page->CallsOpen) {
+        json.Null();
+        return Answer(json.Text());
+    }
+    json.BeginObject().Key("calls").BeginArray();
+    for (const std::string& call : RecordedCalls())
+        json.String(call);
+    json.EndArray().Key("groups").BeginArray();
+    for (const TFrameGroupRecord& group : Page->FrameGroups) {
+        json.BeginObject().Key("kind").String(FrameGroupKindName(group.Kind));
+        json.Key("label").String(Latin1ToUtf8(group.Label));
+        json.Key("function").String(group.Function).Key("file").String(group.File);
+        json.Key("slot");
+        if (group.Kind == EFrameGroupKind::Particle)
+            json.Integer(group.Slot);
+        else
+            json.Null();
+        json.Key("first").Integer(group.First).Key("last").Integer(group.Last);
+        json.Key("parent");
+        if (group.Parent >= 0)
+            json.Integer(group.Parent);
+        else
+            json.Null();
+        json.EndObject();
+    }
+    json.EndArray().EndObject();
+    return Answer(json.Text());
+}
+
+// The picture after the recorded frame's first n calls, nothing after them: the frame drawn
+// again from the state it started in, over the picture it was drawn over. 0 for the frame
+// before its first call; the number of calls (or more) for the whole frame.
+EMSCRIPTEN_KEEPALIVE void FunkDrawToCall(int n)
+{
+    if (Page && Page->CallsOpen)
+        CutFrame(*Page, static_cast<std::size_t>(std::max(n, 0)), true);
+}
+
+// The state in force after the frame's first n calls, JSON (an Answer), null while closed:
+//   {"matrixMode": "GL_MODELVIEW", "modelview": [16 numbers], "projection": [...],
+//    "texture": [...], "viewport": [0, 0, 640, 400], "blend": true,
+//    "blendFunc": ["GL_SRC_ALPHA", "GL_ONE"], "depthTest": true, "depthMask": false,
+//    "cullFace": true, "lighting": false, "colour": [1, 1, 1, 1], "pointSize": 3,
+//    "texture2D": false, "boundTexture": 0, "insideBegin": false}
+// matrices column by column, as OpenGL keeps them. The picture is not changed.
+EMSCRIPTEN_KEEPALIVE const char* FunkStateAtCall(int n)
+{
+    TJsonWriter json;
+    if (!Page || !Page->CallsOpen) {
+        json.Null();
+        return Answer(json.Text());
+    }
+    CutFrame(*Page, static_cast<std::size_t>(std::max(n, 0)), false);
+    const TStateInForce state = StateInForce();
+    const auto numbers = [&](const char* key, const auto* values, int count) {
+        json.Key(key).BeginArray();
+        for (int i = 0; i < count; ++i)
+            json.Number(static_cast<double>(values[i]));
+        json.EndArray();
+    };
+    json.BeginObject();
+    json.Key("matrixMode").String(GLEnumName(state.MatrixMode));
+    numbers("modelview", state.ModelView, 16);
+    numbers("projection", state.Projection, 16);
+    numbers("texture", state.Texture, 16);
+    numbers("viewport", state.Viewport, 4);
+    json.Key("blend").Bool(state.Blend != 0);
+    json.Key("blendFunc").BeginArray().String(GLEnumName(state.BlendSrc));
+    json.String(GLEnumName(state.BlendDst)).EndArray();
+    json.Key("depthTest").Bool(state.DepthTest != 0);
+    json.Key("depthMask").Bool(state.DepthMask != 0);
+    json.Key("cullFace").Bool(state.CullFace != 0);
+    json.Key("lighting").Bool(state.Lighting != 0);
+    numbers("colour", state.Colour, 4);
+    json.Key("pointSize").Number(state.PointSize);
+    json.Key("texture2D").Bool(state.Texture2D != 0);
+    json.Key("boundTexture").Integer(state.BoundTexture);
+    json.Key("insideBegin").Bool(state.InsideBegin != 0);
+    json.EndObject();
+    return Answer(json.Text());
 }
 
 }  // extern "C"
