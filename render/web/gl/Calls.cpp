@@ -156,7 +156,10 @@ constexpr TEnumName ModeNames[] = {{GL_POINTS, "GL_POINTS"},
                                    {GL_TRIANGLE_FAN, "GL_TRIANGLE_FAN"},
                                    {GL_QUADS, "GL_QUADS"}};
 
-constexpr TEnumName AttributeBits[] = {{GL_CURRENT_BIT, "GL_CURRENT_BIT"},
+// In apitrace's order: the whole of the classic attributes first, by one name, as its dump
+// writes glPushAttrib(GL_ALL_ATTRIB_BITS), whose value in the system's headers sets every bit.
+constexpr TEnumName AttributeBits[] = {{0x000FFFFF, "GL_ALL_ATTRIB_BITS"},
+                                       {GL_CURRENT_BIT, "GL_CURRENT_BIT"},
                                        {GL_POINT_BIT, "GL_POINT_BIT"},
                                        {GL_LINE_BIT, "GL_LINE_BIT"},
                                        {GL_POLYGON_BIT, "GL_POLYGON_BIT"},
@@ -175,7 +178,8 @@ constexpr TEnumName AttributeBits[] = {{GL_CURRENT_BIT, "GL_CURRENT_BIT"},
                                        {GL_EVAL_BIT, "GL_EVAL_BIT"},
                                        {0x20000, "GL_LIST_BIT"},
                                        {GL_TEXTURE_BIT, "GL_TEXTURE_BIT"},
-                                       {0x80000, "GL_SCISSOR_BIT"}};
+                                       {0x80000, "GL_SCISSOR_BIT"},
+                                       {0x20000000, "GL_MULTISAMPLE_BIT"}};
 
 template <std::size_t N>
 const char* NameIn(const TEnumName (&names)[N], GLenum value)
@@ -317,7 +321,7 @@ TCallText& TCallText::Bits(const char* name, GLbitfield value)
     }
     bool first = true;
     for (const TEnumName& bit : AttributeBits) {
-        if ((value & bit.Value) == 0)
+        if ((value & bit.Value) != bit.Value)
             continue;
         if (!first)
             Text += " | ";
