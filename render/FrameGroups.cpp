@@ -32,6 +32,12 @@ const char* FrameGroupKindName(EFrameGroupKind kind)
     return "";
 }
 
+std::string FrameGroupLabel(EFrameGroupKind kind, const char* text, std::int32_t slot)
+{
+    return kind == EFrameGroupKind::Particle ? "Teilchen " + std::to_string(slot)
+                                             : std::string(text ? text : "");
+}
+
 void TFrameGroupCollector::EndOpenStage(std::int64_t last)
 {
     if (OpenStage >= 0)
@@ -48,12 +54,11 @@ void TFrameGroupCollector::Stage(EFrameStage stage, const TFrameGroupSource& sou
                       -1, first, first - 1, -1});
 }
 
-void TFrameGroupCollector::Open(EFrameGroupKind kind, const char* text, std::int32_t slot,
+void TFrameGroupCollector::Open(EFrameGroupKind kind, const char* text, std::int32_t slot, bool,
                                 const TFrameGroupSource& source)
 {
     const auto first = static_cast<std::int64_t>(CallCount());
-    std::string label = kind == EFrameGroupKind::Particle ? "Teilchen " + std::to_string(slot)
-                                                          : std::string(text ? text : "");
+    std::string label = FrameGroupLabel(kind, text, slot);
     Open_.push_back(static_cast<std::int32_t>(Groups.size()));
     Groups.push_back(
         {kind, std::move(label), source.Function, source.File, slot, first, first - 1, -1});

@@ -33,6 +33,9 @@ enum class EFrameGroupKind : std::uint8_t { Stage, Text, Particle, Block };
 // The kind's name in the page's JSON: "stage", "text", "particle", "block".
 const char* FrameGroupKindName(EFrameGroupKind kind);
 
+// A text's or a particle's label, as the page shows it (Latin-1): the text, or "Teilchen 17".
+std::string FrameGroupLabel(EFrameGroupKind kind, const char* text, std::int32_t slot);
+
 // The function that issued a group's calls, and its file from the source tree's root.
 struct TFrameGroupSource {
     const char* Function;
@@ -55,10 +58,13 @@ public:
     virtual ~TFrameGroupListener() = default;
     virtual void Stage(EFrameStage stage, const TFrameGroupSource& source) = 0;
     // text: the text as drawn, in the fonts' Latin-1 (nullptr for a particle); slot: the
-    // particle's slot (-1 for a text).
+    // particle's slot (-1 for a text); withinBlock: the group lies inside a glBegin/glEnd
+    // block (a particle that is one vertex of many), where OpenGL takes only vertex calls.
     virtual void Open(EFrameGroupKind kind, const char* text, std::int32_t slot,
-                      const TFrameGroupSource& source) = 0;
+                      bool withinBlock, const TFrameGroupSource& source) = 0;
     virtual void Close() = 0;
+    // The frame's calls are all made (the swap follows): the last stage ends here.
+    virtual void FrameEnd() {}
 };
 
 // Null unless a recorder listens.
@@ -70,15 +76,21 @@ inline void MarkFrameStage(EFrameStage stage, const TFrameGroupSource& source)
         FrameGroupListener->Stage(stage, source);
 }
 
+inline void MarkFrameEnd()
+{
+    if (FrameGroupListener) [[unlikely]]
+        FrameGroupListener->FrameEnd();
+}
+
 // A text's or a particle's calls, from its making to the end of its scope.
 class TFrameGroup {
 public:
-    TFrameGroup(EFrameGroupKind kind, const char* text, std::int32_t slot,
+    TFrameGroup(EFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
                 const TFrameGroupSource& source)
         : Heard(FrameGroupListener != nullptr)
     {
         if (Heard) [[unlikely]]
-            FrameGroupListener->Open(kind, text, slot, source);
+            FrameGroupListener->Open(kind, text, slot, withinBlock, source);
     }
     ~TFrameGroup()
     {
@@ -97,11 +109,15 @@ private:
 #define FUNK_FRAME_STAGE(stage) MarkFrameStage(EFrameStage::stage, FUNK_FRAME_SOURCE)
 // The text's calls till the end of the scope.
 #define FUNK_FRAME_TEXT(text)                                                                      \
-    const TFrameGroup frameTextGroup(EFrameGroupKind::Text, (text), -1, FUNK_FRAME_SOURCE)
+    const TFrameGroup frameTextGroup(EFrameGroupKind::Text, (text), -1, false, FUNK_FRAME_SOURCE)
 // The calls of the particle in slot till the end of the scope.
 #define FUNK_FRAME_PARTICLE(slot)                                                                  \
     const TFrameGroup frameParticleGroup(EFrameGroupKind::Particle, nullptr,                       \
-                                         static_cast<std::int32_t>(slot), FUNK_FRAME_SOURCE)
+                                         static_cast<std::int32_t>(slot), false, FUNK_FRAME_SOURCE)
+// The same for a particle drawn as one vertex inside a glBegin/glEnd block.
+#define FUNK_FRAME_VERTEX_PARTICLE(slot)                                                           \
+    const TFrameGroup frameParticleGroup(EFrameGroupKind::Particle, nullptr,                       \
+                                         static_cast<std::int32_t>(slot), true, FUNK_FRAME_SOURCE)
 
 // One group as a recording found it: its calls are first to last (0-based, in the order made;
 // last < first when it made none), parent the index of the group it lies in, or -1.
@@ -130,7 +146,7 @@ public:
     }
 
     void Stage(EFrameStage stage, const TFrameGroupSource& source) override;
-    void Open(EFrameGroupKind kind, const char* text, std::int32_t slot,
+    void Open(EFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
               const TFrameGroupSource& source) override;
     void Close() override;
 

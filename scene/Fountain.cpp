@@ -91,7 +91,7 @@ void DrawFountain(const TSceneSettings& settings, GLuint smallFont, TFrameMotion
     // second.
     if (motion == TFrameMotion::Advance) {
         for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
-            FUNK_FRAME_PARTICLE(i);
+            FUNK_FRAME_VERTEX_PARTICLE(i);
             StepFountainParticle(i);
             glVertex3fv(&FountainPositions[i].x);
         }
@@ -99,7 +99,7 @@ void DrawFountain(const TSceneSettings& settings, GLuint smallFont, TFrameMotion
         // Each point was stepped right before it was last drawn: where it is now is where the
         // last frame showed it.
         for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
-            FUNK_FRAME_PARTICLE(i);
+            FUNK_FRAME_VERTEX_PARTICLE(i);
             glVertex3fv(&FountainPositions[i].x);
         }
     }

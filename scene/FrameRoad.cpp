@@ -146,6 +146,7 @@ void DrawSceneFrame(TSceneState& scene, const TFrameTarget& target, TFrameMotion
                                                   followed->Slot()))
             DrawFollowMark(*followed, *place, ParticleView, target.PixelRatio);
     }
+    MarkFrameEnd();
 }
 
 void AdvanceSceneTick(TSceneState& scene)
