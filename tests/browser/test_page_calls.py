@@ -96,9 +96,8 @@ def first_difference(page_calls, desktop_calls):
     return None
 
 
-def trace_desktop(case, folder):
-    """The desktop's frame: [(trace call number, text)], and the trace's file."""
-    trace = os.path.join(folder, f"{case.name}.trace")
+def tool_words(case):
+    """The case's arguments of the picture tool, but the picture."""
     words = []
     for example, ticks in case.steps:
         words += ["--example", f"{example}:{ticks}"]
@@ -111,9 +110,15 @@ def trace_desktop(case, folder):
         words += ["--scale", f"{case.scale:g}"]
     if case.seed != 1:
         words += ["--seed", str(case.seed)]
+    return words
+
+
+def trace_desktop(case, folder, *more_words):
+    """The desktop's frame: [(trace call number, text)], and the trace's file."""
+    trace = os.path.join(folder, f"{case.name}.trace")
     lines = subprocess.run([ARGS.trace_frame, "--build", ARGS.build, "--numbered", "--keep",
-                            trace, *words], check=True, capture_output=True,
-                           text=True).stdout.splitlines()
+                            trace, *tool_words(case), *more_words], check=True,
+                           capture_output=True, text=True).stdout.splitlines()
     calls = []
     for line in lines:
         number, _, text = line.partition("\t")
@@ -239,6 +244,46 @@ def state_differences(page, desktop):
     return found
 
 
+PUSH = re.compile(r"^glPushDebugGroup\(source = GL_DEBUG_SOURCE_APPLICATION, id = 0, "
+                  r"length = (\d+), message = \"(.*)\"\)$")
+
+
+def debug_groups(calls):
+    """The debug groups of a traced frame, and its calls without them: groups as
+    (label's length in bytes, label if it is ASCII else None, first, last, depth), first and last
+    counted in the calls without them."""
+    groups, open_groups, others = [], [], []
+    for text in calls:
+        pushed = PUSH.match(text)
+        if pushed:
+            message = pushed.group(2)
+            groups.append([int(pushed.group(1)), message if message.isascii() and "\\" not in
+                           message else None, len(others), None, len(open_groups)])
+            open_groups.append(groups[-1])
+        elif text == "glPopDebugGroup()":
+            open_groups.pop()[3] = len(others) - 1
+        else:
+            others.append(text)
+    return [tuple(group) for group in groups], others
+
+
+def named_groups(recorded):
+    """The page's groups a desktop run names with debug groups, in the same form: stages, texts
+    and the particles that hold their own calls (not a vertex inside a block)."""
+    groups = recorded["groups"]
+    named, depth_of = [], {}
+    for index, group in enumerate(groups):
+        parent = group["parent"]
+        if group["kind"] == "block" or (parent is not None and groups[parent]["kind"] == "block"):
+            continue
+        depth = 0 if parent is None else depth_of[parent] + 1
+        depth_of[index] = depth
+        label = group["label"]
+        named.append((len(label.encode("utf-8")), label if label.isascii() else None,
+                      group["first"], group["last"], depth))
+    return named
+
+
 class FrameCallsAgainstTheDesktop(unittest.TestCase):
     def test_notation(self):
         # The comparison itself: what it lets pass and what it does not.
@@ -270,6 +315,30 @@ class FrameCallsAgainstTheDesktop(unittest.TestCase):
                     for case in (case for case in chosen if case.scale == scale):
                         with self.subTest(case=case.name):
                             self.compare(session, case, folder)
+
+    def test_debug_groups(self):
+        # The picture tool's --debug-groups names what the page groups, around the same calls,
+        # and changes neither the calls nor the picture.
+        cases = {case.name: case for case in read_cases(ARGS.cases)}
+        tool = os.path.join(ARGS.build, "tools", "funkenreigen-snapshot")
+        with tempfile.TemporaryDirectory() as folder, site_session(ARGS.site) as session:
+            for name in ("fountain", "fire"):
+                with self.subTest(case=name):
+                    case = cases[name]
+                    plain, _ = trace_desktop(case, folder)
+                    named, _ = trace_desktop(case, folder, "--debug-groups")
+                    groups, others = debug_groups([text for _, text in named])
+                    self.assertEqual(others, [text for _, text in plain])
+                    run_case(session, case)
+                    page_calls(session, "openCalls", True)
+                    self.assertEqual(groups, named_groups(page_calls(session, "frameCalls")))
+                    pictures = []
+                    for more in ([], ["--debug-groups"]):
+                        out = os.path.join(folder, f"{name}{len(more)}.png")
+                        own_display(tool, *tool_words(case), *more, out)
+                        pictures.append(load_png(out))
+                    self.assertFalse((pictures[0] != pictures[1]).any(),
+                                     "--debug-groups changes the picture")
 
     def compare(self, session, case, folder):
         desktop, trace = trace_desktop(case, folder)
