@@ -60,8 +60,8 @@ public:
     // text: the text as drawn, in the fonts' Latin-1 (nullptr for a particle); slot: the
     // particle's slot (-1 for a text); withinBlock: the group lies inside a glBegin/glEnd
     // block (a particle that is one vertex of many), where OpenGL takes only vertex calls.
-    virtual void Open(EFrameGroupKind kind, const char* text, std::int32_t slot,
-                      bool withinBlock, const TFrameGroupSource& source) = 0;
+    virtual void Open(EFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
+                      const TFrameGroupSource& source) = 0;
     virtual void Close() = 0;
     // The frame's calls are all made (the swap follows): the last stage ends here.
     virtual void FrameEnd() {}
@@ -113,7 +113,8 @@ private:
 // The calls of the particle in slot till the end of the scope.
 #define FUNK_FRAME_PARTICLE(slot)                                                                  \
     const TFrameGroup frameParticleGroup(EFrameGroupKind::Particle, nullptr,                       \
-                                         static_cast<std::int32_t>(slot), false, FUNK_FRAME_SOURCE)
+                                         static_cast<std::int32_t>(slot), false,                   \
+                                         FUNK_FRAME_SOURCE)
 // The same for a particle drawn as one vertex inside a glBegin/glEnd block.
 #define FUNK_FRAME_VERTEX_PARTICLE(slot)                                                           \
     const TFrameGroup frameParticleGroup(EFrameGroupKind::Particle, nullptr,                       \

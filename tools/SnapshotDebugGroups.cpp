@@ -24,7 +24,8 @@ const TDebugGroupCalls& Calls()
         if (QOpenGLContext* context = QOpenGLContext::currentContext()) {
             found.Push = reinterpret_cast<TPushDebugGroup>(
                 context->getProcAddress("glPushDebugGroup"));
-            found.Pop = reinterpret_cast<TPopDebugGroup>(context->getProcAddress("glPopDebugGroup"));
+            found.Pop = reinterpret_cast<TPopDebugGroup>(
+                context->getProcAddress("glPopDebugGroup"));
         }
         return found;
     }();
