@@ -180,6 +180,36 @@ void CutFrame(TPageScene& page, std::size_t calls, bool drawing)
     ParticleView = page.RecordedView;
 }
 
+// The calls after which a pixel may have changed: each block's glEnd and each clear.
+std::vector<std::size_t> DrawingCalls(const TPageScene& page)
+{
+    std::vector<std::size_t> calls;
+    for (const TFrameGroupRecord& group : page.FrameGroups) {
+        if (group.Kind == EFrameGroupKind::Block)
+            calls.push_back(static_cast<std::size_t>(group.Last));
+    }
+    const std::vector<std::string>& recorded = RecordedCalls();
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        if (recorded[i].starts_with("glClear("))
+            calls.push_back(i);
+    }
+    std::sort(calls.begin(), calls.end());
+    return calls;
+}
+
+// The innermost group holding the call: a block if it lies in one.
+std::int32_t GroupOfCall(const TPageScene& page, std::size_t call)
+{
+    std::int32_t found = -1;
+    const auto at = static_cast<std::int64_t>(call);
+    for (std::size_t i = 0; i < page.FrameGroups.size(); ++i) {
+        const TFrameGroupRecord& group = page.FrameGroups[i];
+        if (group.First <= at && at <= group.Last)
+            found = static_cast<std::int32_t>(i);
+    }
+    return found;
+}
+
 void CloseFrameCalls(TPageScene& page)
 {
     if (!page.CallsOpen)
@@ -683,6 +713,70 @@ EMSCRIPTEN_KEEPALIVE const char* FunkStateAtCall(int n)
     json.Key("texture2D").Bool(state.Texture2D != 0);
     json.Key("boundTexture").Integer(state.BoundTexture);
     json.Key("insideBegin").Bool(state.InsideBegin != 0);
+    json.EndObject();
+    return Answer(json.Text());
+}
+
+// The story of the scene's pixel (x, y) (device pixels from the top left) in the recorded
+// frame, JSON (an Answer), null while closed or outside the scene:
+//   {"before": [r, g, b], "steps": [{"call": 4571, "first": 4566, "group": 12,
+//    "added": [40, 12, 0], "after": [255, 120, 30]}, ...], "after": [r, g, b]}
+// before: the pixel under the frame; steps: each block (its glBegin "first" to its glEnd
+// "call") or clear ("first" = "call") that changed the pixel, in order, with what it added
+// (after less the value before it, per channel: the flame's glow as blending added it, clamped)
+// and the value after it; group: the index in FunkFrameCalls' groups of the innermost group
+// holding the call (the block), or null; after: the pixel after the last call. Draws the
+// whole frame again.
+EMSCRIPTEN_KEEPALIVE const char* FunkPixelStory(int x, int y)
+{
+    TJsonWriter json;
+    if (!Page || !Page->CallsOpen || x < 0 || y < 0 || x >= Page->Target.Width ||
+        y >= Page->Target.Height) {
+        json.Null();
+        return Answer(json.Text());
+    }
+    TPageScene& page = *Page;
+    const int row = page.Target.Height - 1 - y;
+    const std::vector<std::size_t> calls = DrawingCalls(page);
+    RestoreLayerState();
+    TPixel before = ReadLayerPixel(x, row);
+    WatchPixel(x, row, calls);
+    CutFrame(page, RecordedCalls().size(), true);
+    const std::vector<TPixel> read = WatchedPixels();
+    const auto colour = [&](const char* key, const TPixel& pixel) {
+        json.Key(key).BeginArray();
+        for (int channel = 0; channel < 3; ++channel)
+            json.Integer(pixel[static_cast<std::size_t>(channel)]);
+        json.EndArray();
+    };
+    json.BeginObject();
+    colour("before", before);
+    json.Key("steps").BeginArray();
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const TPixel& after = read[i];
+        if (std::equal(after.begin(), after.begin() + 3, before.begin()))
+            continue;
+        const std::int32_t group = GroupOfCall(page, calls[i]);
+        const bool block = group >= 0 && page.FrameGroups[static_cast<std::size_t>(group)].Kind ==
+                                             EFrameGroupKind::Block;
+        json.BeginObject().Key("call").Integer(static_cast<std::int64_t>(calls[i]));
+        json.Key("first").Integer(block ? page.FrameGroups[static_cast<std::size_t>(group)].First
+                                        : static_cast<std::int64_t>(calls[i]));
+        json.Key("group");
+        if (group >= 0)
+            json.Integer(group);
+        else
+            json.Null();
+        json.Key("added").BeginArray();
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            json.Integer(int{after[channel]} - int{before[channel]});
+        json.EndArray();
+        colour("after", after);
+        json.EndObject();
+        before = after;
+    }
+    json.EndArray();
+    colour("after", before);
     json.EndObject();
     return Answer(json.Text());
 }

@@ -21,6 +21,7 @@ makes none of its own.
 import json
 import math
 import os
+import random
 import re
 import subprocess
 import sys
@@ -33,7 +34,7 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page import load_png, parse_arguments, site_session  # noqa: E402
 from reference_cases import (MAX_SLIGHT_FRACTION, MAX_STRONG_PIXELS, SLIGHT,  # noqa: E402
-                             measure, read_cases, run_case)
+                             Case, measure, read_cases, run_case)
 
 ARGS, UNITTEST_ARGV = parse_arguments([
     ("--cases", {"required": True}),
@@ -403,6 +404,80 @@ class FrameCallsAgainstTheDesktop(unittest.TestCase):
         closed = closed_picture(session)
         self.assertEqual(int(numpy.count_nonzero((closed != frame).any(axis=2))), 0,
                          "closed again, the page does not show its frame as it was")
+
+
+def pixel_at(session, calls, x, y):
+    """The page's pixel (x, y) after the recorded frame's first `calls` calls: [r, g, b]."""
+    return session.driver.execute_async_script(
+        "const [cut, x, y, done] = arguments;"
+        "import(new URL('page/calls.js', document.baseURI).href).then((calls) => {"
+        "  calls.drawToCall(cut);"
+        "  const frame = window.funkenreigen.readFrame();"
+        "  const bytes = atob(frame.rgbaBase64), at = (y * frame.width + x) * 4;"
+        "  done([0, 1, 2].map((i) => bytes.charCodeAt(at + i)));"
+        "}, (error) => done('failed: ' + error));", calls, x, y)
+
+
+def timed_story(session, x, y):
+    """The pixel's story, and the milliseconds the module took to tell it."""
+    return session.driver.execute_async_script(
+        "const [x, y, done] = arguments;"
+        "import(new URL('page/calls.js', document.baseURI).href).then((calls) => {"
+        "  const start = performance.now();"
+        "  const story = calls.pixelStory(x, y);"
+        "  done([story, performance.now() - start]);"
+        "}, (error) => done('failed: ' + error));", x, y)
+
+
+class PixelStory(unittest.TestCase):
+    # Pixels per example: some the frame drew on, some anywhere; the steps of the first few
+    # held against cuts of the frame, an independent way to the same values.
+    DRAWN, ANYWHERE, CUT_CHECKED = 10, 4, 3
+
+    def test_stories(self):
+        cases = {case.name: case for case in read_cases(ARGS.cases)}
+        chosen = [cases["fountain"], cases["fire"], cases["fireworks"],
+                  Case("sparks-9999", "--example fireworks:12 --size 640x400 "
+                                      "--spark-count 9999 --colours fire")]
+        sample = random.Random(36)
+        with site_session(ARGS.site) as session:
+            for case in chosen:
+                with self.subTest(case=case.name):
+                    frame = run_case(session, case)
+                    page_calls(session, "openCalls", True)
+                    ground = numpy.all(frame == frame[-1, 0], axis=2)
+                    drawn = numpy.argwhere(~ground)
+                    pixels = [tuple(drawn[sample.randrange(len(drawn))])[::-1]
+                              for _ in range(self.DRAWN)]
+                    pixels += [(sample.randrange(frame.shape[1]), sample.randrange(frame.shape[0]))
+                               for _ in range(self.ANYWHERE)]
+                    times = []
+                    for number, (x, y) in enumerate(pixels):
+                        x, y = int(x), int(y)
+                        story, took = timed_story(session, x, y)
+                        times.append(took)
+                        self.check_story(session, story, frame[y, x], x, y,
+                                         number < self.CUT_CHECKED)
+                    print(f"{case.name}: a story in {min(times):.0f} to {max(times):.0f} ms")
+
+    def check_story(self, session, story, shown, x, y, against_cuts):
+        where = f"pixel ({x}, {y})"
+        summed = numpy.array(story["before"]) + sum(
+            (numpy.array(step["added"]) for step in story["steps"]), numpy.zeros(3, int))
+        self.assertLessEqual(int(numpy.abs(summed - shown.astype(int)).max()), 1,
+                             f"{where}: the story sums to {summed.tolist()}, "
+                             f"the frame shows {shown.tolist()}")
+        self.assertTrue(story["steps"] or story["before"] == shown.tolist(), where)
+        if not against_cuts:
+            return
+        value = story["before"]
+        for step in story["steps"]:
+            self.assertEqual(pixel_at(session, step["first"], x, y), value,
+                             f"{where} before the block of calls {step['first']} to "
+                             f"{step['call']}: a change the story does not tell")
+            value = step["after"]
+            self.assertEqual(pixel_at(session, step["call"] + 1, x, y), value,
+                             f"{where} after call {step['call']}")
 
 
 if __name__ == "__main__":

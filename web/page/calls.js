@@ -12,6 +12,7 @@ function exports() {
       frameCalls: wrap("FunkFrameCalls", "string", []),
       drawToCall: wrap("FunkDrawToCall", null, ["number"]),
       stateAtCall: wrap("FunkStateAtCall", "string", ["number"]),
+      pixelStory: wrap("FunkPixelStory", "string", ["number", "number"]),
     };
   }
   return api;
@@ -31,6 +32,12 @@ export function frameCalls() {
 // The picture after the first n calls of the recorded frame.
 export function drawToCall(n) {
   exports().drawToCall(n);
+}
+
+// The story of the scene's pixel (x, y), device pixels from the top left: {before, steps:
+// [{call, first, group, added, after}], after}, or null while closed (web/Main.cpp says more).
+export function pixelStory(x, y) {
+  return JSON.parse(exports().pixelStory(x, y));
 }
 
 // The state in force after the first n calls, or null while closed.

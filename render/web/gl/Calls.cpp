@@ -236,6 +236,14 @@ struct THearing {
 };
 THearing Hearing;
 
+struct TPixelWatch {
+    bool On = false;
+    int X = 0, Y = 0;
+    std::vector<std::size_t> After;
+    std::size_t Next = 0;
+};
+TPixelWatch Watch;
+
 struct TKeptState {
     TLayer Layer;
     bool Kept = false;
@@ -418,6 +426,16 @@ bool TakeCall(bool query)
     return index < Hearing.Budget || query;
 }
 
+void AfterCutCall()
+{
+    if (!Watch.On || Watch.Next >= Watch.After.size() ||
+        Watch.After[Watch.Next] != Hearing.Counted - 1)
+        return;
+    FlushBatch();
+    webgl::CopyPixelToStrip(static_cast<int>(Watch.Next), Watch.X, Watch.Y);
+    ++Watch.Next;
+}
+
 void AppendCall(std::string text) { Hearing.Calls.push_back(std::move(text)); }
 
 void NoteBlockBegin(GLenum mode)
@@ -460,6 +478,30 @@ void StopHearingCalls()
 {
     CallMode = ECallMode::Off;
     CutDrawsNothing = false;
+}
+
+TPixel ReadLayerPixel(int x, int y)
+{
+    FlushBatch();
+    TPixel pixel{};
+    webgl::ReadPixels(x, y, 1, 1, pixel.data());
+    return pixel;
+}
+
+void WatchPixel(int x, int y, std::vector<std::size_t> after)
+{
+    webgl::StartPixelStrip(static_cast<int>(after.size()));
+    Watch = TPixelWatch{true, x, y, std::move(after), 0};
+}
+
+std::vector<TPixel> WatchedPixels()
+{
+    const std::vector<std::uint8_t> strip = webgl::ReadPixelStrip(static_cast<int>(Watch.Next));
+    std::vector<TPixel> read(strip.size() / 4);
+    for (std::size_t i = 0; i < read.size(); ++i)
+        std::copy_n(strip.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, read[i].begin());
+    Watch = TPixelWatch{};
+    return read;
 }
 
 std::size_t HeardCallCount() { return Hearing.Counted; }

@@ -66,6 +66,8 @@ bool TakeCall(bool query);
 void AppendCall(std::string text);
 void NoteBlockBegin(GLenum mode);
 void NoteBlockEnd();
+// While cutting, after each call made: the watched pixel read where asked (GLCalls.h).
+void AfterCutCall();
 
 // The call heard: made with hearing off (so that calls the layer makes of itself are not heard),
 // then, while recording, written down by describe(text, result).
@@ -85,6 +87,8 @@ auto Heard(bool query, TMake make, TDescribe describe) -> decltype(make())
     if constexpr (std::is_void_v<TResult>) {
         make();
         CallMode = mode;
+        if (mode == ECallMode::Cut)
+            AfterCutCall();
         if (mode == ECallMode::Record) {
             describe(text, 0);
             AppendCall(std::move(text).Finished());
@@ -92,6 +96,8 @@ auto Heard(bool query, TMake make, TDescribe describe) -> decltype(make())
     } else {
         const TResult result = make();
         CallMode = mode;
+        if (mode == ECallMode::Cut)
+            AfterCutCall();
         if (mode == ECallMode::Record) {
             describe(text, result);
             AppendCall(std::move(text).Finished());

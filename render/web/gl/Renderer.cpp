@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,8 @@ void emscripten_glGenFramebuffers(GLsizei n, GLuint* framebuffers);
 void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
 void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget,
                                        GLuint texture, GLint level);
+void emscripten_glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                    GLint x, GLint y, GLsizei width, GLsizei height);
 void emscripten_glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
                                   GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask,
                                   GLenum filter);
@@ -309,6 +312,9 @@ struct TRenderer {
     // The colour kept by KeepColour: a texture of the drawing buffer's size in a framebuffer.
     GLuint KeptTexture = 0, KeptFramebuffer = 0;
     int KeptWidth = 0, KeptHeight = 0;
+    // One pixel's readings through a frame, one texel each (see StartPixelStrip).
+    GLuint StripTexture = 0, StripFramebuffer = 0;
+    int StripWidth = 0, StripHeight = 0;
 };
 TRenderer Renderer;
 
@@ -782,6 +788,51 @@ void KeepColour()
     emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     Renderer.KeptWidth = width;
     Renderer.KeptHeight = height;
+}
+
+// Wide rows: the limit every WebGL 2 implementation allows for a texture's side.
+constexpr int StripRow = 4096;
+
+void StartPixelStrip(int count)
+{
+    if (!HasContext())
+        return;
+    if (!Renderer.StripTexture) {
+        Renderer.StripTexture = CreateTexture();
+        TextureParameter(Renderer.StripTexture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        emscripten_glGenFramebuffers(1, &Renderer.StripFramebuffer);
+    }
+    const int readings = std::max(count, 1);
+    Renderer.StripWidth = std::min(readings, StripRow);
+    Renderer.StripHeight = (readings + StripRow - 1) / StripRow;
+    // RGB: the drawing buffer has no alpha, and a copy may only drop channels.
+    TextureImage(Renderer.StripTexture, 0, GL_RGB8, Renderer.StripWidth, Renderer.StripHeight,
+                 GL_RGB, nullptr, 1);
+}
+
+void CopyPixelToStrip(int index, int x, int y)
+{
+    if (!HasContext() || !Renderer.StripTexture)
+        return;
+    emscripten_glBindTexture(GL_TEXTURE_2D, Renderer.StripTexture);
+    Renderer.Applied.Texture = Renderer.StripTexture;
+    emscripten_glCopyTexSubImage2D(GL_TEXTURE_2D, 0, index % StripRow, index / StripRow, x, y, 1,
+                                   1);
+}
+
+std::vector<std::uint8_t> ReadPixelStrip(int count)
+{
+    std::vector<std::uint8_t> strip(static_cast<std::size_t>(Renderer.StripWidth) *
+                                    Renderer.StripHeight * 4);
+    if (!HasContext() || !Renderer.StripTexture)
+        return {};
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, Renderer.StripFramebuffer);
+    emscripten_glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                      Renderer.StripTexture, 0);
+    ReadPixels(0, 0, Renderer.StripWidth, Renderer.StripHeight, strip.data());
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    strip.resize(static_cast<std::size_t>(std::max(count, 0)) * 4);
+    return strip;
 }
 
 void RestoreColour()

@@ -51,4 +51,12 @@ void TextureImage(std::uint32_t texture, int level, std::uint32_t internalFormat
 void KeepColour();
 void RestoreColour();
 
+// A pixel read many times through a frame without waiting for the drawing each time: each
+// reading is copied into a texel of a strip on the GPU, and the strip read once at the end.
+// Room for count readings, from 0.
+void StartPixelStrip(int count);
+void CopyPixelToStrip(int index, int x, int y);
+// The readings, RGBA, in order.
+std::vector<std::uint8_t> ReadPixelStrip(int count);
+
 }

@@ -7,7 +7,9 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,16 @@ const std::vector<TRecordedBlock>& RecordedBlocks();
 // canvas's colour kept, to go back to: what a frame is drawn from again when its calls are cut.
 void KeepLayerState();
 void RestoreLayerState();
+
+// One pixel of the drawing buffer: red, green, blue, alpha.
+using TPixel = std::array<std::uint8_t, 4>;
+// The drawing buffer's pixel (x, y), counted from the bottom left, as drawn so far.
+TPixel ReadLayerPixel(int x, int y);
+// For the next cut: the pixel (x, y) read right after each call `after` names (indices from 0,
+// ascending), with the batch drawn first, so that each reading holds that call's drawing.
+void WatchPixel(int x, int y, std::vector<std::size_t> after);
+// The readings of the watch, one for each call that was made, in order; the watch ends.
+std::vector<TPixel> WatchedPixels();
 
 // The state in force, read from the layer itself (queries are refused inside glBegin/glEnd).
 struct TStateInForce {
