@@ -71,8 +71,6 @@ void emscripten_glGenFramebuffers(GLsizei n, GLuint* framebuffers);
 void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
 void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget,
                                        GLuint texture, GLint level);
-void emscripten_glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
-                                    GLint x, GLint y, GLsizei width, GLsizei height);
 void emscripten_glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
                                   GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask,
                                   GLenum filter);
@@ -805,19 +803,24 @@ void StartPixelStrip(int count)
     const int readings = std::max(count, 1);
     Renderer.StripWidth = std::min(readings, StripRow);
     Renderer.StripHeight = (readings + StripRow - 1) / StripRow;
-    // RGB: the drawing buffer has no alpha, and a copy may only drop channels.
+    // RGB, as the drawing buffer, which has no alpha.
     TextureImage(Renderer.StripTexture, 0, GL_RGB8, Renderer.StripWidth, Renderer.StripHeight,
                  GL_RGB, nullptr, 1);
+    emscripten_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Renderer.StripFramebuffer);
+    emscripten_glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                      Renderer.StripTexture, 0);
+    emscripten_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 }
 
 void CopyPixelToStrip(int index, int x, int y)
 {
     if (!HasContext() || !Renderer.StripTexture)
         return;
-    emscripten_glBindTexture(GL_TEXTURE_2D, Renderer.StripTexture);
-    Renderer.Applied.Texture = Renderer.StripTexture;
-    emscripten_glCopyTexSubImage2D(GL_TEXTURE_2D, 0, index % StripRow, index / StripRow, x, y, 1,
-                                   1);
+    const int column = index % StripRow, row = index / StripRow;
+    emscripten_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Renderer.StripFramebuffer);
+    emscripten_glBlitFramebuffer(x, y, x + 1, y + 1, column, row, column + 1, row + 1,
+                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    emscripten_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 }
 
 std::vector<std::uint8_t> ReadPixelStrip(int count)

@@ -52,7 +52,8 @@ void KeepColour();
 void RestoreColour();
 
 // A pixel read many times through a frame without waiting for the drawing each time: each
-// reading is copied into a texel of a strip on the GPU, and the strip read once at the end.
+// reading is blitted into a texel of a strip on the GPU (twice as fast as copying it into the
+// texture under SwiftShader), and the strip read once at the end.
 // Room for count readings, from 0.
 void StartPixelStrip(int count);
 void CopyPixelToStrip(int index, int x, int y);
