@@ -14,8 +14,12 @@ then opens the frame's calls. Held together:
   independent reading by Mesa (only outside glBegin/glEnd, where Mesa answers queries);
 - closed again, the page shows the frame it showed before, byte for byte.
 
-Calls only the desktop makes are left out by trace-frame.sh (it names them and why); the page
-makes none of its own.
+Calls only one platform makes: the desktop's are left out by trace-frame.sh, which says why
+(glX*: the window system's, which the page's canvas has none of; glGetString*: the context's
+and Qt's questions about version and extensions; Qt's glScissor marked "// fake" by apitrace);
+the page makes none the desktop does not.
+
+Each run prints, for each case, the largest differences measured against glretrace's pictures.
 """
 
 import json
@@ -366,6 +370,7 @@ class FrameCallsAgainstTheDesktop(unittest.TestCase):
                          "the picture after the last call is not the frame")
 
         cuts = [cut for cut in chosen_calls(recorded) if cut <= len(calls)]
+        worst = (0, 0, 0)
         # Before the frame's own clear the window holds what lay there: the desktop's back
         # buffer an older frame, the page's canvas the frame it shows. From the clear on, each
         # picture is the frame's own.
@@ -377,6 +382,7 @@ class FrameCallsAgainstTheDesktop(unittest.TestCase):
             call = calls[cut - 1]
             if cut > cleared:
                 within, measured = within_bounds(snapshots[desktop[cut - 1][0]], picture)
+                worst = tuple(map(max, worst, measure(snapshots[desktop[cut - 1][0]], picture)))
                 self.assertTrue(within, f"after call {cut - 1} ({call}) the page's picture is "
                                         f"not glretrace's: {measured}")
             if cut < len(calls) - 1 and not (picture != frame).any():
@@ -384,6 +390,8 @@ class FrameCallsAgainstTheDesktop(unittest.TestCase):
                 self.assertTrue(all(not text.startswith(("glBegin", "glClear", "glBitmap"))
                                     for text in calls[cut:]),
                                 f"after call {cut - 1} ({call}) the picture is already the frame")
+        print(f"{case.name}: {len(calls)} calls, {len(cuts)} cuts; against glretrace at most "
+              f"{worst[0]} pixels differ, {worst[1]} by more than {SLIGHT}, by up to {worst[2]}")
         # A cut is the same whichever was drawn before it.
         middle = cuts[len(cuts) // 2]
         after_end = picture_at(session, middle)
