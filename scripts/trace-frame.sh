@@ -10,7 +10,9 @@
 # picture it writes is thrown away. Frame N counts from 1; the last frame is the default. The
 # tool runs on an X display of its own. --numbered puts the trace's call number and a tab
 # before each call (the number glretrace's --snapshot and -D take); --keep keeps the trace in
-# TRACE for them.
+# TRACE for them. With the picture tool's --debug-groups the frame's stages, texts and particles
+# come as glPushDebugGroup/glPopDebugGroup pairs around their calls, as apitrace's viewer
+# (qapitrace) shows them in a tree.
 #
 # Left out, as only the desktop makes them:
 #   glX*           the window system's: making the context current, the swap that ends each
