@@ -175,8 +175,13 @@ void CutFrame(TPageScene& page, std::size_t calls, bool drawing)
     StartCuttingCalls(calls, drawing);
     DrawSceneFrame(page.Scene, page.Target, TFrameMotion::Redraw);
     StopHearingCalls();
-    if (drawing)
+    if (drawing) {
+        // Cut inside glBegin/glEnd: the block ended where it was cut, so that the picture
+        // holds its vertices so far and the blocks batched with them before.
+        if (StateInForce().InsideBegin)
+            glEnd();
         FlushGL();
+    }
     ParticleView = page.RecordedView;
 }
 

@@ -392,6 +392,26 @@ class FrameCallsAgainstTheDesktop(unittest.TestCase):
                                 f"after call {cut - 1} ({call}) the picture is already the frame")
         print(f"{case.name}: {len(calls)} calls, {len(cuts)} cuts; against glretrace at most "
               f"{worst[0]} pixels differ, {worst[1]} by more than {SLIGHT}, by up to {worst[2]}")
+        # A cut inside a block shows the blocks before it and changes only what the block
+        # changes: where it is cut, it is ended.
+        example = next(group for group in recorded["groups"] if group["label"] == "Beispiel")
+        middle_call = (example["first"] + min(example["last"], len(calls) - 1)) // 2
+        block = next((group for group in recorded["groups"] if group["kind"] == "block"
+                      and group["first"] <= middle_call <= group["last"]
+                      and group["last"] - group["first"] >= 2), None)
+        if block:
+            inside = (block["first"] + block["last"]) // 2 + 1
+            before, within, after = (picture_at(session, cut) for cut in
+                                     (block["first"], inside, block["last"] + 1))
+            touched_inside = (within != before).any(axis=2)
+            touched_by_block = (after != before).any(axis=2)
+            self.assertTrue(touched_inside.any(), f"cut inside the block of calls "
+                                                  f"{block['first']} to {block['last']}, its "
+                                                  "vertices so far are not drawn")
+            stray = int(numpy.count_nonzero(touched_inside & ~touched_by_block))
+            self.assertEqual(stray, 0, f"cut inside the block of calls {block['first']} to "
+                                       f"{block['last']}, {stray} pixels change that the block "
+                                       "itself does not change")
         # A cut is the same whichever was drawn before it.
         middle = cuts[len(cuts) // 2]
         after_end = picture_at(session, middle)
