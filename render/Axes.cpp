@@ -1,7 +1,9 @@
 #include "render/GLTools.h"
+#include "render/FrameGroups.h"
 
 void DrawAxes(float xLength, float yLength, float zLength, float lineWidth)
 {
+    FUNK_FRAME_STAGE(Axes);
     glDisable(GL_LINE_STIPPLE);
     GLfloat savedWidth = 1.0f;
     glGetFloatv(GL_LINE_WIDTH, &savedWidth);

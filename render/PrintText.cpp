@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/FrameGroups.h"
 #include "render/GlyphBatch.h"
 
 namespace {
@@ -106,6 +107,7 @@ bool QuadsMatchBitmaps()
 
 void PrintText(GLuint listBase, const char* text, double x, double y)
 {
+    FUNK_FRAME_TEXT(text);
     const GLboolean blending = glIsEnabled(GL_BLEND);
     const GLboolean lighting = glIsEnabled(GL_LIGHTING);
     if (blending)

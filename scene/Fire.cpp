@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "particles/FireRegistry.h"
+#include "render/FrameGroups.h"
 #include "scene/ParticleView.h"
 #include "scene/SceneFrame.h"
 #include "render/GLTools.h"
@@ -86,11 +87,16 @@ void LoadFireView()
 void DrawFire(TParticleSystem& fireSystem, GLuint largeFont, GLuint smallFont)
 {
     BeginOwnFrame(TExample::Fire, largeFont);
+    FUNK_FRAME_STAGE(Example);
     PrintText(smallFont, "Beispiel 4.30: Erzeugung von Feuer", -3.0, -8.0);
 
     glDisable(GL_LIGHTING);
     LoadFireView();
     glEnable(GL_BLEND);
     CaptureParticleView();
-    fireSystem.Render();
+    // The engine's own render pass, each disc marked by its slot.
+    for (std::size_t slot = 0; slot < fireSystem.Particles.size(); ++slot) {
+        FUNK_FRAME_PARTICLE(slot);
+        fireSystem.Particles[slot]->Render();
+    }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "render/FrameGroups.h"
 #include "scene/ParticleView.h"
 #include "scene/SceneFrame.h"
 #include "math/FireUtils.h"
@@ -272,6 +273,7 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
                    TFrameMotion motion)
 {
     BeginOwnFrame(TExample::Fireworks, largeFont);
+    FUNK_FRAME_STAGE(Example);
     PrintText(smallFont, "Beispiel 4.31: Erzeugung eines Feuerwerks", -4.0, -4.0);
 
     std::optional<float> devicePointSize = SparkPointSize(settings);
@@ -286,6 +288,7 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
             return;
         const std::int32_t count = SparksInPlay(settings);
         for (std::int32_t k = 0; k < count; ++k) {
+            FUNK_FRAME_PARTICLE(k);
             if (const auto drawn = SparkAsLastDrawn(Sparks[k]))
                 PlotSpark(*drawn, scheme, devicePointSize);
         }
@@ -299,6 +302,8 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
     LaunchDeadSparks(settings, cw, ch);
     // Each spark advances right after it is drawn, in the same pass.
     const std::int32_t count = SparksInPlay(settings);
-    for (std::int32_t k = 0; k < count; ++k)
+    for (std::int32_t k = 0; k < count; ++k) {
+        FUNK_FRAME_PARTICLE(k);
         DrawSpark(Sparks[k], scheme, devicePointSize);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include "render/FrameGroups.h"
 #include "render/GLTools.h"
 #include "scene/SceneFrame.h"
 
@@ -24,6 +25,7 @@ constexpr float OldestTrailAlpha = 0.2f;
 void DrawFollowMark(const TFollowedParticle& followed, const TPlace& place, const TDrawnView& view,
                     double pixelRatio)
 {
+    FUNK_FRAME_STAGE(Mark);
     const auto centre = ProjectToWindow(view, place);
     if (!centre)
         return;

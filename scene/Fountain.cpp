@@ -5,6 +5,7 @@
 
 #include "math/FireUtils.h"
 #include "math/Geometry.h"
+#include "render/FrameGroups.h"
 #include "render/GLTools.h"
 #include "scene/ParticleView.h"
 
@@ -69,6 +70,7 @@ void StepFountain()
 
 void DrawFountain(const TSceneSettings& settings, GLuint smallFont, TFrameMotion motion)
 {
+    FUNK_FRAME_STAGE(Example);
     PrintText(smallFont, "Beispiel 4.29: Erzeugung einer Font\xE4ne", -4.0, -8.0);
     PrintText(smallFont, "\xC4ndern der Breite mit Value1", -2.5, -9.0);
     PrintText(smallFont, "\xC4ndern der H\xF6he mit Value2", -2.5, -9.8);
@@ -89,14 +91,17 @@ void DrawFountain(const TSceneSettings& settings, GLuint smallFont, TFrameMotion
     // second.
     if (motion == TFrameMotion::Advance) {
         for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
+            FUNK_FRAME_VERTEX_PARTICLE(i);
             StepFountainParticle(i);
             glVertex3fv(&FountainPositions[i].x);
         }
     } else {
         // Each point was stepped right before it was last drawn: where it is now is where the
         // last frame showed it.
-        for (std::int32_t i = 0; i < FountainParticleCount; ++i)
+        for (std::int32_t i = 0; i < FountainParticleCount; ++i) {
+            FUNK_FRAME_VERTEX_PARTICLE(i);
             glVertex3fv(&FountainPositions[i].x);
+        }
     }
     glEnd();
 }

@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 
 #include "math/FireUtils.h"
+#include "render/FrameGroups.h"
 #include "render/GLTools.h"
 #include "scene/Fire.h"
 #include "scene/FollowMark.h"
@@ -50,10 +51,12 @@ void DrawExample(TSceneState& scene, const TFrameTarget& target, TFrameMotion mo
 // The viewport, the projection and the camera every frame is drawn under.
 void LoadSceneView(const TSceneSettings& settings, const TFrameTarget& target)
 {
+    FUNK_FRAME_STAGE(Viewport);
     glViewport(0, 0, target.Width, target.Height);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
 
+    FUNK_FRAME_STAGE(Projection);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (settings.Perspective) {
@@ -66,6 +69,7 @@ void LoadSceneView(const TSceneSettings& settings, const TFrameTarget& target)
         glOrtho(-ParallelHalfWidth, ParallelHalfWidth, bottom, -bottom, NearPlane, FarPlane);
     }
 
+    FUNK_FRAME_STAGE(Camera);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const TVector3f& eye = settings.Eye;
@@ -131,6 +135,7 @@ void DrawSceneFrame(TSceneState& scene, const TFrameTarget& target, TFrameMotion
         DrawAxes(AxisLength, AxisLength, AxisLength,
                  ToDevicePixels(AxisLineWidth, target.PixelRatio));
 
+    FUNK_FRAME_STAGE(Normals);
     glEnable(GL_AUTO_NORMAL);
     glEnable(GL_NORMALIZE);
 
@@ -141,6 +146,7 @@ void DrawSceneFrame(TSceneState& scene, const TFrameTarget& target, TFrameMotion
                                                   followed->Slot()))
             DrawFollowMark(*followed, *place, ParticleView, target.PixelRatio);
     }
+    MarkFrameEnd();
 }
 
 void AdvanceSceneTick(TSceneState& scene)

@@ -1,5 +1,6 @@
 #include "scene/SceneFrame.h"
 
+#include "render/FrameGroups.h"
 #include "render/GLTools.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr double TitleY = 10.0;
 
 void ClearToGround(const TExampleFrame& frame)
 {
+    FUNK_FRAME_STAGE(Clear);
     const TColour4f& ground = frame.Ground;
     glClearColor(ground.r, ground.g, ground.b, ground.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -19,6 +21,7 @@ void ClearToGround(const TExampleFrame& frame)
 
 void PrintProjectTitle(const TExampleFrame& frame, GLuint largeFont)
 {
+    FUNK_FRAME_STAGE(Title);
     const TColour4f& colour = frame.TitleColour;
     glColor4f(colour.r, colour.g, colour.b, colour.a);
     PrintText(largeFont, ProjectTitle, TitleX, TitleY);

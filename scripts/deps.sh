@@ -22,6 +22,7 @@ packages=(
   emscripten
   chromium chromium-driver python3-selenium
   npm
+  apitrace
   "$@"
 )
 

@@ -119,6 +119,17 @@ const std::vector<TOptionEntry>& OptionTable()
                  o.AllFrames = true;
                  return std::nullopt;
              }});
+        made.push_back(
+            {{QStringLiteral("debug-groups")},
+             QString(),
+             QStringLiteral("Name each frame's stages, texts and particles with GL_KHR_debug "
+                            "debug groups (glPushDebugGroup, glPopDebugGroup), which a tracer's "
+                            "viewer such as qapitrace shows as a tree. The picture is the same."),
+             false,
+             [](const QString&, TSnapshotOptions& o) -> std::optional<QString> {
+                 o.DebugGroups = true;
+                 return std::nullopt;
+             }});
         made.push_back({{QStringLiteral("h"), QStringLiteral("help")},
                         QString(),
                         QStringLiteral("Show this text."),

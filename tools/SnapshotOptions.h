@@ -18,6 +18,9 @@ struct TSnapshotOptions : TSceneInputs {
     // Every frame of the run, not only the last, each to its FramePath: the frames of a moving
     // picture.
     bool AllFrames = false;
+    // The frame's stages, texts and particles named in the trace as GL_KHR_debug groups, for
+    // apitrace's viewer to fold.
+    bool DebugGroups = false;
     QString OutputPath;
 };
 

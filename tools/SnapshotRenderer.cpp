@@ -26,6 +26,7 @@
 #include "particles/FireParticles.h"
 #include "particles/FireRegistry.h"
 #include "scene/Fire.h"
+#include "tools/SnapshotDebugGroups.h"
 
 namespace {
 
@@ -251,6 +252,9 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
     if (options.Follow && !options.Steps.empty())
         form.Scene.FollowedParticle.emplace(options.Steps.back().Example, *options.Follow);
 
+    std::optional<TDebugGroupMarker> debugGroups;
+    if (options.DebugGroups)
+        debugGroups.emplace();
     int ticksRun = 0;
     for (const TExampleStep& step : options.Steps) {
         if (QAction* command = MenuCommandFor(form, step.Example)) {

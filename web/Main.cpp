@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <GLCalls.h>
 #include <GLLayer.h>
 #include <emscripten/emscripten.h>
 
@@ -19,6 +20,7 @@
 #include "particles/FireParticles.h"
 #include "particles/FireRegistry.h"
 #include "render/FloatingPoint.h"
+#include "render/FrameGroups.h"
 #include "render/GLTools.h"
 #include "render/web/PageFonts.h"
 #include "scene/ColourSchemes.h"
@@ -56,6 +58,11 @@ struct TPageScene {
     // moment, so that a turned phone or a resized window launches where a page opened at that
     // size would.
     bool LaunchPointPressed = false;
+    // While the frame's calls are open: the frame as recorded, its groups, and the view its
+    // particles were drawn under (a cut frame would leave another).
+    bool CallsOpen = false;
+    std::vector<TFrameGroupRecord> FrameGroups;
+    TDrawnView RecordedView{};
 };
 
 TPageScene* Page = nullptr;
@@ -157,6 +164,81 @@ const char* FireParameterKindName(TFireParameterKind kind)
     return "";
 }
 
+// The frame on screen drawn again, without motion, with each call written down and the groups
+// its marks and blocks make.
+void RecordFrameCalls(TPageScene& page)
+{
+    KeepLayerState();
+    TFrameGroupCollector collector(&HeardCallCount);
+    FrameGroupListener = &collector;
+    StartRecordingCalls();
+    DrawFrame(page, TFrameMotion::Redraw);
+    StopHearingCalls();
+    FrameGroupListener = nullptr;
+    for (const TRecordedBlock& block : RecordedBlocks())
+        collector.AddBlock(static_cast<std::int64_t>(block.First),
+                           static_cast<std::int64_t>(block.Last), block.Mode);
+    page.FrameGroups = collector.Finish();
+    page.RecordedView = ParticleView;
+}
+
+// The recorded frame drawn again from its start, its first `calls` calls made and no other.
+void CutFrame(TPageScene& page, std::size_t calls, bool drawing)
+{
+    RestoreLayerState();
+    StartCuttingCalls(calls, drawing);
+    DrawSceneFrame(page.Scene, page.Target, TFrameMotion::Redraw);
+    StopHearingCalls();
+    if (drawing) {
+        // Cut inside glBegin/glEnd: the block ended where it was cut, so that the picture
+        // holds its vertices so far and the blocks batched with them before.
+        if (StateInForce().InsideBegin)
+            glEnd();
+        FlushGL();
+    }
+    ParticleView = page.RecordedView;
+}
+
+// The calls after which a pixel may have changed: each block's glEnd and each clear.
+std::vector<std::size_t> DrawingCalls(const TPageScene& page)
+{
+    std::vector<std::size_t> calls;
+    for (const TFrameGroupRecord& group : page.FrameGroups) {
+        if (group.Kind == EFrameGroupKind::Block)
+            calls.push_back(static_cast<std::size_t>(group.Last));
+    }
+    const std::vector<std::string>& recorded = RecordedCalls();
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        if (recorded[i].starts_with("glClear("))
+            calls.push_back(i);
+    }
+    std::sort(calls.begin(), calls.end());
+    return calls;
+}
+
+// The innermost group holding the call: a block if it lies in one.
+std::int32_t GroupOfCall(const TPageScene& page, std::size_t call)
+{
+    std::int32_t found = -1;
+    const auto at = static_cast<std::int64_t>(call);
+    for (std::size_t i = 0; i < page.FrameGroups.size(); ++i) {
+        const TFrameGroupRecord& group = page.FrameGroups[i];
+        if (group.First <= at && at <= group.Last)
+            found = static_cast<std::int32_t>(i);
+    }
+    return found;
+}
+
+void CloseFrameCalls(TPageScene& page)
+{
+    if (!page.CallsOpen)
+        return;
+    page.CallsOpen = false;
+    page.FrameGroups.clear();
+    RestoreLayerState();
+    DrawFrame(page, TFrameMotion::Redraw);
+}
+
 }  // namespace
 
 extern "C" {
@@ -213,8 +295,10 @@ EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
 
 EMSCRIPTEN_KEEPALIVE void FunkPaint()
 {
-    if (Page)
-        DrawFrame(*Page, Page->Paused ? TFrameMotion::Redraw : TFrameMotion::Advance);
+    if (!Page)
+        return;
+    CloseFrameCalls(*Page);
+    DrawFrame(*Page, Page->Paused ? TFrameMotion::Redraw : TFrameMotion::Advance);
 }
 
 // The one tick: the timer's, a single step's and the address's ticks all come here, so
@@ -223,6 +307,8 @@ EMSCRIPTEN_KEEPALIVE void FunkTick()
 {
     if (!Page)
         return;
+    // A tick moves on from the frame as it was, not from a cut one.
+    CloseFrameCalls(*Page);
     AdvanceSceneTick(Page->Scene);
     DrawFrame(*Page, TFrameMotion::Advance);
     ++Page->TicksRun;
@@ -589,6 +675,184 @@ EMSCRIPTEN_KEEPALIVE const char* FunkAddressWords()
 {
     static const std::string words = AddressWords();
     return words.c_str();
+}
+
+// The frame's calls, for the page's stepper; meant for a paused page (a tick or a paint closes
+// them). Opening records the frame on screen by drawing it again without motion, every OpenGL
+// call written down as apitrace's dump writes the desktop's; closing stops and draws the frame
+// as it was. Open again: recorded anew.
+EMSCRIPTEN_KEEPALIVE void FunkCallsOpen(int open)
+{
+    if (!Page)
+        return;
+    TPageScene& page = *Page;
+    if (!open) {
+        CloseFrameCalls(page);
+        return;
+    }
+    page.CallsOpen = true;
+    RecordFrameCalls(page);
+}
+
+// The recorded frame as JSON (an Answer), null while the calls are closed:
+//   {"calls": ["glViewport(x = 0, y = 0, width = 640, height = 400)", ...],
+//    "groups": [{"kind": "stage", "label": "Projektion", "function": "LoadSceneView",
+//                "file": "scene/FrameRoad.cpp", "slot": null, "first": 2, "last": 5,
+//                "parent": null}, ...]}
+// calls: one a line of `apitrace dump -v --call-nos=no`, in the order made, queries with the
+// layer's answers. groups: kind "stage", "text", "particle" or "block" (glBegin ... glEnd);
+// label: the stage's German name, the text as drawn, "Teilchen 17", the block's mode; function
+// and file: where its calls were issued (a block: those of the group it lies in, or empty);
+// slot: a particle's, else null; first, last: its calls' indices from 0 (last < first when it
+// made none); parent: the index of the group it lies in, else null. A group comes after its
+// parent, in the order of the first call. Texts are UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* FunkFrameCalls()
+{
+    TJsonWriter json;
+    if (!Page || !Page->CallsOpen) {
+        json.Null();
+        return Answer(json.Text());
+    }
+    json.BeginObject().Key("calls").BeginArray();
+    for (const std::string& call : RecordedCalls())
+        json.String(call);
+    json.EndArray().Key("groups").BeginArray();
+    for (const TFrameGroupRecord& group : Page->FrameGroups) {
+        json.BeginObject().Key("kind").String(FrameGroupKindName(group.Kind));
+        json.Key("label").String(Latin1ToUtf8(group.Label));
+        json.Key("function").String(group.Function).Key("file").String(group.File);
+        json.Key("slot");
+        if (group.Kind == EFrameGroupKind::Particle)
+            json.Integer(group.Slot);
+        else
+            json.Null();
+        json.Key("first").Integer(group.First).Key("last").Integer(group.Last);
+        json.Key("parent");
+        if (group.Parent >= 0)
+            json.Integer(group.Parent);
+        else
+            json.Null();
+        json.EndObject();
+    }
+    json.EndArray().EndObject();
+    return Answer(json.Text());
+}
+
+// The picture after the recorded frame's first n calls, nothing after them: the frame drawn
+// again from the state it started in, over the picture it was drawn over. 0 for the frame
+// before its first call; the number of calls (or more) for the whole frame.
+EMSCRIPTEN_KEEPALIVE void FunkDrawToCall(int n)
+{
+    if (Page && Page->CallsOpen)
+        CutFrame(*Page, static_cast<std::size_t>(std::max(n, 0)), true);
+}
+
+// The state in force after the frame's first n calls, JSON (an Answer), null while closed:
+//   {"matrixMode": "GL_MODELVIEW", "modelview": [16 numbers], "projection": [...],
+//    "texture": [...], "viewport": [0, 0, 640, 400], "blend": true,
+//    "blendFunc": ["GL_SRC_ALPHA", "GL_ONE"], "depthTest": true, "depthMask": false,
+//    "cullFace": true, "lighting": false, "colour": [1, 1, 1, 1], "pointSize": 3,
+//    "texture2D": false, "boundTexture": 0, "insideBegin": false}
+// matrices column by column, as OpenGL keeps them. The picture is not changed.
+EMSCRIPTEN_KEEPALIVE const char* FunkStateAtCall(int n)
+{
+    TJsonWriter json;
+    if (!Page || !Page->CallsOpen) {
+        json.Null();
+        return Answer(json.Text());
+    }
+    CutFrame(*Page, static_cast<std::size_t>(std::max(n, 0)), false);
+    const TStateInForce state = StateInForce();
+    const auto numbers = [&](const char* key, const auto* values, int count) {
+        json.Key(key).BeginArray();
+        for (int i = 0; i < count; ++i)
+            json.Number(static_cast<double>(values[i]));
+        json.EndArray();
+    };
+    json.BeginObject();
+    json.Key("matrixMode").String(GLEnumName(state.MatrixMode));
+    numbers("modelview", state.ModelView, 16);
+    numbers("projection", state.Projection, 16);
+    numbers("texture", state.Texture, 16);
+    numbers("viewport", state.Viewport, 4);
+    json.Key("blend").Bool(state.Blend != 0);
+    json.Key("blendFunc").BeginArray().String(GLEnumName(state.BlendSrc));
+    json.String(GLEnumName(state.BlendDst)).EndArray();
+    json.Key("depthTest").Bool(state.DepthTest != 0);
+    json.Key("depthMask").Bool(state.DepthMask != 0);
+    json.Key("cullFace").Bool(state.CullFace != 0);
+    json.Key("lighting").Bool(state.Lighting != 0);
+    numbers("colour", state.Colour, 4);
+    json.Key("pointSize").Number(state.PointSize);
+    json.Key("texture2D").Bool(state.Texture2D != 0);
+    json.Key("boundTexture").Integer(state.BoundTexture);
+    json.Key("insideBegin").Bool(state.InsideBegin != 0);
+    json.EndObject();
+    return Answer(json.Text());
+}
+
+// The story of the scene's pixel (x, y) (device pixels from the top left) in the recorded
+// frame, JSON (an Answer), null while closed or outside the scene:
+//   {"before": [r, g, b], "steps": [{"call": 4571, "first": 4566, "group": 12,
+//    "added": [40, 12, 0], "after": [255, 120, 30]}, ...], "after": [r, g, b]}
+// before: the pixel under the frame; steps: each block (its glBegin "first" to its glEnd
+// "call") or clear ("first" = "call") that changed the pixel, in order, with what it added
+// (after less the value before it, per channel: the flame's glow as blending added it, clamped)
+// and the value after it; group: the index in FunkFrameCalls' groups of the innermost group
+// holding the call (the block), or null; after: the pixel after the last call. Draws the
+// whole frame again.
+EMSCRIPTEN_KEEPALIVE const char* FunkPixelStory(int x, int y)
+{
+    TJsonWriter json;
+    if (!Page || !Page->CallsOpen || x < 0 || y < 0 || x >= Page->Target.Width ||
+        y >= Page->Target.Height) {
+        json.Null();
+        return Answer(json.Text());
+    }
+    TPageScene& page = *Page;
+    const int row = page.Target.Height - 1 - y;
+    const std::vector<std::size_t> calls = DrawingCalls(page);
+    RestoreLayerState();
+    TPixel before = ReadLayerPixel(x, row);
+    WatchPixel(x, row, calls);
+    CutFrame(page, RecordedCalls().size(), true);
+    const std::vector<TPixel> read = WatchedPixels();
+    const auto colour = [&](const char* key, const TPixel& pixel) {
+        json.Key(key).BeginArray();
+        for (int channel = 0; channel < 3; ++channel)
+            json.Integer(pixel[static_cast<std::size_t>(channel)]);
+        json.EndArray();
+    };
+    json.BeginObject();
+    colour("before", before);
+    json.Key("steps").BeginArray();
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const TPixel& after = read[i];
+        if (std::equal(after.begin(), after.begin() + 3, before.begin()))
+            continue;
+        const std::int32_t group = GroupOfCall(page, calls[i]);
+        const bool block = group >= 0 && page.FrameGroups[static_cast<std::size_t>(group)].Kind ==
+                                             EFrameGroupKind::Block;
+        json.BeginObject().Key("call").Integer(static_cast<std::int64_t>(calls[i]));
+        json.Key("first").Integer(block ? page.FrameGroups[static_cast<std::size_t>(group)].First
+                                        : static_cast<std::int64_t>(calls[i]));
+        json.Key("group");
+        if (group >= 0)
+            json.Integer(group);
+        else
+            json.Null();
+        json.Key("added").BeginArray();
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            json.Integer(int{after[channel]} - int{before[channel]});
+        json.EndArray();
+        colour("after", after);
+        json.EndObject();
+        before = after;
+    }
+    json.EndArray();
+    colour("after", before);
+    json.EndObject();
+    return Answer(json.Text());
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GLLayer.h"
+#include "Calls.h"
 #include "Layer.h"
 #include "Renderer.h"
 
@@ -282,6 +283,12 @@ void FlushBatch()
     TBatch& batch = Layer.Batch;
     if (batch.Empty())
         return;
+    if (CutDrawsNothing) [[unlikely]] {
+        batch.Vertices.clear();
+        batch.Indices.clear();
+        batch.Corners.clear();
+        return;
+    }
     webgl::TBatchData data;
     if (batch.Corners.empty()) {
         data.Vertices = batch.Vertices.data();
@@ -304,6 +311,8 @@ using namespace gllayer;
 
 void glBegin(GLenum mode)
 {
+    FUNK_GL_HEARD(false, glBegin(mode), .Name("glBegin").Mode("mode", mode);
+                  ::gllayer::NoteBlockBegin(mode))
     if (InsideBegin())
         return;
     const EPrimitiveClass primitive = ClassOf(mode);
@@ -319,6 +328,7 @@ void glBegin(GLenum mode)
 
 void glEnd()
 {
+    FUNK_GL_HEARD(false, glEnd(), .Name("glEnd"); ::gllayer::NoteBlockEnd())
     if (!Layer.InBegin) {
         SetError(GL_INVALID_OPERATION);
         return;
@@ -333,6 +343,8 @@ void glEnd()
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
+    FUNK_GL_HEARD(false, glVertex3f(x, y, z),
+                  .Name("glVertex3f").Float("x", x).Float("y", y).Float("z", z))
     // Outside glBegin/glEnd a vertex has no primitive to join and GL ignores it.
     if (!Layer.InBegin)
         return;
@@ -342,10 +354,20 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
         Layer.Batch.Vertices.push_back(CurrentVertex(x, y, z));
 }
 
-void glVertex3fv(const GLfloat* v) { glVertex3f(v[0], v[1], v[2]); }
+void glVertex3fv(const GLfloat* v)
+{
+    FUNK_GL_HEARD(false, glVertex3fv(v), .Name("glVertex3fv").Floats("v", v, 3))
+    glVertex3f(v[0], v[1], v[2]);
+}
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
+    FUNK_GL_HEARD(false, glColor4f(red, green, blue, alpha),
+                  .Name("glColor4f")
+                      .Float("red", red)
+                      .Float("green", green)
+                      .Float("blue", blue)
+                      .Float("alpha", alpha))
     GLfloat* c = Layer.State.Current.Colour;
     c[0] = red;
     c[1] = green;
@@ -353,10 +375,17 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
     c[3] = alpha;
 }
 
-void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { glColor4f(red, green, blue, 1.0f); }
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
+{
+    FUNK_GL_HEARD(false, glColor3f(red, green, blue),
+                  .Name("glColor3f").Float("red", red).Float("green", green).Float("blue", blue))
+    glColor4f(red, green, blue, 1.0f);
+}
 
 void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
 {
+    FUNK_GL_HEARD(false, glNormal3f(nx, ny, nz),
+                  .Name("glNormal3f").Float("nx", nx).Float("ny", ny).Float("nz", nz))
     GLfloat* n = Layer.State.Current.Normal;
     n[0] = nx;
     n[1] = ny;
@@ -365,11 +394,13 @@ void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
 
 void glTexCoord4fv(const GLfloat* v)
 {
+    FUNK_GL_HEARD(false, glTexCoord4fv(v), .Name("glTexCoord4fv").Floats("v", v, 4))
     std::memcpy(Layer.State.Current.TexCoord, v, 4 * sizeof(GLfloat));
 }
 
 void glTexCoord2f(GLfloat s, GLfloat t)
 {
+    FUNK_GL_HEARD(false, glTexCoord2f(s, t), .Name("glTexCoord2f").Float("s", s).Float("t", t))
     const GLfloat v[4] = {s, t, 0.0f, 1.0f};
     glTexCoord4fv(v);
 }

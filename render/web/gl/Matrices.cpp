@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Calls.h"
 #include "Layer.h"
 
 namespace gllayer {
@@ -95,6 +96,7 @@ using namespace gllayer;
 
 void glMatrixMode(GLenum mode)
 {
+    FUNK_GL_HEARD(false, glMatrixMode(mode), .Name("glMatrixMode").Enum("mode", mode))
     if (InsideBegin())
         return;
     if (mode != GL_MODELVIEW && mode != GL_PROJECTION && mode != GL_TEXTURE) {
@@ -106,6 +108,7 @@ void glMatrixMode(GLenum mode)
 
 void glLoadIdentity()
 {
+    FUNK_GL_HEARD(false, glLoadIdentity(), .Name("glLoadIdentity"))
     if (InsideBegin())
         return;
     CurrentMatrix() = Identity;
@@ -114,6 +117,7 @@ void glLoadIdentity()
 
 void glLoadMatrixf(const GLfloat* m)
 {
+    FUNK_GL_HEARD(false, glLoadMatrixf(m), .Name("glLoadMatrixf").Floats("m", m, 16))
     if (InsideBegin())
         return;
     TMatrix& top = CurrentMatrix();
@@ -124,6 +128,7 @@ void glLoadMatrixf(const GLfloat* m)
 
 void glMultMatrixf(const GLfloat* m)
 {
+    FUNK_GL_HEARD(false, glMultMatrixf(m), .Name("glMultMatrixf").Floats("m", m, 16))
     if (InsideBegin())
         return;
     TMatrix by;
@@ -134,6 +139,7 @@ void glMultMatrixf(const GLfloat* m)
 
 void glPushMatrix()
 {
+    FUNK_GL_HEARD(false, glPushMatrix(), .Name("glPushMatrix"))
     if (InsideBegin())
         return;
     std::vector<TMatrix>& stack = CurrentStack();
@@ -146,6 +152,7 @@ void glPushMatrix()
 
 void glPopMatrix()
 {
+    FUNK_GL_HEARD(false, glPopMatrix(), .Name("glPopMatrix"))
     if (InsideBegin())
         return;
     std::vector<TMatrix>& stack = CurrentStack();
@@ -159,6 +166,8 @@ void glPopMatrix()
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
+    FUNK_GL_HEARD(false, glTranslatef(x, y, z),
+                  .Name("glTranslatef").Float("x", x).Float("y", y).Float("z", z))
     if (InsideBegin())
         return;
     GLfloat* m = CurrentMatrix().m;
@@ -169,6 +178,8 @@ void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 
 void glScalef(GLfloat x, GLfloat y, GLfloat z)
 {
+    FUNK_GL_HEARD(false, glScalef(x, y, z),
+                  .Name("glScalef").Float("x", x).Float("y", y).Float("z", z))
     if (InsideBegin())
         return;
     GLfloat* m = CurrentMatrix().m;
@@ -185,6 +196,9 @@ void glScalef(GLfloat x, GLfloat y, GLfloat z)
 // direction rotates nothing.
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
+    FUNK_GL_HEARD(
+        false, glRotatef(angle, x, y, z),
+        .Name("glRotatef").Float("angle", angle).Float("x", x).Float("y", y).Float("z", z))
     if (InsideBegin() || angle == 0.0f)
         return;
     const GLfloat s = static_cast<GLfloat>(std::sin(angle * std::numbers::pi / 180.0));
@@ -235,6 +249,14 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
              GLdouble zFar)
 {
+    FUNK_GL_HEARD(false, glOrtho(left, right, bottom, top, zNear, zFar),
+                  .Name("glOrtho")
+                      .Double("left", left)
+                      .Double("right", right)
+                      .Double("bottom", bottom)
+                      .Double("top", top)
+                      .Double("zNear", zNear)
+                      .Double("zFar", zFar))
     if (InsideBegin())
         return;
     const GLfloat l = static_cast<GLfloat>(left), r = static_cast<GLfloat>(right);
@@ -273,6 +295,11 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
     GLfloat single[16];
     for (int i = 0; i < 16; ++i)
         single[i] = static_cast<GLfloat>(p[i]);
+    // GLU multiplies its matrix on in double: that is the call a tracer sees.
+    if (CallMode != ECallMode::Off) [[unlikely]]
+        return Heard(
+            false, [&] { glMultMatrixf(single); },
+            [&](TCallText& call, const auto&) { call.Name("glMultMatrixd").Doubles("m", p, 16); });
     glMultMatrixf(single);
 }
 
@@ -318,6 +345,14 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
         m[i * 4 + 2] = -forward[i];
     }
     glMultMatrixf(m);
-    glTranslatef(static_cast<GLfloat>(-eyeX), static_cast<GLfloat>(-eyeY),
-                 static_cast<GLfloat>(-eyeZ));
+    const auto translate = [&] {
+        glTranslatef(static_cast<GLfloat>(-eyeX), static_cast<GLfloat>(-eyeY),
+                     static_cast<GLfloat>(-eyeZ));
+    };
+    // GLU translates in double: that is the call a tracer sees.
+    if (CallMode != ECallMode::Off) [[unlikely]]
+        return Heard(false, translate, [&](TCallText& call, const auto&) {
+            call.Name("glTranslated").Double("x", -eyeX).Double("y", -eyeY).Double("z", -eyeZ);
+        });
+    translate();
 }

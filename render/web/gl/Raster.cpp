@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "GLLayer.h"
+#include "Calls.h"
 #include "Layer.h"
 
 namespace gllayer {
@@ -97,6 +98,7 @@ bool InsideClipVolume(const GLfloat (&clip)[4])
 
 void glRasterPos2f(GLfloat x, GLfloat y)
 {
+    FUNK_GL_HEARD(false, glRasterPos2f(x, y), .Name("glRasterPos2f").Float("x", x).Float("y", y))
     if (InsideBegin())
         return;
     TCurrentGroup& current = Layer.State.Current;
@@ -146,9 +148,18 @@ void glRasterPos2f(GLfloat x, GLfloat y)
 
 // Only the move is made: the layer draws no bitmap image. Text reaches the screen through the
 // display-list handler, which draws its glyphs as textured quads.
-void glBitmap(GLsizei width, GLsizei height, GLfloat, GLfloat, GLfloat xmove, GLfloat ymove,
-              const GLubyte*)
+void glBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
+              GLfloat ymove, const GLubyte* bitmap)
 {
+    FUNK_GL_HEARD(false, glBitmap(width, height, xorig, yorig, xmove, ymove, bitmap),
+                  .Name("glBitmap")
+                      .Int("width", width)
+                      .Int("height", height)
+                      .Float("xorig", xorig)
+                      .Float("yorig", yorig)
+                      .Float("xmove", xmove)
+                      .Float("ymove", ymove)
+                      .Blob("bitmap", bitmap, static_cast<std::size_t>((width + 7) / 8) * height))
     if (InsideBegin())
         return;
     if (width < 0 || height < 0) {
@@ -164,6 +175,8 @@ void glBitmap(GLsizei width, GLsizei height, GLfloat, GLfloat, GLfloat xmove, GL
 
 GLuint glGenLists(GLsizei range)
 {
+    FUNK_GL_HEARD(false, glGenLists(range),
+                  .Name("glGenLists").Int("range", range).ReturnsUint(result))
     if (InsideBegin())
         return 0;
     if (range < 0) {
@@ -179,6 +192,7 @@ GLuint glGenLists(GLsizei range)
 
 void glListBase(GLuint base)
 {
+    FUNK_GL_HEARD(false, glListBase(base), .Name("glListBase").Uint("base", base))
     if (InsideBegin())
         return;
     Layer.ListBase = base;
@@ -186,6 +200,11 @@ void glListBase(GLuint base)
 
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists)
 {
+    FUNK_GL_HEARD(false, glCallLists(n, type, lists),
+                  .Name("glCallLists")
+                      .Int("n", n)
+                      .Enum("type", type)
+                      .Blob("lists", lists, static_cast<std::size_t>(n)))
     if (n < 0) {
         SetError(GL_INVALID_VALUE);
         return;

@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,13 @@ void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalformat, G
                              GLsizei height, GLint border, GLenum format, GLenum type,
                              const void* pixels);
 void emscripten_glPixelStorei(GLenum pname, GLint param);
+void emscripten_glGenFramebuffers(GLsizei n, GLuint* framebuffers);
+void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
+void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget,
+                                       GLuint texture, GLint level);
+void emscripten_glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
+                                  GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask,
+                                  GLenum filter);
 }
 
 namespace webgl {
@@ -299,6 +307,12 @@ struct TRenderer {
     GLuint VertexBuffer = 0, IndexBuffer = 0, CornerBuffer = 0;
     TAppliedState Applied;
     unsigned long DrawCalls = 0;
+    // The colour kept by KeepColour: a texture of the drawing buffer's size in a framebuffer.
+    GLuint KeptTexture = 0, KeptFramebuffer = 0;
+    int KeptWidth = 0, KeptHeight = 0;
+    // One pixel's readings through a frame, one texel each (see StartPixelStrip).
+    GLuint StripTexture = 0, StripFramebuffer = 0;
+    int StripWidth = 0, StripHeight = 0;
 };
 TRenderer Renderer;
 
@@ -750,6 +764,88 @@ void TextureImage(std::uint32_t texture, int level, std::uint32_t internalFormat
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     emscripten_glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), width, height,
                             0, format, GL_UNSIGNED_BYTE, pixels);
+}
+
+void KeepColour()
+{
+    if (!HasContext())
+        return;
+    int width = 0, height = 0;
+    emscripten_webgl_get_drawing_buffer_size(Renderer.Context, &width, &height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    ReadPixels(0, 0, width, height, pixels.data());
+    if (!Renderer.KeptTexture) {
+        Renderer.KeptTexture = CreateTexture();
+        TextureParameter(Renderer.KeptTexture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        emscripten_glGenFramebuffers(1, &Renderer.KeptFramebuffer);
+    }
+    TextureImage(Renderer.KeptTexture, 0, GL_RGBA8, width, height, GL_RGBA, pixels.data(), 1);
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, Renderer.KeptFramebuffer);
+    emscripten_glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                      Renderer.KeptTexture, 0);
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    Renderer.KeptWidth = width;
+    Renderer.KeptHeight = height;
+}
+
+// Wide rows: the limit every WebGL 2 implementation allows for a texture's side.
+constexpr int StripRow = 4096;
+
+void StartPixelStrip(int count)
+{
+    if (!HasContext())
+        return;
+    if (!Renderer.StripTexture) {
+        Renderer.StripTexture = CreateTexture();
+        TextureParameter(Renderer.StripTexture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        emscripten_glGenFramebuffers(1, &Renderer.StripFramebuffer);
+    }
+    const int readings = std::max(count, 1);
+    Renderer.StripWidth = std::min(readings, StripRow);
+    Renderer.StripHeight = (readings + StripRow - 1) / StripRow;
+    // RGB, as the drawing buffer, which has no alpha.
+    TextureImage(Renderer.StripTexture, 0, GL_RGB8, Renderer.StripWidth, Renderer.StripHeight,
+                 GL_RGB, nullptr, 1);
+    emscripten_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Renderer.StripFramebuffer);
+    emscripten_glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                      Renderer.StripTexture, 0);
+    emscripten_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+}
+
+void CopyPixelToStrip(int index, int x, int y)
+{
+    if (!HasContext() || !Renderer.StripTexture)
+        return;
+    const int column = index % StripRow, row = index / StripRow;
+    emscripten_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Renderer.StripFramebuffer);
+    emscripten_glBlitFramebuffer(x, y, x + 1, y + 1, column, row, column + 1, row + 1,
+                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    emscripten_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+}
+
+std::vector<std::uint8_t> ReadPixelStrip(int count)
+{
+    std::vector<std::uint8_t> strip(static_cast<std::size_t>(Renderer.StripWidth) *
+                                    Renderer.StripHeight * 4);
+    if (!HasContext() || !Renderer.StripTexture)
+        return {};
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, Renderer.StripFramebuffer);
+    emscripten_glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                      Renderer.StripTexture, 0);
+    ReadPixels(0, 0, Renderer.StripWidth, Renderer.StripHeight, strip.data());
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    strip.resize(static_cast<std::size_t>(std::max(count, 0)) * 4);
+    return strip;
+}
+
+void RestoreColour()
+{
+    if (!HasContext() || !Renderer.KeptFramebuffer)
+        return;
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, Renderer.KeptFramebuffer);
+    const int w = Renderer.KeptWidth, h = Renderer.KeptHeight;
+    emscripten_glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
 }

@@ -47,4 +47,17 @@ void TextureParameter(std::uint32_t texture, std::uint32_t pname, std::int32_t p
 void TextureImage(std::uint32_t texture, int level, std::uint32_t internalFormat, int width,
                   int height, std::uint32_t format, const void* pixels, int unpackAlignment);
 
+// The drawing buffer's colour kept, and put back: the picture a frame is drawn over again.
+void KeepColour();
+void RestoreColour();
+
+// A pixel read many times through a frame without waiting for the drawing each time: each
+// reading is blitted into a texel of a strip on the GPU (twice as fast as copying it into the
+// texture under SwiftShader), and the strip read once at the end.
+// Room for count readings, from 0.
+void StartPixelStrip(int count);
+void CopyPixelToStrip(int index, int x, int y);
+// The readings, RGBA, in order.
+std::vector<std::uint8_t> ReadPixelStrip(int count);
+
 }

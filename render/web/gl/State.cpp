@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Calls.h"
 #include "Layer.h"
 #include "Renderer.h"
 
@@ -150,11 +151,21 @@ void BakeColourMaterial()
 
 using namespace gllayer;
 
-void glEnable(GLenum cap) { SetCapability(cap, true); }
-void glDisable(GLenum cap) { SetCapability(cap, false); }
+void glEnable(GLenum cap)
+{
+    FUNK_GL_HEARD(false, glEnable(cap), .Name("glEnable").Enum("cap", cap))
+    SetCapability(cap, true);
+}
+void glDisable(GLenum cap)
+{
+    FUNK_GL_HEARD(false, glDisable(cap), .Name("glDisable").Enum("cap", cap))
+    SetCapability(cap, false);
+}
 
 GLboolean glIsEnabled(GLenum cap)
 {
+    FUNK_GL_HEARD(true, glIsEnabled(cap),
+                  .Name("glIsEnabled").Enum("cap", cap).ReturnsBoolean(result))
     if (InsideBegin())
         return GL_FALSE;
     const std::uint32_t capability = CapabilityOf(cap);
@@ -264,8 +275,18 @@ GLint ToInteger(EKind kind, double value)
 
 }  // namespace
 
+int gllayer::StateValueCount(GLenum pname)
+{
+    TValues values;
+    return Lookup(pname, values) ? values.Count : 0;
+}
+
 void glGetIntegerv(GLenum pname, GLint* params)
 {
+    FUNK_GL_HEARD(true, glGetIntegerv(pname, params),
+                  .Name("glGetIntegerv")
+                      .Enum("pname", pname)
+                      .Ints("params", params, ::gllayer::StateValueCount(pname)))
     TValues values;
     if (!Query(pname, values))
         return;
@@ -275,6 +296,10 @@ void glGetIntegerv(GLenum pname, GLint* params)
 
 void glGetFloatv(GLenum pname, GLfloat* params)
 {
+    FUNK_GL_HEARD(true, glGetFloatv(pname, params),
+                  .Name("glGetFloatv")
+                      .Enum("pname", pname)
+                      .Floats("params", params, ::gllayer::StateValueCount(pname)))
     TValues values;
     if (!Query(pname, values))
         return;
@@ -284,6 +309,10 @@ void glGetFloatv(GLenum pname, GLfloat* params)
 
 void glGetDoublev(GLenum pname, GLdouble* params)
 {
+    FUNK_GL_HEARD(true, glGetDoublev(pname, params),
+                  .Name("glGetDoublev")
+                      .Enum("pname", pname)
+                      .Doubles("params", params, ::gllayer::StateValueCount(pname)))
     TValues values;
     if (!Query(pname, values))
         return;
@@ -293,6 +322,10 @@ void glGetDoublev(GLenum pname, GLdouble* params)
 
 void glGetBooleanv(GLenum pname, GLboolean* params)
 {
+    FUNK_GL_HEARD(true, glGetBooleanv(pname, params),
+                  .Name("glGetBooleanv")
+                      .Enum("pname", pname)
+                      .Booleans("params", params, ::gllayer::StateValueCount(pname)))
     TValues values;
     if (!Query(pname, values))
         return;
@@ -302,6 +335,11 @@ void glGetBooleanv(GLenum pname, GLboolean* params)
 
 void glGetTexEnviv(GLenum target, GLenum pname, GLint* params)
 {
+    FUNK_GL_HEARD(true, glGetTexEnviv(target, pname, params),
+                  .Name("glGetTexEnviv")
+                      .Enum("target", target)
+                      .Enum("pname", pname)
+                      .Ints("params", params, 1))
     if (InsideBegin())
         return;
     if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE) {
@@ -313,6 +351,7 @@ void glGetTexEnviv(GLenum target, GLenum pname, GLint* params)
 
 GLenum glGetError()
 {
+    FUNK_GL_HEARD(true, glGetError(), .Name("glGetError").ReturnsEnum(result))
     if (Layer.InBegin)
         return GL_INVALID_OPERATION;
     const GLenum error = Layer.Error;
@@ -361,6 +400,7 @@ std::uint32_t CapabilitiesOf(GLbitfield mask)
 
 void glPushAttrib(GLbitfield mask)
 {
+    FUNK_GL_HEARD(false, glPushAttrib(mask), .Name("glPushAttrib").Bits("mask", mask))
     if (InsideBegin())
         return;
     if (Layer.AttribStack.size() >= MaxAttribStackDepth) {
@@ -376,6 +416,7 @@ void glPushAttrib(GLbitfield mask)
 
 void glPopAttrib()
 {
+    FUNK_GL_HEARD(false, glPopAttrib(), .Name("glPopAttrib"))
     if (InsideBegin())
         return;
     if (Layer.AttribStack.empty()) {
@@ -440,6 +481,8 @@ bool IsBlendFactor(GLenum factor, bool source)
 
 void glBlendFunc(GLenum sfactor, GLenum dfactor)
 {
+    FUNK_GL_HEARD(false, glBlendFunc(sfactor, dfactor),
+                  .Name("glBlendFunc").Enum("sfactor", sfactor).Enum("dfactor", dfactor))
     if (InsideBegin())
         return;
     if (!IsBlendFactor(sfactor, true) || !IsBlendFactor(dfactor, false)) {
@@ -453,6 +496,7 @@ void glBlendFunc(GLenum sfactor, GLenum dfactor)
 
 void glDepthMask(GLboolean flag)
 {
+    FUNK_GL_HEARD(false, glDepthMask(flag), .Name("glDepthMask").Boolean("flag", flag))
     if (InsideBegin())
         return;
     Layer.State.Depth.Mask = flag != GL_FALSE;
@@ -461,6 +505,7 @@ void glDepthMask(GLboolean flag)
 
 void glPointSize(GLfloat size)
 {
+    FUNK_GL_HEARD(false, glPointSize(size), .Name("glPointSize").Float("size", size))
     if (InsideBegin())
         return;
     if (!(size > 0.0f)) {
@@ -473,6 +518,7 @@ void glPointSize(GLfloat size)
 
 void glLineWidth(GLfloat width)
 {
+    FUNK_GL_HEARD(false, glLineWidth(width), .Name("glLineWidth").Float("width", width))
     if (InsideBegin())
         return;
     if (!(width > 0.0f)) {
@@ -485,6 +531,8 @@ void glLineWidth(GLfloat width)
 
 void glAlphaFunc(GLenum func, GLclampf ref)
 {
+    FUNK_GL_HEARD(false, glAlphaFunc(func, ref),
+                  .Name("glAlphaFunc").Enum("func", func).Float("ref", ref))
     if (InsideBegin())
         return;
     if (func < GL_NEVER || func > GL_ALWAYS) {
@@ -498,6 +546,11 @@ void glAlphaFunc(GLenum func, GLclampf ref)
 
 void glTexEnvi(GLenum target, GLenum pname, GLint param)
 {
+    FUNK_GL_HEARD(false, glTexEnvi(target, pname, param),
+                  .Name("glTexEnvi")
+                      .Enum("target", target)
+                      .Enum("pname", pname)
+                      .Enum("param", static_cast<GLenum>(param)))
     if (InsideBegin())
         return;
     if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE ||
@@ -513,6 +566,12 @@ void glTexEnvi(GLenum target, GLenum pname, GLint param)
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 {
+    FUNK_GL_HEARD(false, glClearColor(red, green, blue, alpha),
+                  .Name("glClearColor")
+                      .Float("red", red)
+                      .Float("green", green)
+                      .Float("blue", blue)
+                      .Float("alpha", alpha))
     if (InsideBegin())
         return;
     GLfloat* c = Layer.State.ColourBuffer.ClearColour;
@@ -524,6 +583,7 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 
 void glClear(GLbitfield mask)
 {
+    FUNK_GL_HEARD(false, glClear(mask), .Name("glClear").Bits("mask", mask))
     if (InsideBegin())
         return;
     constexpr GLbitfield accumulation = 0x0200, stencil = 0x0400;
@@ -532,6 +592,8 @@ void glClear(GLbitfield mask)
         return;
     }
     FlushBatch();
+    if (CutDrawsNothing) [[unlikely]]
+        return;
     // There is neither an accumulation nor a stencil buffer to clear.
     webgl::Clear((mask & GL_COLOR_BUFFER_BIT) != 0, (mask & GL_DEPTH_BUFFER_BIT) != 0,
                  Layer.State.ColourBuffer.ClearColour, Layer.State.Depth.Clear,
@@ -540,6 +602,9 @@ void glClear(GLbitfield mask)
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
+    FUNK_GL_HEARD(
+        false, glViewport(x, y, width, height),
+        .Name("glViewport").Int("x", x).Int("y", y).Int("width", width).Int("height", height))
     if (InsideBegin())
         return;
     if (width < 0 || height < 0) {
@@ -556,6 +621,7 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 
 void glFlush()
 {
+    FUNK_GL_HEARD(false, glFlush(), .Name("glFlush"))
     if (InsideBegin())
         return;
     FlushBatch();
@@ -564,6 +630,7 @@ void glFlush()
 
 void glFinish()
 {
+    FUNK_GL_HEARD(false, glFinish(), .Name("glFinish"))
     if (InsideBegin())
         return;
     FlushBatch();
@@ -573,6 +640,15 @@ void glFinish()
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                   GLvoid* pixels)
 {
+    FUNK_GL_HEARD(true, glReadPixels(x, y, width, height, format, type, pixels),
+                  .Name("glReadPixels")
+                      .Int("x", x)
+                      .Int("y", y)
+                      .Int("width", width)
+                      .Int("height", height)
+                      .Enum("format", format)
+                      .Enum("type", type)
+                      .Blob("pixels", pixels, static_cast<std::size_t>(width) * height * 4))
     if (InsideBegin())
         return;
     if (width < 0 || height < 0) {
@@ -608,6 +684,15 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
 
 void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
 {
+    FUNK_GL_HEARD(false, glLightfv(light, pname, params),
+                  .Name("glLightfv")
+                      .Enum("light", light)
+                      .Enum("pname", pname)
+                      .Floats("params", params,
+                              pname == GL_POSITION || pname == GL_AMBIENT || pname == GL_DIFFUSE ||
+                                      pname == GL_SPECULAR
+                                  ? 4
+                                  : 1))
     if (InsideBegin())
         return;
     if (light < GL_LIGHT0 || light >= GL_LIGHT0 + MaxLights) {
@@ -641,6 +726,8 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
 
 void glLightModelf(GLenum pname, GLfloat param)
 {
+    FUNK_GL_HEARD(false, glLightModelf(pname, param),
+                  .Name("glLightModelf").Enum("pname", pname).Float("param", param))
     if (InsideBegin())
         return;
     if (pname == GL_LIGHT_MODEL_TWO_SIDE)
@@ -656,6 +743,8 @@ void glLightModelf(GLenum pname, GLfloat param)
 
 void glColorMaterial(GLenum face, GLenum mode)
 {
+    FUNK_GL_HEARD(false, glColorMaterial(face, mode),
+                  .Name("glColorMaterial").Enum("face", face).Enum("mode", mode))
     if (InsideBegin())
         return;
     if (!MaterialFaces(face) || !MaterialColours(mode)) {
@@ -744,6 +833,8 @@ void ToRGBA(GLenum format, const std::uint8_t* in, std::uint8_t (&out)[4])
 
 void glGenTextures(GLsizei n, GLuint* textures)
 {
+    FUNK_GL_HEARD(false, glGenTextures(n, textures),
+                  .Name("glGenTextures").Int("n", n).Uints("textures", textures, n))
     if (InsideBegin())
         return;
     if (n < 0) {
@@ -760,6 +851,8 @@ void glGenTextures(GLsizei n, GLuint* textures)
 
 void glBindTexture(GLenum target, GLuint texture)
 {
+    FUNK_GL_HEARD(false, glBindTexture(target, texture),
+                  .Name("glBindTexture").Enum("target", target).Uint("texture", texture))
     if (InsideBegin())
         return;
     if (target != GL_TEXTURE_2D) {
@@ -772,6 +865,11 @@ void glBindTexture(GLenum target, GLuint texture)
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param)
 {
+    FUNK_GL_HEARD(false, glTexParameteri(target, pname, param),
+                  .Name("glTexParameteri")
+                      .Enum("target", target)
+                      .Enum("pname", pname)
+                      .Enum("param", static_cast<GLenum>(param)))
     if (InsideBegin())
         return;
     if (target != GL_TEXTURE_2D) {
@@ -803,6 +901,19 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param)
 void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
                   GLint border, GLenum format, GLenum type, const GLvoid* pixels)
 {
+    FUNK_GL_HEARD(
+        false,
+        glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels),
+        .Name("glTexImage2D")
+            .Enum("target", target)
+            .Int("level", level)
+            .Enum("internalformat", static_cast<GLenum>(internalformat))
+            .Int("width", width)
+            .Int("height", height)
+            .Int("border", border)
+            .Enum("format", format)
+            .Enum("type", type)
+            .Blob("pixels", pixels, static_cast<std::size_t>(width) * height))
     if (InsideBegin())
         return;
     const GLenum base = BaseFormat(internalformat);

@@ -54,7 +54,8 @@ typedef double GLclampd;
 #define GL_COLOR_BUFFER_BIT 0x00004000
 #define GL_EVAL_BIT 0x00010000
 #define GL_TEXTURE_BIT 0x00040000
-#define GL_ALL_ATTRIB_BITS 0x000FFFFF
+// Every bit, as the system's headers define it (apitrace names the value so).
+#define GL_ALL_ATTRIB_BITS 0xFFFFFFFF
 
 // Blend factors
 #define GL_ZERO 0
