@@ -65,8 +65,8 @@ void LoadSceneView(const TSceneSettings& settings, const TFrameTarget& target)
         const double aspect = static_cast<double>(viewport[2]) / static_cast<double>(viewport[3]);
         gluPerspective(FieldOfView, aspect, NearPlane, FarPlane);
     } else {
-        const double bottom = (target.Height * -20.0) / target.Width;
-        glOrtho(-20.0, 20.0, bottom, -bottom, NearPlane, FarPlane);
+        const double bottom = (target.Height * -ParallelHalfWidth) / target.Width;
+        glOrtho(-ParallelHalfWidth, ParallelHalfWidth, bottom, -bottom, NearPlane, FarPlane);
     }
 
     FUNK_FRAME_STAGE(Camera);
