@@ -28,7 +28,7 @@ fi
 rm -f "$guide"/data/*.tsv "$guide"/data/*.md "$guide"/calls/*.tsv
 # The frames' calls as apitrace records them from the picture tool, counted for the tables.
 "$python" scripts/guide/calls.py "$build" "$guide/calls"
-"$build/tools/guide/funkenreigen-guide-data" "$guide/data"
+"$build/tools/guide/funkenreigen-guide-data" "$guide/data" "$guide/calls"
 echo "data: $(ls "$guide/data" | wc -l) files in $guide/data"
 "$python" scripts/guide/fill.py "$guide/data" "$guide"/*.md
 rm -f "$guide"/plots/*.svg
