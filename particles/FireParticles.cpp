@@ -253,7 +253,7 @@ void TFireParticle::Render()
 
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDepthMask(GL_FALSE);
+    glDepthMask(system.DiscsWriteDepth ? GL_TRUE : GL_FALSE);
     glBegin(GL_TRIANGLE_FAN);
 
     const TRgba& centre = colours.Centre;

@@ -85,6 +85,9 @@ public:
     std::vector<std::unique_ptr<TParticle>> Particles;
     std::vector<TParameterEntry> Parameters;
     TVector4 Rotation{0.0f, 0.0f, 0.0f, 0.0f};
+    // The flame's discs are tested against depth but write none, so that none hides another.
+    // Set, they write it: a picture of what that would show, which no user can ask for.
+    bool DiscsWriteDepth = false;
 
 private:
     std::vector<std::shared_ptr<void>> KeptBlocks;

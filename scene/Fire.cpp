@@ -13,12 +13,6 @@
 
 namespace {
 
-// The flame stands a little below the eye's line of sight, flattened in depth so that its discs
-// overlap as a glow.
-constexpr float FireViewDrop = 1.0f;
-constexpr float FireViewScaleXY = 0.3f;
-constexpr float FireViewScaleZ = 0.5f;
-
 // Each value gets a cell of its own that the system keeps alive: the registry only points at
 // it, and the particles read it at every birth and draw.
 template <class T>

@@ -27,9 +27,12 @@ void WarmUpFire(TParticleSystem& system);
 // flame's own leaves it whole.
 void KeepFirstFireDiscs(TParticleSystem& flame, int count);
 
-// The flame's own view stands it this far before the eye, whichever viewpoint is chosen; the
-// projection is still the frame's, so the parallel one draws it at another size.
+// The flame stands ten units before the eye and a little below its line of sight, flattened in
+// depth so that its discs overlap as a glow.
 inline constexpr float FireViewDistance = 10.0f;
+inline constexpr float FireViewDrop = 1.0f;
+inline constexpr float FireViewScaleXY = 0.3f;
+inline constexpr float FireViewScaleZ = 0.5f;
 
 // The flame's own view, in place of the camera: neither the viewpoint nor the scene rotation
 // moves it. Loads the model-view matrix, which must be current.

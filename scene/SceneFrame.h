@@ -25,8 +25,8 @@ struct TColour4f {
 inline constexpr double FieldOfView = 50.0;
 inline constexpr double NearPlane = 1.0;
 inline constexpr double FarPlane = 100.0;
-// The parallel projection shows this many scene units either side of the middle across the
-// scene's width, whatever its size; the height follows the scene's shape.
+// The parallel projection shows this many scene units either side of the centre across; its
+// height follows from the window's shape, so that a unit is as long upright as across.
 inline constexpr double ParallelHalfWidth = 20.0;
 
 // The point size from start-up until the fireworks set their own, in logical pixels.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the guide (docs/guide/) again from the program's own code: the data and tables that
-# funkenreigen-guide-data writes (docs/guide/data/), the tables filled into the pages' generated
+# Makes the guide (docs/guide/) again from the program's own code: the recorded frames' calls
+# counted (docs/guide/calls/), the data and tables that funkenreigen-guide-data writes
+# (docs/guide/data/), the tables filled into the pages' generated
 # blocks, the plots drawn from the data with matplotlib (docs/guide/plots/), and the scene
 # pictures listed in docs/guide/pictures/cases.txt, drawn by funkenreigen-snapshot.
 #   scripts/guide.sh [BUILD_DIR]     (BUILD_DIR defaults to build/)
@@ -24,8 +25,10 @@ if [[ "${FUNK_HEADLESS:-}" != "$0" ]]; then
 fi
 
 # Whatever the generator no longer writes must not linger as if it still held.
-rm -f "$guide"/data/*.tsv "$guide"/data/*.md
-"$build/tools/guide/funkenreigen-guide-data" "$guide/data"
+rm -f "$guide"/data/*.tsv "$guide"/data/*.md "$guide"/calls/*.tsv
+# The frames' calls as apitrace records them from the picture tool, counted for the tables.
+"$python" scripts/guide/calls.py "$build" "$guide/calls"
+"$build/tools/guide/funkenreigen-guide-data" "$guide/data" "$guide/calls"
 echo "data: $(ls "$guide/data" | wc -l) files in $guide/data"
 "$python" scripts/guide/fill.py "$guide/data" "$guide"/*.md
 rm -f "$guide"/plots/*.svg

@@ -101,6 +101,17 @@ const std::vector<TOptionEntry>& OptionTable()
                 made.insert(made.end(), pictureOptions.begin(), pictureOptions.end());
         }
         made.push_back(
+            {{QStringLiteral("fire-depth-writes")},
+             QString(),
+             QStringLiteral("Draws the flame's discs writing depth, as the program never draws "
+                            "them: a picture of how they would then hide one another (no user "
+                            "can do this)."),
+             false,
+             [](const QString&, TSnapshotOptions& o) -> std::optional<QString> {
+                 o.FireDepthWrites = true;
+                 return std::nullopt;
+             }});
+        made.push_back(
             {{QStringLiteral("overwrite")},
              QString(),
              QStringLiteral("Replace OUT.png if it exists; without it an existing file is refused "

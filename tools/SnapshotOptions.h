@@ -15,6 +15,8 @@ struct TSnapshotOptions : TSceneInputs {
     // The scene window's device pixel ratio; Width and Height are device pixels.
     double Scale = 1.0;
     bool Overwrite = false;
+    // The flame's discs drawn writing depth, as the program never draws them.
+    bool FireDepthWrites = false;
     // Every frame of the run, not only the last, each to its FramePath: the frames of a moving
     // picture.
     bool AllFrames = false;

@@ -235,6 +235,8 @@ QImage RenderSnapshot(const TSnapshotOptions& options, const TFrameSink& eachFra
     // Each disc kept keeps the life the warm-up gave it.
     if (options.FireDiscs && form.Scene.FireSystem)
         KeepFirstFireDiscs(*form.Scene.FireSystem, *options.FireDiscs);
+    if (form.Scene.FireSystem)
+        form.Scene.FireSystem->DiscsWriteDepth = options.FireDepthWrites;
 
     // Only the ticks draw: a frame drawn for an expose would also advance the fountain or the
     // fireworks, and how many exposes arrive depends on the display.

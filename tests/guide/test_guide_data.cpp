@@ -101,7 +101,9 @@ private slots:
     {
         QVERIFY(Fresh.isValid());
         QString errors;
-        QVERIFY2(Run(QStringLiteral(GUIDE_DATA_TOOL), {FreshData()}, &errors), qPrintable(errors));
+        QVERIFY2(Run(QStringLiteral(GUIDE_DATA_TOOL),
+                     {FreshData(), GuideDirectory + QStringLiteral("/calls")}, &errors),
+                 qPrintable(errors));
     }
 
     void dataMatchesTheSimulation()

@@ -45,6 +45,8 @@ void WriteFireData(const std::filesystem::path& folder);
 void WriteFireworksData(const std::filesystem::path& folder);
 // One particle of each example followed through its ticks, as the follow panel shows it.
 void WriteLifeData(const std::filesystem::path& folder);
+// The view's numbers, and the calls of the frames recorded into the calls folder.
+void WriteOpenGLData(const std::filesystem::path& folder, const std::filesystem::path& calls);
 
 // The program's random source from a fixed seed, for as long as this lives.
 class TSeededSource {

@@ -1,5 +1,6 @@
-// funkenreigen-guide-data FOLDER: writes the data files and the small Markdown tables that the
-// guide's plots and pages are made from, by running the program's own simulation.
+// funkenreigen-guide-data FOLDER CALLS: writes the data files and the small Markdown tables that
+// the guide's plots and pages are made from, by running the program's own simulation, and counts
+// the OpenGL calls of the frames recorded in CALLS.
 
 #include <cstdio>
 #include <exception>
@@ -9,9 +10,10 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: funkenreigen-guide-data FOLDER\n"
-                   "Writes the guide's data (*.tsv) and generated tables (*.md) into FOLDER.\n",
+    if (argc != 3) {
+        std::fputs("usage: funkenreigen-guide-data FOLDER CALLS\n"
+                   "Writes the guide's data (*.tsv) and generated tables (*.md) into FOLDER,\n"
+                   "the tables of calls from the recorded frames' counts in CALLS.\n",
                    stderr);
         return 2;
     }
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
         WriteFireData(folder);
         WriteFireworksData(folder);
         WriteLifeData(folder);
+        WriteOpenGLData(folder, argv[2]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "funkenreigen-guide-data: %s\n", error.what());
         return 1;
