@@ -270,6 +270,19 @@ std::optional<std::string> ReadPaused(std::string_view value, TSceneInputs& inpu
     return std::nullopt;
 }
 
+// Any count of calls a frame could make: nine digits, as every count among the inputs. The
+// frame's own count is known only once the page has recorded it.
+constexpr int MostCalls = 999'999'999;
+
+std::optional<std::string> ReadCalls(std::string_view value, TSceneInputs& inputs)
+{
+    const auto calls = ParseBoundedInt(value, 0, MostCalls);
+    if (!calls)
+        return NotAWholeNumber("calls", value, 0, MostCalls);
+    inputs.Calls = calls;
+    return std::nullopt;
+}
+
 // How many particles the example has that a slot may name, and how to say so.
 struct TParticleCount {
     int Count;
@@ -403,6 +416,12 @@ const std::vector<TInputEntry>& InputTable()
           "nothing in a still picture, as --pace.",
           false},
          ReadPaused},
+        {{"calls", "N",
+          "The page's stepper: paused, the last frame's calls shown with the first N of them "
+          "made (0: none; past the frame's last call: all). Changes nothing in a still "
+          "picture, as --paused.",
+          false},
+         ReadCalls},
     };
     return entries;
 }

@@ -567,7 +567,8 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 //     "registry": [["PLife", "2"], ["Origin", "0,1,0"]],   the flame's registry values, in the
 //                                  order given, each name as registered, each value checked
 //     "pace": 4,                   one tick in 1, 2, 4 or 10 of the timer's periods
-//     "paused": true}}
+//     "paused": true,
+//     "calls": 4571}}              the stepper open, that many of the frame's calls made
 EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
 {
     return Answer(AddressAnswer(query ? query : ""));
