@@ -80,7 +80,7 @@ class PageAddress(SessionTestCase):
             ("example=fire:5&press=10,10@5", None),  # the tool's words, whatever they are
             ("embed=values,sliders", "embed 'sliders' is not one of values, fireworks, "
                                      "projection, viewpoint, motion, view, discs, pace, "
-                                     "registry, follow"),
+                                     "registry, follow, calls"),
         ]
         for address, refusal in cases:
             with self.subTest(address=address):

@@ -43,10 +43,12 @@ const clientArea = document.getElementById("ClientArea");
 const paceBar = document.getElementById("PaceBar");
 const registryPanel = document.getElementById("RegistryPanel");
 const followPanel = document.getElementById("FollowPanel");
+const callsPanel = document.getElementById("CallsPanel");
 // The panels a wide page lays over the scene, in the order they are given room, each with the
 // corner it has always stood in: the record of a followed particle at the top right, the
-// flame's registry at the top left.
-const ScenePanels = [{panel: followPanel, corner: "right"}, {panel: registryPanel, corner: "left"}];
+// flame's registry at the top left, the frame's calls below it.
+const ScenePanels = [{panel: followPanel, corner: "right"}, {panel: registryPanel, corner: "left"},
+                     {panel: callsPanel, corner: "left"}];
 
 function wideLayoutFits() {
   const min = wideLayoutMin();
@@ -266,10 +268,14 @@ function layOutGroups() {
 }
 
 // The scene fills the first screen below the menu; the groups follow it in the document's flow
-// (page.css), so their inline places are dropped.
+// (page.css), so their inline places are dropped. With the frame's calls open the scene takes
+// the upper part, and their panel below it the rest: both in sight at once.
+const SceneShareBesideCalls = 0.45;
 function layOutNarrow() {
   const menu = document.getElementById("MenuBar");
-  canvas.style.height = `${Math.max(0, window.innerHeight - menu.offsetHeight)}px`;
+  const share = document.documentElement.classList.contains("calls-open") ? SceneShareBesideCalls
+                                                                            : 1;
+  canvas.style.height = `${Math.max(0, Math.round((window.innerHeight - menu.offsetHeight) * share))}px`;
   for (const element of clientArea.querySelectorAll(".group, .radio-group > label")) {
     for (const property of ["left", "top", "width", "height", "max-width", "max-height"])
       element.style.removeProperty(property);
@@ -338,7 +344,7 @@ function layOutEmbedded() {
 }
 
 // The groups that are not the desktop's, sized by their contents (page.css).
-const PageOwnGroups = ["DiscPanel", "PaceBar", "RegistryPanel", "FollowPanel"];
+const PageOwnGroups = ["DiscPanel", "PaceBar", "RegistryPanel", "FollowPanel", "CallsPanel"];
 
 // The desktop's group sizes (its layout rule's), and the page's own groups'.
 function groupSizes() {
