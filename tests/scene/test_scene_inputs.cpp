@@ -253,9 +253,10 @@ private slots:
         QTest::newRow("calls before the first") << "calls"
                                                 << "0"
                                                 << "";
-        QTest::newRow("calls counted back") << "calls"
-                                            << "-1"
-                                            << "--calls '-1' is not a whole number from 0 to 999999999";
+        QTest::newRow("calls counted back")
+            << "calls"
+            << "-1"
+            << "--calls '-1' is not a whole number from 0 to 999999999";
         QTest::newRow("unknown") << "colour"
                                  << "fire"
                                  << "unknown option '--colour'";
