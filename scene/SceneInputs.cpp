@@ -173,19 +173,26 @@ std::optional<std::string> ReadStep(std::string_view value, TSceneInputs& inputs
     return std::nullopt;
 }
 
+// A whole number from least to most.
+TInputEntry BoundedInput(const std::string& name, const std::string& description, int least,
+                         int most, std::optional<int> TSceneInputs::*field)
+{
+    return {{name, "N", description, false},
+            [name, least, most, field](std::string_view value,
+                                       TSceneInputs& inputs) -> std::optional<std::string> {
+                const auto number = ParseBoundedInt(value, least, most);
+                if (!number)
+                    return NotAWholeNumber(name, value, least, most);
+                inputs.*field = number;
+                return std::nullopt;
+            }};
+}
+
 // A count from 1 to most.
 TInputEntry CountInput(const std::string& name, const std::string& description, int most,
                        std::optional<int> TSceneInputs::*field)
 {
-    return {{name, "N", description, false},
-            [name, most, field](std::string_view value,
-                                TSceneInputs& inputs) -> std::optional<std::string> {
-                const auto count = ParseBoundedInt(value, 1, most);
-                if (!count)
-                    return NotAWholeNumber(name, value, 1, most);
-                inputs.*field = count;
-                return std::nullopt;
-            }};
+    return BoundedInput(name, description, 1, most, field);
 }
 
 // X,Y or X,Y@TICKS, each of them digits alone.
@@ -273,15 +280,6 @@ std::optional<std::string> ReadPaused(std::string_view value, TSceneInputs& inpu
 // Any count of calls a frame could make: nine digits, as every count among the inputs. The
 // frame's own count is known only once the page has recorded it.
 constexpr int MostCalls = 999'999'999;
-
-std::optional<std::string> ReadCalls(std::string_view value, TSceneInputs& inputs)
-{
-    const auto calls = ParseBoundedInt(value, 0, MostCalls);
-    if (!calls)
-        return NotAWholeNumber("calls", value, 0, MostCalls);
-    inputs.Calls = calls;
-    return std::nullopt;
-}
 
 // How many particles the example has that a slot may name, and how to say so.
 struct TParticleCount {
@@ -416,12 +414,11 @@ const std::vector<TInputEntry>& InputTable()
           "nothing in a still picture, as --pace.",
           false},
          ReadPaused},
-        {{"calls", "N",
-          "The page's stepper: paused, the last frame's calls shown with the first N of them "
-          "made (0: none; past the frame's last call: all). Changes nothing in a still "
-          "picture, as --paused.",
-          false},
-         ReadCalls},
+        BoundedInput("calls",
+                     "The page's stepper: paused, the last frame's calls shown with the first N "
+                     "of them made (0: none; past the frame's last call: all). Changes nothing "
+                     "in a still picture, as --paused.",
+                     0, MostCalls, &TSceneInputs::Calls),
     };
     return entries;
 }
