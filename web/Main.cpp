@@ -176,7 +176,7 @@ void CutFrame(TPageScene& page, std::size_t calls, bool drawing)
     DrawSceneFrame(page.Scene, page.Target, TFrameMotion::Redraw);
     StopHearingCalls();
     if (drawing)
-        FlushGL();
+        FlushCut();
     ParticleView = page.RecordedView;
 }
 

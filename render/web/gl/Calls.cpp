@@ -458,6 +458,15 @@ void StopHearingCalls()
     CutDrawsNothing = false;
 }
 
+// The open block's vertices are left out (points are batched as they come, the other
+// primitives at glEnd); it is not ended, since the next cut or frame starts from the kept state.
+void FlushCut()
+{
+    if (Layer.InBegin)
+        Layer.Batch.Vertices.resize(Layer.BeginFirst);
+    FlushBatch();
+}
+
 std::size_t HeardCallCount() { return Hearing.Counted; }
 const std::vector<std::string>& RecordedCalls() { return Hearing.Calls; }
 const std::vector<TRecordedBlock>& RecordedBlocks() { return Hearing.Blocks; }

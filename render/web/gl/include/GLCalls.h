@@ -26,6 +26,9 @@ void StartRecordingCalls();
 void StartCuttingCalls(std::size_t calls, bool drawing);
 // Neither; what was recorded stays until the next recording.
 void StopHearingCalls();
+// What a cut drew, given to the canvas: the primitives completed before it, also where it ends
+// inside glBegin ... glEnd (the open one is not drawn, as OpenGL draws none before its glEnd).
+void FlushCut();
 
 // The calls heard so far: written down while recording, counted while cutting.
 std::size_t HeardCallCount();
