@@ -7,10 +7,12 @@ and the 9999-spark frame's list, which keeps only the rows in sight in the page.
 """
 
 import base64
+import io
 import json
 import unittest
 
 import numpy
+from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
@@ -29,32 +31,34 @@ const done = arguments[arguments.length - 1];
 import('./page/calls.js').then((calls) => done(JSON.stringify(calls.frameCalls())));
 """
 
-# A step button pressed and the picture read in the same script, before the browser shows and
-# clears the canvas.
+# A step button pressed, and the scene's canvas as the browser is given it to show, taken in
+# the same script, before the browser shows and clears it. (The module's read-back of the
+# frame, window.funkenreigen.readFrame, can answer with an earlier cut's picture.)
 PRESS_AND_READ = """
 document.querySelector(`#CallsPanel button[data-unit=${arguments[0]}]` +
                        `[data-direction=${arguments[1]}]`).click();
-return window.funkenreigen.readFrame();
+return document.getElementById('scene').toDataURL('image/png');
 """
 
-# The slider moved to a call, as a drag moves it, and the picture read.
+# The slider moved to a call, as a drag moves it, and the canvas taken.
 SLIDE_AND_READ = """
 const slider = document.getElementById('CallsSlider');
 slider.value = String(arguments[0]);
 slider.dispatchEvent(new Event('input', {bubbles: true}));
-return window.funkenreigen.readFrame();
+return document.getElementById('scene').toDataURL('image/png');
 """
 
 STATE_CELL = """
-const name = [...document.querySelectorAll('#CallsState th')]
-    .find((th) => th.textContent === arguments[0]);
+const name = [...document.querySelectorAll('#CallsState .calls-state-name')]
+    .find((name) => name.textContent === arguments[0]);
 return name.nextElementSibling.textContent;
 """
 
 
-def picture(frame):
-    raw = numpy.frombuffer(base64.b64decode(frame["rgbaBase64"]), numpy.uint8)
-    return raw.reshape(frame["height"], frame["width"], 4)[:, :, :3].astype(int)
+def picture(address):
+    """The RGB pixels of a canvas's data: address."""
+    with Image.open(io.BytesIO(base64.b64decode(address.split(",", 1)[1]))) as image:
+        return numpy.asarray(image.convert("RGB")).astype(int)
 
 
 def changed_centre(before, after):
@@ -157,7 +161,7 @@ class Stepper(SessionTestCase):
         whole = self.slide(len(frame["calls"]))
         self.assertTrue(numpy.array_equal(whole, picture(
             self.session.script("window.funkenreigen.paint(); "
-                                "return window.funkenreigen.readFrame()"))),
+                                "return document.getElementById('scene').toDataURL()"))),
                         "the last call's picture is not the frame")
         self.open_calls("example=fireworks:3&calls=0")
         spark = next(g for g in frame["groups"] if g["slot"] == 17)
@@ -170,6 +174,20 @@ class Stepper(SessionTestCase):
         self.assertEqual(changed_centre(before, at_vertex)[1], 0,
                          "the picture shows a call after the chosen one")
         self.assertGreater(changed_centre(before, after_end)[1], 0)
+
+    def test_the_scene_shows_the_discs_before_a_call_inside_a_fan(self):
+        # Half way through the flame, inside a disc's fan: the discs before it are shown, the
+        # open fan is not.
+        self.open_calls("example=fire:40&calls=0")
+        calls = self.frame()["calls"]
+        inside = len(calls) // 2
+        while calls[inside - 1].startswith("glBegin") or not calls[inside].startswith(
+                "glVertex"):
+            inside += 1
+        shown = self.slide(inside)
+        title_only = self.slide(calls.index("glEnd()", 300))
+        self.assertGreater(int((shown[:, :, 0] > 60).sum()),
+                           int((title_only[:, :, 0] > 60).sum()) + 1000, "no disc shown")
 
     def test_the_state_is_the_one_in_force_after_the_chosen_call(self):
         self.open_calls("example=fire:40&calls=0")

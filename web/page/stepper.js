@@ -26,6 +26,8 @@ const listSpace = document.getElementById("CallsListSpace");
 const stateRows = document.getElementById("CallsStateRows");
 
 const RowHeight = 20;  // CSS px of one row of the list (page.css holds its rows to it)
+const Indent = 12;     // CSS px a row stands in for each group it lies in
+const FoldWidth = 26;  // CSS px of a heading's fold button and its margin (page.css)
 // Where the guide's site keeps the page of each source file, from the page's place in it.
 const SourcePages = "../source/";
 
@@ -216,6 +218,24 @@ function foldAtFirst() {
 
 // ---- The list, only the rows in view ----
 
+// A text cut to the width it has, in the font it is shown in, an ellipsis at its end: a row of
+// the list is one line, and a text running past the list's edge would be shown nowhere.
+const measure = document.createElement("canvas").getContext("2d");
+function fitted(text, font, width) {
+  measure.font = font;
+  if (measure.measureText(text).width <= width)
+    return text;
+  let low = 0, high = text.length;
+  while (low < high) {
+    const mid = Math.ceil((low + high) / 2);
+    if (measure.measureText(text.slice(0, mid) + "…").width <= width)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return text.slice(0, low) + "…";
+}
+
 function sourceAddress(group) {
   return `${SourcePages}${group.file}.html#:~:text=${encodeURIComponent(group.function)}(`;
 }
@@ -233,8 +253,7 @@ function rowElement(index) {
   return pool[index];
 }
 
-function groupHeading(group, g) {
-  const parts = [];
+function groupHeading(group, g, width, font) {
   const fold = document.createElement("button");
   fold.type = "button";
   fold.tabIndex = -1;
@@ -243,23 +262,38 @@ function groupHeading(group, g) {
   fold.setAttribute("aria-expanded", String(!folded.has(g)));
   fold.textContent = folded.has(g) ? "▸" : "▾";
   const kind = {stage: "Abschnitt", text: "Text", particle: "", block: "Block"}[group.kind];
-  fold.setAttribute("aria-label", `${kind} ${group.label}`.trim() +
-                                  (folded.has(g) ? " aufklappen" : " zuklappen"));
-  parts.push(fold);
-  const label = document.createElement("span");
-  label.className = "calls-label";
-  label.textContent = group.kind === "text" ? `Text '${group.label}'` : `${kind} ${group.label}`.trim();
-  parts.push(label);
-  const count = group.last - group.first + 1;
-  parts.push(` · ${countText(Math.max(count, 0))} Aufrufe`);
+  const name = group.kind === "text" ? `Text '${group.label}'` : `${kind} ${group.label}`.trim();
+  fold.setAttribute("aria-label", name + (folded.has(g) ? " aufklappen" : " zuklappen"));
+  const count = ` · ${countText(Math.max(group.last - group.first + 1, 0))} Aufrufe`;
+  const parts = [fold];
+  measure.font = font;
+  let room = width - FoldWidth;
+  let link = null;
   if (group.function) {
-    const link = document.createElement("a");
+    link = document.createElement("a");
     link.tabIndex = -1;
     link.href = sourceAddress(group);
     link.textContent = group.function;
-    parts.push(" · ", link);
+    room -= measure.measureText(` · ${group.function}`).width;
   }
+  parts.push(fitted(name + count, font, Math.max(room, 0)));
+  if (link)
+    parts.push(" · ", link);
   return parts;
+}
+
+// The fonts the rows are shown in (page.css), read once the list is shown.
+const NumberChars = 7;  // a call's number: its box of 5 characters and a margin of 1, and a spare
+let fontsRead = null;
+function rowFonts() {
+  if (fontsRead === null) {
+    const style = getComputedStyle(list);
+    const call = `${style.fontSize} ${style.fontFamily}`;
+    measure.font = call;
+    fontsRead = {call, callCharWidth: measure.measureText("0").width,
+                 heading: `bold ${style.fontSize} "Funk Controls", Arial, "Liberation Sans", sans-serif`};
+  }
+  return fontsRead;
 }
 
 function renderList() {
@@ -272,13 +306,16 @@ function renderList() {
   const last = Math.min(rows.length,
                         Math.floor((list.scrollTop + list.clientHeight) / RowHeight));
   const current = chosen > 0 ? frame.rowOfCall[chosen - 1] : -1;
+  const fonts = rowFonts();
   let used = 0;
   for (let r = first; r < last; ++r, ++used) {
     const row = rowElement(used);
     const entry = rows[r];
     row.hidden = false;
     row.style.top = `${r * RowHeight}px`;
-    row.style.paddingLeft = `${0.25 + rowDepth[r] * 0.9}em`;
+    const indent = 4 + rowDepth[r] * Indent;
+    row.style.paddingLeft = `${indent}px`;
+    const width = list.clientWidth - indent - 4;
     row.setAttribute("aria-posinset", String(r + 1));
     row.setAttribute("aria-setsize", String(rows.length));
     row.dataset.row = String(r);
@@ -286,15 +323,19 @@ function renderList() {
       row.setAttribute("aria-current", "true");
     else
       row.removeAttribute("aria-current");
+    row.removeAttribute("title");
     if (entry < 0) {
       row.classList.add("calls-heading");
-      row.replaceChildren(...groupHeading(frame.groups[-1 - entry], -1 - entry));
+      row.replaceChildren(...groupHeading(frame.groups[-1 - entry], -1 - entry, width,
+                                          fonts.heading));
     } else {
       row.classList.remove("calls-heading");
       const number = document.createElement("span");
       number.className = "calls-number";
       number.textContent = String(entry + 1);
-      row.replaceChildren(number, frame.calls[entry]);
+      row.title = frame.calls[entry];
+      row.replaceChildren(number, fitted(frame.calls[entry], fonts.call,
+                                         width - NumberChars * fonts.callCharWidth));
     }
   }
   for (let i = used; i < pool.length; ++i)
@@ -336,19 +377,19 @@ function matrixText(m) {
 
 const onOff = (on) => (on ? "an" : "aus");
 
-// The state's entries, two to a row of the table.
+// The state's entries, in the order the panel shows them.
 function stateEntries(state) {
   return [
-    [["Matrixmodus", state.matrixMode], ["Viewport", state.viewport.join(", ")]],
-    [["Modelview", matrixText(state.modelview)], ["Projektion", matrixText(state.projection)]],
-    [["Mischen", `${onOff(state.blend)}, ${state.blendFunc.join(", ")}`],
-     ["Tiefentest", onOff(state.depthTest)]],
-    [["Tiefenmaske", state.depthMask ? "schreibt" : "schreibt nicht"],
-     ["Culling", onOff(state.cullFace)]],
-    [["Beleuchtung", onOff(state.lighting)], ["Farbe", state.colour.map(numberText).join("; ")]],
-    [["Punktgröße", numberText(state.pointSize)],
-     ["Textur", `${onOff(state.texture2D)}, gebunden ${state.boundTexture}`]],
-    [["Texturmatrix", matrixText(state.texture)]],
+    ["Matrixmodus", state.matrixMode], ["Viewport", state.viewport.join(", ")],
+    ["Modelview", matrixText(state.modelview)], ["Projektion", matrixText(state.projection)],
+    ["Mischen", `${onOff(state.blend)}, ${state.blendFunc.join(", ")}`],
+    ["Tiefentest", onOff(state.depthTest)],
+    ["Tiefenmaske", state.depthMask ? "schreibt" : "schreibt nicht"],
+    ["Culling", onOff(state.cullFace)], ["Beleuchtung", onOff(state.lighting)],
+    ["Farbe", state.colour.map(numberText).join("; ")],
+    ["Punktgröße", numberText(state.pointSize)],
+    ["Textur", `${onOff(state.texture2D)}, gebunden ${state.boundTexture}`],
+    ["Texturmatrix", matrixText(state.texture)],
   ];
 }
 
@@ -356,25 +397,20 @@ let stateCells = null;
 function showState(state) {
   const entries = stateEntries(state);
   if (stateCells === null) {
-    stateCells = [];
-    for (const pair of entries) {
-      const row = document.createElement("tr");
-      for (const [word] of pair) {
-        const name = document.createElement("th");
-        name.scope = "row";
-        name.textContent = word;
-        const value = document.createElement("td");
-        if (pair.length === 1)
-          value.colSpan = 3;
-        if (/matrix|Modelview|Projektion/i.test(word))
-          value.className = "calls-matrix";
-        row.append(name, value);
-        stateCells.push(value);
-      }
-      stateRows.append(row);
-    }
+    stateCells = entries.map(([word]) => {
+      const entry = document.createElement("div");
+      entry.className = "calls-state-entry";
+      const name = document.createElement("span");
+      name.className = "calls-state-name";
+      name.textContent = word;
+      const value = document.createElement("span");
+      value.className = "calls-state-value";
+      entry.append(name, value);
+      stateRows.append(entry);
+      return value;
+    });
   }
-  entries.flat().forEach(([, value], i) => {
+  entries.forEach(([, value], i) => {
     if (stateCells[i].textContent !== value)
       stateCells[i].textContent = value;
   });
