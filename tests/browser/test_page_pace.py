@@ -556,7 +556,7 @@ class Pace(SessionTestCase):
                 with self.subTest(example=example, page=f"{width}x{height}"):
                     self.resize_page(width, height)
                     hits = self.session.script(READ_HITS, "#MenuBar button, #PaceBar > *")
-                    self.assertEqual(len(hits), 4 + (4 if paused else 5), hits)
+                    self.assertEqual(len(hits), 4 + (5 if paused else 6), hits)
                     unreachable = [hit for hit in hits if hit["missed"] or not hit["inside"]]
                     self.assertEqual(unreachable, [], "not hit where a user clicks them")
                     place = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, ["PaceBar"])

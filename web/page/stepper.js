@@ -11,7 +11,7 @@
 import {embeddedGroupIds} from "./address.js";
 import {drawToCall, frameCalls, openCalls, stateAtCall} from "./calls.js";
 import {placeScenePanels} from "./layout.js";
-import {isPaused, pause} from "./pace.js";
+import {isPaused, pause, typingInto} from "./pace.js";
 import {guarded, onStop} from "./program.js";
 import {onFrame} from "./scene.js";
 
@@ -519,10 +519,6 @@ function followFrame() {
 // stage, with Shift back; A opens and closes.
 const StepKeys = {Digit1: "call", Digit2: "block", Digit3: "particle", Digit4: "stage"};
 
-function typingInto(element) {
-  return element?.closest?.("input[type=text], textarea, select, [contenteditable]");
-}
-
 export function wireStepper() {
   toggle.addEventListener("click", () => (frame ? closeStepper() : openStepper()));
   for (const button of panel.querySelectorAll("button[data-unit]")) {
@@ -565,7 +561,7 @@ export function wireStepper() {
     }
   });
   document.addEventListener("keydown", (event) => {
-    if (event.ctrlKey || event.altKey || event.metaKey || typingInto(event.target))
+    if (event.ctrlKey || event.altKey || event.metaKey || typingInto(document.activeElement))
       return;
     if (event.key?.toLowerCase() === "a" && !event.shiftKey) {
       event.preventDefault();
