@@ -650,7 +650,8 @@ EMSCRIPTEN_KEEPALIVE void FunkDrawToCall(int n)
 //    "blendFunc": ["GL_SRC_ALPHA", "GL_ONE"], "depthTest": true, "depthMask": false,
 //    "cullFace": true, "lighting": false, "colour": [1, 1, 1, 1], "pointSize": 3,
 //    "texture2D": false, "boundTexture": 0, "insideBegin": false}
-// matrices column by column, as OpenGL keeps them. The picture is not changed.
+// matrices column by column, as OpenGL keeps them. The cut is replayed drawing nothing, over the
+// picture the frame started from: a picture FunkDrawToCall drew before is gone.
 EMSCRIPTEN_KEEPALIVE const char* FunkStateAtCall(int n)
 {
     TJsonWriter json;
