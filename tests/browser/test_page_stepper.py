@@ -274,6 +274,24 @@ class Stepper(SessionTestCase):
         self.assertEqual(toggle.get_attribute("aria-expanded"), "false")
         self.assertTrue(self.session.script("return CallsPanel.hidden"))
 
+    def test_a_new_frame_is_recorded_paused_and_closes_the_calls_running(self):
+        # Ein Schritt draws the next tick's frame: its calls are listed at the same call, and
+        # the scene shows it cut there. Weiter runs on: the calls close, nothing is recorded.
+        self.open_calls("example=fireworks:3&calls=671")
+        before = self.frame()["calls"]
+        self.session.click("#StepButton")
+        after = self.frame()["calls"]
+        self.assertEqual(self.chosen(), 671)
+        self.assertNotEqual(after[670], before[670], "the spark did not move")
+        self.assertEqual(self.words().split(": ", 1)[1].split(",")[0],
+                         "glVertex3f " + after[670].split("x = ")[1].split(",")[0])
+        self.session.click("#PauseButton")
+        self.session.script("window.funkenreigen.tick(1)")
+        self.assertTrue(self.session.script("return CallsPanel.hidden"))
+        self.assertEqual(
+            self.session.element("#CallsToggle").get_attribute("aria-expanded"), "false")
+        self.assertIsNone(self.frame(), "still recording while running")
+
     # ---- The address ----
 
     def test_the_address_opens_the_chosen_call(self):
