@@ -165,15 +165,17 @@ class Stepper(SessionTestCase):
                         "the last call's picture is not the frame")
         self.open_calls("example=fireworks:3&calls=0")
         spark = next(g for g in frame["groups"] if g["slot"] == 17)
-        # Up to its glEnd, the spark's point is not drawn; with it, it is.
-        self.assertEqual(frame["calls"][spark["last"]], "glEnd()")
+        # Up to its glVertex, the spark's point is not drawn; with it, it is (a point is whole
+        # at its vertex).
+        vertex = spark["last"] - 1
+        self.assertTrue(frame["calls"][vertex].startswith("glVertex3f"))
         before = self.slide(spark["first"])
-        at_vertex = self.slide(spark["last"])
-        after_end = picture(self.session.script(PRESS_AND_READ, "call", "forward"))
-        self.assertEqual(self.chosen(), spark["last"] + 1)
-        self.assertEqual(changed_centre(before, at_vertex)[1], 0,
+        at_begin = self.slide(vertex)
+        with_vertex = picture(self.session.script(PRESS_AND_READ, "call", "forward"))
+        self.assertEqual(self.chosen(), vertex + 1)
+        self.assertEqual(changed_centre(before, at_begin)[1], 0,
                          "the picture shows a call after the chosen one")
-        self.assertGreater(changed_centre(before, after_end)[1], 0)
+        self.assertGreater(changed_centre(before, with_vertex)[1], 0)
 
     def test_the_scene_shows_the_discs_before_a_call_inside_a_fan(self):
         # Half way through the flame, inside a disc's fan: the discs before it are shown, the

@@ -458,14 +458,10 @@ void StopHearingCalls()
     CutDrawsNothing = false;
 }
 
-// The open block's vertices are left out (points are batched as they come, the other
-// primitives at glEnd); it is not ended, since the next cut or frame starts from the kept state.
-void FlushCut()
-{
-    if (Layer.InBegin)
-        Layer.Batch.Vertices.resize(Layer.BeginFirst);
-    FlushBatch();
-}
+// Inside an open block the points made so far are drawn, each a whole primitive at its vertex;
+// the layer makes a fan's, strip's or polygon's triangles at glEnd, so an open one is not. The
+// block is not ended: the next cut or frame starts from the kept state.
+void FlushCut() { FlushBatch(); }
 
 std::size_t HeardCallCount() { return Hearing.Counted; }
 const std::vector<std::string>& RecordedCalls() { return Hearing.Calls; }

@@ -26,8 +26,8 @@ void StartRecordingCalls();
 void StartCuttingCalls(std::size_t calls, bool drawing);
 // Neither; what was recorded stays until the next recording.
 void StopHearingCalls();
-// What a cut drew, given to the canvas: the primitives completed before it, also where it ends
-// inside glBegin ... glEnd (the open one is not drawn, as OpenGL draws none before its glEnd).
+// What a cut drew, given to the canvas, also where it ends inside glBegin ... glEnd: the
+// primitives made before it (in an open block of points, the points made so far).
 void FlushCut();
 
 // The calls heard so far: written down while recording, counted while cutting.
