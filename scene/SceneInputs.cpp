@@ -198,19 +198,26 @@ std::optional<TInputRefusal> ReadStep(std::string_view value, TSceneInputs& inpu
     return std::nullopt;
 }
 
+// A whole number from least to most.
+TInputEntry BoundedInput(const std::string& name, const std::string& description, int least,
+                         int most, std::optional<int> TSceneInputs::*field)
+{
+    return {{name, "N", description, false, {}},
+            [name, least, most, field](std::string_view value,
+                                       TSceneInputs& inputs) -> std::optional<TInputRefusal> {
+                const auto number = ParseBoundedInt(value, least, most);
+                if (!number)
+                    return NotAWholeNumber(name, value, least, most);
+                inputs.*field = number;
+                return std::nullopt;
+            }};
+}
+
 // A count from 1 to most.
 TInputEntry CountInput(const std::string& name, const std::string& description, int most,
                        std::optional<int> TSceneInputs::*field)
 {
-    return {{name, "N", description, false, {}},
-            [name, most, field](std::string_view value,
-                                TSceneInputs& inputs) -> std::optional<TInputRefusal> {
-                const auto count = ParseBoundedInt(value, 1, most);
-                if (!count)
-                    return NotAWholeNumber(name, value, 1, most);
-                inputs.*field = count;
-                return std::nullopt;
-            }};
+    return BoundedInput(name, description, 1, most, field);
 }
 
 // X,Y or X,Y@TICKS, each of them digits alone.
@@ -295,6 +302,10 @@ std::optional<TInputRefusal> ReadPaused(std::string_view value, TSceneInputs& in
     inputs.Paused = *index == 0;
     return std::nullopt;
 }
+
+// Any count of calls a frame could make: nine digits, as every count among the inputs. The
+// frame's own count is known only once the page has recorded it.
+constexpr int MostCalls = 999'999'999;
 
 // How many particles the example has that a slot may name.
 std::optional<int> FollowableParticles(const TSceneInputs& inputs, TExample example)
@@ -430,6 +441,11 @@ const std::vector<TInputEntry>& InputTable()
           "nothing in a still picture, as --pace.",
           false, YesNo},
          ReadPaused},
+        BoundedInput("calls",
+                     "The page's stepper: paused, the last frame's calls shown with the first N "
+                     "of them made (0: none; past the frame's last call: all). Changes nothing "
+                     "in a still picture, as --paused.",
+                     0, MostCalls, &TSceneInputs::Calls),
     };
     return entries;
 }

@@ -78,6 +78,9 @@ struct TSceneInputs {
     std::vector<TRegistryValue> Registry;  // written into the flame in this order
     std::optional<int> Pace;               // one of PaceDenominators
     std::optional<bool> Paused;
+    // The page's stepper open on the last frame's calls, the first Calls of them made. Like the
+    // pace, the page's alone: a still picture is the whole frame.
+    std::optional<int> Calls;
 
     int TotalTicks() const;
     bool operator==(const TSceneInputs&) const = default;

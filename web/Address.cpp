@@ -189,6 +189,7 @@ void WriteInputs(TJsonWriter& json, const TSceneInputs& inputs)
     }
     number("pace", inputs.Pace);
     truth("paused", inputs.Paused);
+    number("calls", inputs.Calls);
     json.EndObject();
 }
 

@@ -664,7 +664,8 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 //     "registry": [["PLife", "2"], ["Origin", "0,1,0"]],   the flame's registry values, in the
 //                                  order given, each name as registered, each value checked
 //     "pace": 4,                   one tick in 1, 2, 4 or 10 of the timer's periods
-//     "paused": true}}
+//     "paused": true,
+//     "calls": 4571}}              the stepper open, that many of the frame's calls made
 EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
 {
     return Answer(AddressAnswer(query ? query : ""));
@@ -753,7 +754,8 @@ EMSCRIPTEN_KEEPALIVE void FunkDrawToCall(int n)
 //    "blendFunc": ["GL_SRC_ALPHA", "GL_ONE"], "depthTest": true, "depthMask": false,
 //    "cullFace": true, "lighting": false, "colour": [1, 1, 1, 1], "pointSize": 3,
 //    "texture2D": false, "boundTexture": 0, "insideBegin": false}
-// matrices column by column, as OpenGL keeps them. The picture is not changed.
+// matrices column by column, as OpenGL keeps them. The cut is replayed drawing nothing, over the
+// picture the frame started from: a picture FunkDrawToCall drew before is gone.
 EMSCRIPTEN_KEEPALIVE const char* FunkStateAtCall(int n)
 {
     TJsonWriter json;

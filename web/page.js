@@ -3,7 +3,7 @@
 // controls tell the module what a user did, as the desktop's handlers do; the module keeps every
 // setting and draws every frame. Each job has a module of its own under page/: the module's
 // binding (program), the scene, the groups' layout, the controls, the keyboard, the scene's
-// description, the address, the timer and the notice that stands in the scene's place once the
+// description, the address, the frame's calls stepped through, the timer and the notice that stands in the scene's place once the
 // program stops.
 //
 // The page offers
@@ -32,6 +32,7 @@ import {bindModule, FailedMessage, program, stop} from "./page/program.js";
 import {setRegistryValue, startRegistry, wireRegistry} from "./page/registry.js";
 import {canvas, firstLayout, followSceneSize, laidOutSize, measureScene, paint, readFrame,
         sizeBackingStore, tick, tickRecord, watchPixelRatio, wireScene} from "./page/scene.js";
+import {startStepper, wireStepper} from "./page/stepper.js";
 import {startTimer, timerBeats} from "./page/timer.js";
 
 function start(instance) {
@@ -78,6 +79,7 @@ function start(instance) {
   if (inputs.paused)
     pause();
   startFollow();
+  startStepper(inputs.calls);
   // The embedded form's record panel now holds the followed particle's rows: its size again.
   if (embedded)
     relayOut();
@@ -108,6 +110,7 @@ wireDescription();
 wirePace();
 wireRegistry();
 wireFollow();
+wireStepper();
 const loaded = typeof createFunkenreigen === "function"
                    ? createFunkenreigen({canvas})
                    : Promise.reject(new Error("funkenreigen.js did not load"));

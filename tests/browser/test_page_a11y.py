@@ -1,6 +1,7 @@
 """The page audited with axe-core in Debian's Chromium, in each state that shows other controls:
 before any menu command, in each of the three examples (the fireworks show their own panel), the
-flame paused with its registry opened and a value refused, and after Ende (its message), on a desktop's screen or on a phone's.
+flame paused with its registry opened and a value refused, the fireworks' calls opened, and after
+Ende (its message), on a desktop's screen or on a phone's.
 
     /usr/bin/python3 tests/browser/test_page_a11y.py --site DIR --screen desktop|phone
 
@@ -39,6 +40,9 @@ STATES = (
      "!document.getElementById('SpinEdit2-counts').hidden"),
     ("Feuerwerk, ein Funke verfolgt", "FollowToggle",
      "!document.getElementById('FollowPanel').hidden"),
+    # Paused by opening them, the frame's calls listed, stepped and its state shown.
+    ("Feuerwerk, Aufrufe offen", "CallsToggle",
+     "!document.getElementById('CallsPanel').hidden"),
     ("Ende", "Ende1", "!document.getElementById('Notice').hidden"),
 )
 

@@ -83,7 +83,8 @@ class PageAddress(SessionTestCase):
             ("example=fire:5&press=10,10@5", None),  # the module's words, whatever they are
             ("embed=values,sliders", "„embed“ mit „sliders“: Erwartet wird „values“, "
                                      "„fireworks“, „projection“, „viewpoint“, „motion“, „view“, "
-                                     "„discs“, „pace“, „registry“ oder „follow“."),
+                                     "„discs“, „pace“, „registry“, „follow“ "
+                                     "oder „calls“."),
             ("speed=" + "9" * 5000, None),
         ]
         for address, refusal in cases:

@@ -298,10 +298,10 @@ class Follow(SessionTestCase):
         self.assertEqual(toggle.get_attribute("aria-pressed"), "true", "V switches it on")
         self.assertEqual(toggle.accessible_name, "Teilchen verfolgen")
         self.assertEqual(toggle.get_attribute("aria-keyshortcuts"), "V")
-        # Tab onto the scene, past the pace's bar (Anhalten, Tempo, the switch, the link): the
+        # Tab onto the scene, past the pace's bar (Anhalten, Tempo, the switch, Aufrufe, the link): the
         # cursor starts at the launch point (device px at scale 1).
         self.session.script("document.querySelector('#Fontaene').focus()")
-        keys(Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB)
+        keys(Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB)
         self.assertEqual(self.session.script("return document.activeElement.id"), "scene")
         start = self.session.script(
             "const c = SceneCursor; return [parseFloat(c.style.left) - scene.offsetLeft,"

@@ -20,11 +20,11 @@ from page import SessionTestCase, parse_arguments  # noqa: E402
 ARGS, UNITTEST_ARGV = parse_arguments()
 
 # The Tab stops with the fireworks' panel shown, as the eye reads the wide layout: the menu, the
-# pace's controls and the follow switch at the right of its row (Ein Schritt is a stop only while paused), the scene,
+# pace's controls, the follow switch and the frame's calls at the right of its row (Ein Schritt is a stop only while paused), the scene,
 # then the desktop's three columns from the top (left, middle, right), in a group from the top,
 # left before right. A radio group is one stop. On a narrow page the pace's controls follow the
 # groups.
-PACE_STOPS = ["PauseButton", "PaceChoice", "FollowToggle", "CopyLink"]
+PACE_STOPS = ["PauseButton", "PaceChoice", "FollowToggle", "CallsToggle", "CopyLink"]
 GROUP_STOPS = ["CheckBox1", "SpinEdit1", "CheckBox2", "RadioGroup1", "RadioGroup2",
                "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit5", "Panel5:colours",
                "RadioGroup3", "Wert1", "Wert2", "Wert3"]

@@ -623,9 +623,9 @@ class Pace(SessionTestCase):
                 with self.subTest(example=example, page=f"{width}x{height}"):
                     self.resize_page(width, height)
                     hits = self.session.script(READ_HITS, "#MenuBar button, #PaceBar > *")
-                    # The menu's four; Anhalten, Ein Schritt, Tempo, Teilchen verfolgen, Link
-                    # kopieren, and Register beside the flame.
-                    self.assertEqual(len(hits), 4 + (5 if paused else 6), hits)
+                    # The menu's four; Anhalten, Ein Schritt, Tempo, Teilchen verfolgen, Aufrufe,
+                    # Link kopieren, and Register beside the flame.
+                    self.assertEqual(len(hits), 4 + (6 if paused else 7), hits)
                     unreachable = [hit for hit in hits if hit["missed"] or not hit["inside"]]
                     self.assertEqual(unreachable, [], "not hit where a user clicks them")
                     place = self.session.script(READ_PANEL_PLACES, SHOWN_GROUPS, ["PaceBar"])

@@ -244,6 +244,16 @@ private slots:
         QTest::newRow("paused as a switch") << "paused"
                                             << "on"
                                             << "--paused 'on' is not one of yes, no";
+        QTest::newRow("calls") << "calls"
+                               << "4571"
+                               << "";
+        QTest::newRow("calls before the first") << "calls"
+                                                << "0"
+                                                << "";
+        QTest::newRow("calls counted back")
+            << "calls"
+            << "-1"
+            << "--calls '-1' is not a whole number from 0 to 999999999";
         QTest::newRow("unknown") << "colour"
                                  << "fire"
                                  << "unknown option '--colour'";
@@ -360,6 +370,10 @@ private slots:
             << R"({"inputs":{"example":{"name":"fire","menu":2,"ticks":40},"seed":"1",)"
                R"("follow":17,"registry":[["PLife","2"],["Origin","0,1,0"]],"pace":4,)"
                R"("paused":true}})";
+        QTest::newRow("the 17th disc's calls in the fire's 40th frame")
+            << "example=fire:40&follow=17&calls=4571"
+            << R"({"inputs":{"example":{"name":"fire","menu":2,"ticks":40},"follow":17,)"
+               R"("calls":4571}})";
         QTest::newRow("running") << "paused=no"
                                  << R"({"inputs":{"paused":false}})";
         QTest::newRow("a follow without an example")

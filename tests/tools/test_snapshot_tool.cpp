@@ -348,7 +348,7 @@ private slots:
             "--viewpoint",    "--axes",     "--motion",      "--motion-axis", "--speed",
             "--value1",       "--value2",   "--spark-count", "--spark-size",  "--flight-range",
             "--flight-speed", "--colours",  "--press",       "--overwrite",   "--fire-discs",
-            "--follow",       "--registry", "--pace",        "--paused"};
+            "--follow",       "--registry", "--pace",        "--paused",      "--calls"};
         for (const char* option : options)
             QVERIFY2(help.contains(QLatin1String(option) + QLatin1Char(' ')), option);
     }

@@ -15,7 +15,8 @@
 //                  count, the tool's --fire-discs; not a control of the desktop window), pace
 //                  (Anhalten / Weiter, Ein Schritt, the pace), registry (the flame's
 //                  registry),
-//                  follow (the followed particle's record; a press picks from the start);
+//                  follow (the followed particle's record; a press picks from the start),
+//                  calls (the frame's calls, stepped through, open from the start);
 //   ?timer=off     for the tests: no 100 ms timer and no frame at load but the example's ticks:
 //                  frames are drawn only when asked for through window.funkenreigen (a resize
 //                  still draws one, as on the desktop).
@@ -42,7 +43,7 @@ const PageParameters = new Set(["timer", "embed"]);
 const EmbeddableGroups = {
   values: "Panel2", fireworks: "Panel5", projection: "RadioGroup2", viewpoint: "RadioGroup3",
   motion: "RadioGroup1", view: "Panel1", discs: "DiscPanel", pace: "PaceBar",
-  registry: "RegistryPanel", follow: "FollowPanel",
+  registry: "RegistryPanel", follow: "FollowPanel", calls: "CallsPanel",
 };
 const ExampleCommands = ["", "Fontaene", "Feuer", "Feuerwerk"];  // by FunkMenu's number
 

@@ -75,10 +75,12 @@ const clientArea = document.getElementById("ClientArea");
 const paceBar = document.getElementById("PaceBar");
 const registryPanel = document.getElementById("RegistryPanel");
 const followPanel = document.getElementById("FollowPanel");
+const callsPanel = document.getElementById("CallsPanel");
 // The panels a wide page lays over the scene, in the order they are given room, each with the
 // corner it has always stood in: the record of a followed particle at the top right, the
-// flame's registry at the top left.
-const ScenePanels = [{panel: followPanel, corner: "right"}, {panel: registryPanel, corner: "left"}];
+// flame's registry at the top left, the frame's calls below it.
+const ScenePanels = [{panel: followPanel, corner: "right"}, {panel: registryPanel, corner: "left"},
+                     {panel: callsPanel, corner: "left"}];
 
 function wideLayoutFits() {
   const min = wideLayoutMin();
@@ -333,7 +335,9 @@ function layOutGroups() {
 
 // The scene fills the first screen below the menu, or where it is held the part of it that its
 // form gives; the groups follow it in the document's flow (page.css), so their inline places are
-// dropped.
+// dropped. With the frame's calls open a scene that is not held takes the upper part, and their
+// panel below it the rest: both in sight at once.
+const SceneShareBesideCalls = 0.45;
 function layOutNarrow() {
   const menu = document.getElementById("MenuBar");
   const root = document.documentElement;
@@ -349,7 +353,8 @@ function layOutNarrow() {
     root.style.setProperty("--held-scene-height", `${height}px`);
     canvas.style.height = `${height}px`;
   } else {
-    canvas.style.height = `${Math.max(0, view.height - menu.offsetHeight)}px`;
+    const share = root.classList.contains("calls-open") ? SceneShareBesideCalls : 1;
+    canvas.style.height = `${Math.max(0, Math.round((view.height - menu.offsetHeight) * share))}px`;
   }
   measureHeldPart();
   for (const element of clientArea.querySelectorAll(".group, .radio-group > label")) {
@@ -422,7 +427,7 @@ function layOutEmbedded() {
 }
 
 // The groups that are not the desktop's, sized by their contents (page.css).
-const PageOwnGroups = ["DiscPanel", "PaceBar", "RegistryPanel", "FollowPanel"];
+const PageOwnGroups = ["DiscPanel", "PaceBar", "RegistryPanel", "FollowPanel", "CallsPanel"];
 
 // The desktop's group sizes (its layout rule's), and the page's own groups'.
 function groupSizes() {

@@ -74,7 +74,8 @@ function redrawWhilePaused() {
   });
 }
 
-function typingInto(element) {
+// Whether a key pressed goes into a text field, and is no command.
+export function typingInto(element) {
   return element instanceof HTMLTextAreaElement ||
          (element instanceof HTMLInputElement && element.type === "text");
 }
