@@ -257,9 +257,9 @@ class Stepper(SessionTestCase):
         self.assertEqual(self.session.script("return PauseButton.textContent"), "Weiter",
                          "opening pauses")
         self.assertEqual(self.words().split(":")[0], "Aufruf 1082 von 1082")
-        # Past the scene into the panel beside it: its link, then the slider, whose arrow keys
-        # step by call.
-        self.keys(Keys.TAB, Keys.TAB)
+        # Past "Link kopieren" and the scene into the panel beside it: its link, then the
+        # slider, whose arrow keys step by call.
+        self.keys(Keys.TAB, Keys.TAB, Keys.TAB)
         self.assertEqual(self.session.script("return document.activeElement.id"), "CallsSource")
         self.keys(Keys.TAB, Keys.ARROW_LEFT, Keys.ARROW_LEFT)
         self.assertEqual(self.chosen(), 1080)

@@ -136,7 +136,10 @@ class LiveExamplesOnAPhone(unittest.TestCase):
                             browser.execute_script("return [...document.querySelectorAll("
                                                    "'iframe.live-example')].map((f) => f.src)"),
                             browser.execute_script(SCENES)):
-                        self.check_scene(source, scene_picture(scene))
+                        # A frame stopped at a chosen call (calls=N, the stepper) shows only what
+                        # its first N calls draw, on purpose: test_page_stepper holds that picture.
+                        if "calls=" not in source:
+                            self.check_scene(source, scene_picture(scene))
                     for frame in browser.execute_async_script(LIVE_CONTROLS_MISSED):
                         self.assertEqual((frame["before"], frame["after"]), ([], []),
                                          f"controls under another group in {frame['frame']}")

@@ -309,7 +309,10 @@ export function keepAddress() {
     if (!timerOn || performance.now() - lastWrittenAt >= TickRewriteInterval)
       writeSoon();
   });
-  document.getElementById("CopyLink").addEventListener("click", () => {
+  const copyLink = document.getElementById("CopyLink");
+  // A guide's live example is opened whole by its own link beside it; its frame copies nothing.
+  copyLink.hidden = embedded;
+  copyLink.addEventListener("click", () => {
     writeAddress();
     navigator.clipboard.writeText(location.href).then(
         () => announce("Link kopiert"),

@@ -8,7 +8,7 @@
 // The list never holds more rows in the page than its box shows: the 9999-spark frame makes
 // some 50 000 calls.
 
-import {embeddedGroupIds} from "./address.js";
+import {embedded, embeddedGroupIds} from "./address.js";
 import {drawToCall, frameCalls, openCalls, stateAtCall} from "./calls.js";
 import {placeScenePanels} from "./layout.js";
 import {isPaused, pause, typingInto} from "./pace.js";
@@ -36,6 +36,8 @@ const SourcePages = "../source/";
 export const StepUnits = ["call", "block", "particle", "stage"];
 
 const embeddedCalls = embeddedGroupIds.includes(panel.id);
+// An embedded form that leaves the calls out offers no switch that would open them.
+toggle.hidden = embedded && !embeddedCalls;
 
 let frame = null;  // {calls, groups, innermost, ends, rows, ...} while open
 let chosen = 0;    // how many of the frame's calls are made
