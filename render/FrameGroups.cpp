@@ -5,36 +5,36 @@
 
 TFrameGroupListener* FrameGroupListener = nullptr;
 
-const char* FrameStageLabel(EFrameStage stage)
+const char* FrameStageLabel(TFrameStage stage)
 {
     switch (stage) {
-    case EFrameStage::Clear: return "L\xF6schen";
-    case EFrameStage::Viewport: return "Viewport";
-    case EFrameStage::Projection: return "Projektion";
-    case EFrameStage::Camera: return "Kamera";
-    case EFrameStage::Axes: return "Achsen";
-    case EFrameStage::Normals: return "Normalen";
-    case EFrameStage::Title: return "Titel";
-    case EFrameStage::Example: return "Beispiel";
-    case EFrameStage::Mark: return "Markierung";
+    case TFrameStage::Clear: return "L\xF6schen";
+    case TFrameStage::Viewport: return "Viewport";
+    case TFrameStage::Projection: return "Projektion";
+    case TFrameStage::Camera: return "Kamera";
+    case TFrameStage::Axes: return "Achsen";
+    case TFrameStage::Normals: return "Normalen";
+    case TFrameStage::Title: return "Titel";
+    case TFrameStage::Example: return "Beispiel";
+    case TFrameStage::Mark: return "Markierung";
     }
     return "";
 }
 
-const char* FrameGroupKindName(EFrameGroupKind kind)
+const char* FrameGroupKindName(TFrameGroupKind kind)
 {
     switch (kind) {
-    case EFrameGroupKind::Stage: return "stage";
-    case EFrameGroupKind::Text: return "text";
-    case EFrameGroupKind::Particle: return "particle";
-    case EFrameGroupKind::Block: return "block";
+    case TFrameGroupKind::Stage: return "stage";
+    case TFrameGroupKind::Text: return "text";
+    case TFrameGroupKind::Particle: return "particle";
+    case TFrameGroupKind::Block: return "block";
     }
     return "";
 }
 
-std::string FrameGroupLabel(EFrameGroupKind kind, const char* text, std::int32_t slot)
+std::string FrameGroupLabel(TFrameGroupKind kind, const char* text, std::int32_t slot)
 {
-    return kind == EFrameGroupKind::Particle ? "Teilchen " + std::to_string(slot)
+    return kind == TFrameGroupKind::Particle ? "Teilchen " + std::to_string(slot)
                                              : std::string(text ? text : "");
 }
 
@@ -45,16 +45,16 @@ void TFrameGroupCollector::EndOpenStage(std::int64_t last)
     OpenStage = -1;
 }
 
-void TFrameGroupCollector::Stage(EFrameStage stage, const TFrameGroupSource& source)
+void TFrameGroupCollector::Stage(TFrameStage stage, const TFrameGroupSource& source)
 {
     const auto first = static_cast<std::int64_t>(CallCount());
     EndOpenStage(first - 1);
     OpenStage = static_cast<std::int32_t>(Groups.size());
-    Groups.push_back({EFrameGroupKind::Stage, FrameStageLabel(stage), source.Function, source.File,
+    Groups.push_back({TFrameGroupKind::Stage, FrameStageLabel(stage), source.Function, source.File,
                       -1, first, first - 1, -1});
 }
 
-void TFrameGroupCollector::Open(EFrameGroupKind kind, const char* text, std::int32_t slot, bool,
+void TFrameGroupCollector::Open(TFrameGroupKind kind, const char* text, std::int32_t slot, bool,
                                 const TFrameGroupSource& source)
 {
     const auto first = static_cast<std::int64_t>(CallCount());
@@ -75,7 +75,7 @@ void TFrameGroupCollector::Close()
 
 void TFrameGroupCollector::AddBlock(std::int64_t first, std::int64_t last, std::string_view mode)
 {
-    Groups.push_back({EFrameGroupKind::Block, std::string(mode), {}, {}, -1, first, last, -1});
+    Groups.push_back({TFrameGroupKind::Block, std::string(mode), {}, {}, -1, first, last, -1});
 }
 
 std::vector<TFrameGroupRecord> TFrameGroupCollector::Finish()
@@ -103,7 +103,7 @@ std::vector<TFrameGroupRecord> TFrameGroupCollector::Finish()
             holding.pop_back();
         }
         group.Parent = holding.empty() ? -1 : holding.back();
-        if (group.Kind == EFrameGroupKind::Block && group.Parent >= 0) {
+        if (group.Kind == TFrameGroupKind::Block && group.Parent >= 0) {
             const TFrameGroupRecord& parent = groups[static_cast<std::size_t>(group.Parent)];
             group.Function = parent.Function;
             group.File = parent.File;

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-enum class EFrameStage : std::uint8_t {
+enum class TFrameStage : std::uint8_t {
     Clear,
     Viewport,
     Projection,
@@ -27,14 +27,14 @@ enum class EFrameStage : std::uint8_t {
     Mark,
 };
 // The stage's name as the page shows it, in German (Latin-1, as the program's texts).
-const char* FrameStageLabel(EFrameStage stage);
+const char* FrameStageLabel(TFrameStage stage);
 
-enum class EFrameGroupKind : std::uint8_t { Stage, Text, Particle, Block };
+enum class TFrameGroupKind : std::uint8_t { Stage, Text, Particle, Block };
 // The kind's name in the page's JSON: "stage", "text", "particle", "block".
-const char* FrameGroupKindName(EFrameGroupKind kind);
+const char* FrameGroupKindName(TFrameGroupKind kind);
 
 // A text's or a particle's label, as the page shows it (Latin-1): the text, or "Teilchen 17".
-std::string FrameGroupLabel(EFrameGroupKind kind, const char* text, std::int32_t slot);
+std::string FrameGroupLabel(TFrameGroupKind kind, const char* text, std::int32_t slot);
 
 // The function that issued a group's calls, and its file from the source tree's root.
 struct TFrameGroupSource {
@@ -56,11 +56,11 @@ constexpr const char* TreePath(const char* file)
 class TFrameGroupListener {
 public:
     virtual ~TFrameGroupListener() = default;
-    virtual void Stage(EFrameStage stage, const TFrameGroupSource& source) = 0;
+    virtual void Stage(TFrameStage stage, const TFrameGroupSource& source) = 0;
     // text: the text as drawn, in the fonts' Latin-1 (nullptr for a particle); slot: the
     // particle's slot (-1 for a text); withinBlock: the group lies inside a glBegin/glEnd
     // block (a particle that is one vertex of many), where OpenGL takes only vertex calls.
-    virtual void Open(EFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
+    virtual void Open(TFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
                       const TFrameGroupSource& source) = 0;
     virtual void Close() = 0;
     // The frame's calls are all made (the swap follows): the last stage ends here.
@@ -70,7 +70,7 @@ public:
 // Null unless a recorder listens.
 extern TFrameGroupListener* FrameGroupListener;
 
-inline void MarkFrameStage(EFrameStage stage, const TFrameGroupSource& source)
+inline void MarkFrameStage(TFrameStage stage, const TFrameGroupSource& source)
 {
     if (FrameGroupListener) [[unlikely]]
         FrameGroupListener->Stage(stage, source);
@@ -85,7 +85,7 @@ inline void MarkFrameEnd()
 // A text's or a particle's calls, from its making to the end of its scope.
 class TFrameGroup {
 public:
-    TFrameGroup(EFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
+    TFrameGroup(TFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
                 const TFrameGroupSource& source)
         : Heard(FrameGroupListener != nullptr)
     {
@@ -106,24 +106,24 @@ private:
 
 #define FUNK_FRAME_SOURCE (TFrameGroupSource{__func__, TreePath(__FILE__)})
 // The stage drawn from here on.
-#define FUNK_FRAME_STAGE(stage) MarkFrameStage(EFrameStage::stage, FUNK_FRAME_SOURCE)
+#define FUNK_FRAME_STAGE(stage) MarkFrameStage(TFrameStage::stage, FUNK_FRAME_SOURCE)
 // The text's calls till the end of the scope.
 #define FUNK_FRAME_TEXT(text)                                                                      \
-    const TFrameGroup frameTextGroup(EFrameGroupKind::Text, (text), -1, false, FUNK_FRAME_SOURCE)
+    const TFrameGroup frameTextGroup(TFrameGroupKind::Text, (text), -1, false, FUNK_FRAME_SOURCE)
 // The calls of the particle in slot till the end of the scope.
 #define FUNK_FRAME_PARTICLE(slot)                                                                  \
-    const TFrameGroup frameParticleGroup(EFrameGroupKind::Particle, nullptr,                       \
+    const TFrameGroup frameParticleGroup(TFrameGroupKind::Particle, nullptr,                       \
                                          static_cast<std::int32_t>(slot), false,                   \
                                          FUNK_FRAME_SOURCE)
 // The same for a particle drawn as one vertex inside a glBegin/glEnd block.
 #define FUNK_FRAME_VERTEX_PARTICLE(slot)                                                           \
-    const TFrameGroup frameParticleGroup(EFrameGroupKind::Particle, nullptr,                       \
+    const TFrameGroup frameParticleGroup(TFrameGroupKind::Particle, nullptr,                       \
                                          static_cast<std::int32_t>(slot), true, FUNK_FRAME_SOURCE)
 
 // One group as a recording found it: its calls are first to last (0-based, in the order made;
 // last < first when it made none), parent the index of the group it lies in, or -1.
 struct TFrameGroupRecord {
-    EFrameGroupKind Kind;
+    TFrameGroupKind Kind;
     // In Latin-1, as the program's texts: the stage's name, the text, "Teilchen 17", the
     // block's mode ("GL_POINTS").
     std::string Label;
@@ -146,8 +146,8 @@ public:
     {
     }
 
-    void Stage(EFrameStage stage, const TFrameGroupSource& source) override;
-    void Open(EFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
+    void Stage(TFrameStage stage, const TFrameGroupSource& source) override;
+    void Open(TFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
               const TFrameGroupSource& source) override;
     void Close() override;
 

@@ -56,7 +56,7 @@ void TDebugGroupMarker::Pop()
         pop();
 }
 
-void TDebugGroupMarker::Stage(EFrameStage stage, const TFrameGroupSource&)
+void TDebugGroupMarker::Stage(TFrameStage stage, const TFrameGroupSource&)
 {
     if (StageOpen)
         Pop();
@@ -64,7 +64,7 @@ void TDebugGroupMarker::Stage(EFrameStage stage, const TFrameGroupSource&)
     StageOpen = true;
 }
 
-void TDebugGroupMarker::Open(EFrameGroupKind kind, const char* text, std::int32_t slot,
+void TDebugGroupMarker::Open(TFrameGroupKind kind, const char* text, std::int32_t slot,
                              bool withinBlock, const TFrameGroupSource&)
 {
     Named.push_back(!withinBlock);

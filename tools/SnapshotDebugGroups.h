@@ -15,8 +15,8 @@ public:
     TDebugGroupMarker(const TDebugGroupMarker&) = delete;
     TDebugGroupMarker& operator=(const TDebugGroupMarker&) = delete;
 
-    void Stage(EFrameStage stage, const TFrameGroupSource& source) override;
-    void Open(EFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
+    void Stage(TFrameStage stage, const TFrameGroupSource& source) override;
+    void Open(TFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
               const TFrameGroupSource& source) override;
     void Close() override;
     void FrameEnd() override;

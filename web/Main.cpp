@@ -204,7 +204,7 @@ std::vector<std::size_t> DrawingCalls(const TPageScene& page)
 {
     std::vector<std::size_t> calls;
     for (const TFrameGroupRecord& group : page.FrameGroups) {
-        if (group.Kind == EFrameGroupKind::Block)
+        if (group.Kind == TFrameGroupKind::Block)
             calls.push_back(static_cast<std::size_t>(group.Last));
     }
     const std::vector<std::string>& recorded = RecordedCalls();
@@ -723,7 +723,7 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFrameCalls()
         json.Key("label").String(Latin1ToUtf8(group.Label));
         json.Key("function").String(group.Function).Key("file").String(group.File);
         json.Key("slot");
-        if (group.Kind == EFrameGroupKind::Particle)
+        if (group.Kind == TFrameGroupKind::Particle)
             json.Integer(group.Slot);
         else
             json.Null();
@@ -834,7 +834,7 @@ EMSCRIPTEN_KEEPALIVE const char* FunkPixelStory(int x, int y)
             continue;
         const std::int32_t group = GroupOfCall(page, calls[i]);
         const bool block = group >= 0 && page.FrameGroups[static_cast<std::size_t>(group)].Kind ==
-                                             EFrameGroupKind::Block;
+                                             TFrameGroupKind::Block;
         json.BeginObject().Key("call").Integer(static_cast<std::int64_t>(calls[i]));
         json.Key("first").Integer(block ? page.FrameGroups[static_cast<std::size_t>(group)].First
                                         : static_cast<std::int64_t>(calls[i]));
