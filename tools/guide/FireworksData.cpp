@@ -147,9 +147,11 @@ std::string DrawsText(const TSurvey& atStart)
     const TSurvey still = Survey(StartFlightRange, 0);
     const std::string oneIn = "one time in " + std::to_string(odds);
     return "How often: the rare value comes " + oneIn +
-           " (measured: " + Fixed(100.0 * atStart.NegativeX, 1) + " % of the offsets in x and " +
-           Fixed(100.0 * atStart.NegativeY, 1) +
-           " % in y are negated, in the table below). A flight takes *Fluggeschwindigkeit* " +
+           " (measured: " + Fixed(100.0 * atStart.NegativeX, 1) +
+           " % of the targets lie the rarer way in x and " + Fixed(100.0 * atStart.NegativeY, 1) +
+           " % in y, in the table below; slightly more offsets than that are negated, since a "
+           "negated offset of 0 leaves its target on the start). A flight takes "
+           "*Fluggeschwindigkeit* " +
            "steps plus a random few, from " + Fixed(slow.FewestSteps - HighSpeed, 0) + " to " +
            Fixed(slow.MostSteps - HighSpeed, 0) +
            ": the few are lowered when the same rare value comes (" + oneIn +
