@@ -276,6 +276,25 @@ class Stepper(SessionTestCase):
         self.assertEqual(toggle.get_attribute("aria-expanded"), "false")
         self.assertTrue(self.session.script("return CallsPanel.hidden"))
 
+    def test_the_open_panel_covers_no_group(self):
+        """Opened on a desktop's page, the panel over the scene's left keeps clear of the groups
+        below it, also once the chosen call's words and state have filled it."""
+        self.assertIs(self.session.open(1280, 800, query="example=fire:40"), True)
+        self.session.script("document.querySelector('#Fontaene').focus()")
+        self.keys("p")
+        self.session.after_two_frames()
+        self.keys("a")
+        self.session.after_two_frames()
+        boxes = self.session.script(
+            "return Object.fromEntries([...document.querySelectorAll('#ClientArea > .group')]"
+            ".filter((g) => g.getClientRects().length > 0).map((g) => {"
+            " const r = g.getBoundingClientRect(); return [g.id, [r.left, r.top, r.right, r.bottom]];"
+            "}))")
+        calls = boxes.pop("CallsPanel")
+        covered = [name for name, (left, top, right, bottom) in boxes.items()
+                   if left < calls[2] and calls[0] < right and top < calls[3] and calls[1] < bottom]
+        self.assertEqual(covered, [], f"the calls' panel {calls} over {covered}")
+
     def test_a_new_frame_is_recorded_paused_and_closes_the_calls_running(self):
         # Ein Schritt draws the next tick's frame: its calls are listed at the same call, and
         # the scene shows it cut there. Weiter runs on: the calls close, nothing is recorded.

@@ -485,6 +485,9 @@ export const openStepper = guarded((n = null) => {
   showOpen(true);
   chosen = n === null ? frame.calls.length : Math.min(Math.max(n, 0), frame.calls.length);
   showChosen();
+  // Placed again now that the chosen call's words and state fill it: placed while still empty,
+  // it was given a box too small for itself and grew over the groups below it.
+  placeScenePanels();
 });
 
 export const closeStepper = guarded(() => {
