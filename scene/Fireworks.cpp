@@ -224,6 +224,26 @@ TColour3f SparkColour(TColourScheme scheme, double q)
     return colour;
 }
 
+std::vector<TColourStretch> ColourStretches(TColourScheme scheme)
+{
+    std::vector<double> bounds{0.0};
+    for (const TColourStop& stop : StopsOf(scheme)) {
+        if (stop.Threshold > 0.0 && stop.Threshold <= 1.0)
+            bounds.push_back(stop.Threshold);
+    }
+    if (bounds.back() < 1.0)
+        bounds.push_back(1.0);
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    std::vector<TColourStretch> stretches;
+    // Each stretch's colour asked of SparkColour itself, inside the stretch: the tests' order
+    // decides it, not the tables' layout.
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
+        stretches.push_back(
+            {bounds[i], bounds[i + 1], SparkColour(scheme, (bounds[i] + bounds[i + 1]) / 2.0)});
+    return stretches;
+}
+
 void LaunchSpark(TSpark& spark, float a, float b, std::int32_t cw, std::int32_t ch,
                  std::int32_t flightRange, std::int32_t flightSpeed)
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -44,6 +45,17 @@ std::int32_t RandomInt(std::int32_t n);
 // The colour of a spark at ratio q = Step / StepCount: the colour of the last test of the
 // scheme's table (q <= threshold, in table order) that holds.
 TColour3f SparkColour(TColourScheme scheme, double q);
+
+// One stretch of a flight in which a scheme gives one colour: Step / StepCount above From up to
+// To, the colour SparkColour gives there.
+struct TColourStretch {
+    double From;
+    double To;
+    TColour3f Colour;
+};
+
+// The scheme's stretches from 0 to 1, in order: where the colour of a spark changes.
+std::vector<TColourStretch> ColourStretches(TColourScheme scheme);
 
 // Launches one spark from the launch point (a, b) given relative to the client centre in
 // pixels, for a client area of cw x ch pixels.

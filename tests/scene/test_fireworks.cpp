@@ -150,6 +150,8 @@ private slots:
 
     void colourSchemes_data();
     void colourSchemes();
+    void colourStretchesCoverTheFlight_data();
+    void colourStretchesCoverTheFlight();
 
     void launchPointInSceneUnits_data();
     void launchPointInSceneUnits();
@@ -403,6 +405,37 @@ void TestFireworks::colourSchemes()
     const TColour3f actual = SparkColour(scheme, q);
     QVERIFY2(SameColour(actual, colour),
              qPrintable(QString("%1, expected %2").arg(Show(actual), Show(colour))));
+}
+
+void TestFireworks::colourStretchesCoverTheFlight_data()
+{
+    QTest::addColumn<TColourScheme>("scheme");
+    for (const auto& [scheme, name] : Schemes)
+        QTest::addRow("%s", name) << scheme;
+}
+
+// From 0 to 1 without a gap, one stretch between each two thresholds, and in each the colour a
+// spark has anywhere in it, its ends included.
+void TestFireworks::colourStretchesCoverTheFlight()
+{
+    QFETCH(TColourScheme, scheme);
+    std::set<double> thresholds{0.0};
+    for (const auto& stop : StopsOf(scheme))
+        thresholds.insert(stop.Threshold);
+    const std::vector<TColourStretch> stretches = ColourStretches(scheme);
+    QCOMPARE(stretches.size(), thresholds.size() - 1);
+    auto bound = thresholds.begin();
+    for (const TColourStretch& stretch : stretches) {
+        QCOMPARE(stretch.From, *bound);
+        QCOMPARE(stretch.To, *++bound);
+        for (const double q : {std::nextafter(stretch.From, 2.0), stretch.To}) {
+            const TColour3f actual = SparkColour(scheme, q);
+            QVERIFY2(SameColour(actual, stretch.Colour),
+                     qPrintable(QString("at %1: %2, the stretch %3")
+                                    .arg(q)
+                                    .arg(Show(actual), Show(stretch.Colour))));
+        }
+    }
 }
 
 void TestFireworks::launchPointInSceneUnits_data()
