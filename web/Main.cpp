@@ -26,6 +26,7 @@
 #include "scene/ColourSchemes.h"
 #include "scene/Fire.h"
 #include "scene/FollowParticle.h"
+#include "scene/FollowedLife.h"
 #include "scene/FrameRoad.h"
 #include "scene/JsonWriter.h"
 #include "scene/Layout.h"
@@ -53,6 +54,8 @@ struct TPageScene {
     // born again in since it is followed: what the page's record panel shows.
     std::optional<TParticleRecord> FollowedRecord;
     std::optional<int> FollowedRebornAt;
+    // Its lives so far, plotted and listed beside the record.
+    TFollowedLives FollowedLives;
     int TicksRun = 0;
     // Until the first press the launch point is the start rule's for the scene's size of the
     // moment, so that a turned phone or a resized window launches where a page opened at that
@@ -95,6 +98,7 @@ void ObserveFollowed(TPageScene& page)
     page.FollowedRecord = seen.Record;
     if (seen.Reborn)
         page.FollowedRebornAt = page.TicksRun;
+    page.FollowedLives.Observe(page.TicksRun, seen.Record, seen.Reborn);
 }
 
 void DrawFrame(TPageScene& page, TFrameMotion motion)
@@ -141,6 +145,7 @@ bool FollowSlot(TPageScene& page, std::int32_t slot)
         return false;
     scene.FollowedParticle.emplace(example, slot);
     page.FollowedRebornAt.reset();
+    page.FollowedLives.Clear();
     ObserveFollowed(page);
     // The mark shows at once, and nothing moves for it: the page may be paused.
     DrawFrame(page, TFrameMotion::Redraw);
@@ -152,6 +157,7 @@ void Unfollow(TPageScene& page)
     page.Scene.FollowedParticle.reset();
     page.FollowedRecord.reset();
     page.FollowedRebornAt.reset();
+    page.FollowedLives.Clear();
 }
 
 const char* FireParameterKindName(TFireParameterKind kind)
@@ -401,6 +407,21 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
         else
             json.Null();
         json.EndObject();
+    }
+    return Answer(json.Text());
+}
+
+// The followed particle's current life and the one before, tick by tick, as
+// WriteFollowedLives writes them (an Answer); null while nothing is followed.
+EMSCRIPTEN_KEEPALIVE const char* FunkFollowedLife()
+{
+    TJsonWriter json;
+    if (!Page || !Page->Scene.FollowedParticle) {
+        json.Null();
+    } else {
+        TSceneState& scene = Page->Scene;
+        WriteFollowedLives(json, Page->FollowedLives, scene.FollowedParticle->Example(),
+                           scene.ChosenColourScheme());
     }
     return Answer(json.Text());
 }

@@ -11,6 +11,8 @@
 #include "particles/FireRegistry.h"
 #include "scene/FollowMark.h"
 #include "scene/FollowParticle.h"
+#include "scene/FollowedLife.h"
+#include "scene/ParticleRecordText.h"
 #include "tests/scene/TickedScene.h"
 #include "tests/support/GLTestContext.h"
 
@@ -261,6 +263,51 @@ private slots:
             previous = now;
         }
         QVERIFY(rebirths >= 2);
+    }
+
+    // The lives kept for the page: every tick's record of the current life, in order; at a
+    // rebirth the life just ended becomes the one before, whole, and the new one starts with
+    // the tick it was born in; another follow starts afresh.
+    void livesKeepTheCurrentAndThePreviousLife_data() { rebirth_data(); }
+    void livesKeepTheCurrentAndThePreviousLife()
+    {
+        QFETCH(TExample, example);
+        QFETCH(bool, equalLives);
+        TScene scene(example);
+        if (equalLives)
+            QVERIFY(!SetFireParameter(*scene.FireSystem, "PLifeVar", "0"));
+        TFollowedParticle followed(example, 17);
+        TFollowedLives lives;
+        std::vector<std::string> current;  // this life's records as JSON, tick by tick
+        int rebirths = 0;
+        for (int tick = 0; tick < 200; ++tick) {
+            if (tick > 0)
+                scene.TimerTick();
+            const auto seen = followed.Observe(scene.SceneSettings, scene.FireSystem.get(),
+                                               TColourScheme::FireEffect);
+            lives.Observe(tick, seen.Record, seen.Reborn);
+            if (seen.Reborn) {
+                QVERIFY(lives.Previous().has_value());
+                QCOMPARE(lives.Previous()->Ticks.size(), current.size());
+                QCOMPARE(ParticleRecordJson(lives.Previous()->Ticks.back().Record), current.back());
+                current.clear();
+                ++rebirths;
+            }
+            current.push_back(ParticleRecordJson(*seen.Record));
+            const TObservedLife& life = lives.Current();
+            QCOMPARE(life.BirthSeen, rebirths > 0);
+            QCOMPARE(life.Ticks.size(), current.size());
+            QCOMPARE(life.Ticks.back().Tick, tick);
+            QCOMPARE(life.Ticks.front().Tick, tick + 1 - static_cast<int>(current.size()));
+            QCOMPARE(ParticleRecordJson(life.Ticks.back().Record), current.back());
+        }
+        QVERIFY(rebirths >= 1);
+        lives.Clear();
+        QVERIFY(lives.Current().Ticks.empty());
+        QVERIFY(!lives.Previous().has_value());
+        // A slot without a record adds nothing.
+        lives.Observe(200, std::nullopt, false);
+        QVERIFY(lives.Current().Ticks.empty());
     }
 
     // The trail holds the places of the current life only, at most TrailLength of them.
