@@ -25,6 +25,7 @@ import {fillControls, wireControls} from "./page/controls.js";
 import {updateDescription, wireDescription} from "./page/description.js";
 import {followSlot, startFollow, wireFollow} from "./page/follow.js";
 import {wireKeyboard} from "./page/keyboard.js";
+import {wireLife} from "./page/life.js";
 import {coarsePointer, isNarrow, layOutPage} from "./page/layout.js";
 import {LoadFailedMessage, NoWebGLMessage} from "./page/notice.js";
 import {pause, setPace, wirePace} from "./page/pace.js";
@@ -110,6 +111,7 @@ wireDescription();
 wirePace();
 wireRegistry();
 wireFollow();
+wireLife();
 wireStepper();
 const loaded = typeof createFunkenreigen === "function"
                    ? createFunkenreigen({canvas})

@@ -8,6 +8,7 @@
 
 import {embeddedGroupIds} from "./address.js";
 import {placeScenePanels} from "./layout.js";
+import {showLife} from "./life.js";
 import {germanNumber} from "./numbers.js";
 import {announce as announceKey} from "./notice.js";
 import {guarded, program} from "./program.js";
@@ -31,7 +32,7 @@ const PickingHint = `${PickHint} Mit der Tastatur bewegen die Pfeiltasten einen 
 
 // The panel's rows for each kind of record: the German word, the record's fields shown in the
 // row (ParticleRecordJson's names, the program's own) and the unit the guide measures them in.
-const RecordRows = {
+export const RecordRows = {
   fountain: [
     ["Ort", ["Position"], "Modelleinheiten"],
     ["Geschwindigkeit", ["Velocity"], "Modelleinheiten je Schritt"],
@@ -86,7 +87,7 @@ function write(text, value) {
     text.data = value;
 }
 
-function fieldText(value) {
+export function fieldText(value) {
   if (typeof value === "boolean")
     return value ? "ja" : "nein";
   if (Array.isArray(value))
@@ -150,6 +151,7 @@ function showRecord() {
     write(headingText, "Kein Teilchen verfolgt");
     write(stateText, following ? PickHint : "");
     clearRows();
+    showLife(null);
     return;
   }
   showPanel(true);
@@ -162,6 +164,7 @@ function showRecord() {
     announce(`Teilchen ${followed.slot} neu geboren in Tick ${followed.reborn}`);
   }
   const record = followed.record;
+  showLife(record?.kind ?? null);
   if (record === null)
     return;
   if (record.kind !== shownKind) {

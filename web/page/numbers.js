@@ -10,3 +10,8 @@ export function germanNumber(value) {
   const text = Number.isInteger(value) ? String(value) : value.toFixed(4);
   return text.replace("-", "−").replace(".", ",");
 }
+
+// With the places given, as an axis's labels are written: all of one step's places alike.
+export function germanFixed(value, places) {
+  return value.toFixed(places).replace("-", "−").replace(".", ",");
+}
