@@ -187,12 +187,18 @@ function drawPlot(kind, lives) {
                           germanFixed(tick, 0)));
   }
   xAxisGroup.append(svg("text", {"class": "life-name", x: PlotWidth / 2, y: axisY + 22,
-                                 "text-anchor": "middle"}, ticksName(current)));
+                                 "text-anchor": "middle"}, ticksName(lives)));
   plot.append(xAxisGroup);
 }
 
-function ticksName(life) {
-  return life.birthSeen ? "Ticks seit der Geburt" : "Ticks seit Beginn des Verfolgens";
+// The life before, where its birth came before the follow, is drawn from its first tick
+// followed: the axis says so.
+function ticksName({current, previous}) {
+  if (!current.birthSeen)
+    return "Ticks seit Beginn des Verfolgens";
+  return previous && !previous.birthSeen
+             ? "Ticks seit der Geburt (das vorige Leben: seit Beginn des Verfolgens)"
+             : "Ticks seit der Geburt";
 }
 
 // The table's columns: the tick, then each of the record's fields as the record panel names
