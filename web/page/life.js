@@ -14,7 +14,6 @@ import {program} from "./program.js";
 
 const section = document.getElementById("LifeSection");
 const plot = document.getElementById("LifePlot");
-const plotWords = document.getElementById("LifePlotWords");
 const toggles = document.getElementById("LifeToggles");
 const plotToggle = document.getElementById("LifePlotToggle");
 const tableToggle = document.getElementById("LifeTableToggle");
@@ -305,8 +304,9 @@ function describe(kind, lives) {
   const words = Quantities[kind].map((quantity) => quantity.word).join(", ");
   const before = previous ? `, das vorige Leben blass dahinter (${previous.ticks.length} Ticks)`
                           : "";
-  plotWords.textContent = `Verlauf von ${words} über ${count} ${count === 1 ? "Tick" : "Ticks"} ` +
-                          `dieses Lebens${before}. Die Tabelle listet dieselben Zahlen.`;
+  plot.setAttribute("aria-label",
+                    `Verlauf von ${words} über ${count} ${count === 1 ? "Tick" : "Ticks"} ` +
+                    `dieses Lebens${before}. Die Tabelle listet dieselben Zahlen.`);
 }
 
 // The plot is open from the start where the panel has a column's room (a narrow page, a phone,
