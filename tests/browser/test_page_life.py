@@ -59,8 +59,7 @@ const strips = [...document.querySelectorAll('#LifePlot .life-strip')].map((stri
 const ticks = [...document.querySelectorAll('#LifePlot .life-ticks text.life-value')].map(
     (label) => [Number(label.getAttribute('x')), number(text(label))]);
 return {
-  shown: !document.getElementById('LifeSection').hidden &&
-         !document.getElementById('LifePlot').hidden,
+  shown: document.getElementById('LifePlot').getClientRects().length > 0,
   state: text(document.getElementById('FollowState')),
   headers: [...document.querySelectorAll('#LifeTableHead th')].map(text),
   rows: [...document.querySelectorAll('#LifeTableBody tr')].map(
@@ -136,9 +135,11 @@ class LifeTestCase(SessionTestCase):
         toggle = self.session.element("#LifePlotToggle")
         embedded = "embed=" in query
         self.assertEqual(toggle.get_attribute("aria-expanded"), str(embedded).lower())
+        self.assertEqual(self.session.element("#LifePlot").is_displayed(), embedded)
         if not embedded:
             toggle.click()
             self.assertEqual(toggle.get_attribute("aria-expanded"), "true")
+            self.assertTrue(self.session.element("#LifePlot").is_displayed())
 
 
 class PlotAgainstTable(LifeTestCase):
@@ -289,6 +290,13 @@ class CopyTable(LifeTestCase):
                                         query="example=fire:40&follow=17&paused=yes"), True)
         for _ in range(8):
             self.session.click("#StepButton")
+        # Every column shows its whole title.
+        self.session.click("#LifeTableToggle")
+        cut = self.session.script(
+            "return [...document.querySelectorAll('#LifeTableHead th')]"
+            "    .filter((cell) => cell.scrollWidth > cell.clientWidth).map((cell) => "
+            "cell.textContent)")
+        self.assertEqual(cut, [])
         self.session.click("#LifeTableCopy")
         announced(self.session, "Tabelle kopiert: 3 Ticks")
         lines = copied_text(self.session).split("\n")
@@ -321,17 +329,20 @@ class CopyTable(LifeTestCase):
                 break
         self.assertEqual(self.session.script("return document.activeElement.id"),
                          "LifeTableToggle")
-        # "Verlauf" came just before it.
-        self.session.driver.switch_to.active_element.send_keys(Keys.SHIFT, Keys.TAB)
+        active = self.session.driver.switch_to.active_element
+        active.send_keys(Keys.ENTER)
+        self.assertEqual(active.get_attribute("aria-expanded"), "true")
+        self.assertTrue(self.session.element("#LifeTableBox").is_displayed())
+        # The plot stays as "Verlauf" leaves it: closed over a wide page's scene.
+        self.assertFalse(self.session.element("#LifePlot").is_displayed())
+        # "Verlauf" comes just before it, and opens the plot.
+        active.send_keys(Keys.SHIFT, Keys.TAB)
         self.assertEqual(self.session.script("return document.activeElement.id"),
                          "LifePlotToggle")
         self.session.driver.switch_to.active_element.send_keys(Keys.ENTER)
         self.assertTrue(self.session.element("#LifePlot").is_displayed())
         self.session.driver.switch_to.active_element.send_keys(Keys.TAB)
         active = self.session.driver.switch_to.active_element
-        active.send_keys(Keys.ENTER)
-        self.assertEqual(active.get_attribute("aria-expanded"), "true")
-        self.assertTrue(self.session.element("#LifeTableBox").is_displayed())
         active.send_keys(Keys.TAB)
         self.assertEqual(self.session.script("return document.activeElement.id"), "LifeTableCopy")
         self.session.driver.switch_to.active_element.send_keys(Keys.ENTER)

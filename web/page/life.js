@@ -321,12 +321,14 @@ let lifeShown = false;
 function showSection(shown, relayOut = false) {
   const open = shown && plotOpen();
   const sectionShown = shown && (open || !tableBox.hidden);
-  if (lifeShown === shown && plot.hidden === !open && section.hidden === !sectionShown &&
+  if (lifeShown === shown && plot.hasAttribute("hidden") === !open &&
+      section.hidden === !sectionShown &&
       !relayOut)
     return;
   lifeShown = shown;
   toggles.hidden = !shown;
-  plot.hidden = !open;
+  // An SVG element has no hidden property of its own: the attribute it is.
+  plot.toggleAttribute("hidden", !open);
   plotToggle.setAttribute("aria-expanded", String(open));
   section.hidden = !sectionShown;
   // The panel's height changed: its room again.
