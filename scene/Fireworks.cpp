@@ -274,7 +274,7 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
 {
     BeginOwnFrame(TExample::Fireworks, largeFont);
     FUNK_FRAME_STAGE(Example);
-    PrintText(smallFont, "Beispiel 4.31: Erzeugung eines Feuerwerks", -4.0, -4.0);
+    PrintExampleCaption(TExample::Fireworks, smallFont);
 
     std::optional<float> devicePointSize = SparkPointSize(settings);
     if (devicePointSize) {
