@@ -100,6 +100,38 @@ def spark_pixels(frame):
     return int(numpy.count_nonzero((frame[:, :, 0] > 128) & (frame[:, :, 2] < 64)))
 
 
+# Every group shown over the scene, in the scene's device pixels [left, top, right, bottom]
+# (rounded outwards), clipped to the scene.
+READ_GROUPS_OVER_SCENE = r"""
+const scene = document.getElementById('scene');
+const s = scene.getBoundingClientRect(), ratio = scene.width / s.width;
+const over = {};
+for (const group of document.querySelectorAll('.group')) {
+  const r = group.getBoundingClientRect();
+  if (!group.getClientRects().length || r.right <= s.left || r.left >= s.right ||
+      r.bottom <= s.top || r.top >= s.bottom)
+    continue;
+  const clip = (v, low, high) => Math.min(Math.max(v, low), high);
+  over[group.id] = [Math.floor((clip(r.left, s.left, s.right) - s.left) * ratio),
+                    Math.floor((clip(r.top, s.top, s.bottom) - s.top) * ratio),
+                    Math.ceil((clip(r.right, s.left, s.right) - s.left) * ratio),
+                    Math.ceil((clip(r.bottom, s.top, s.bottom) - s.top) * ratio)];
+}
+return over;
+"""
+
+
+def text_on_pale(frame):
+    """The fountain's letters: dark on its pale ground, which its light blue points are not."""
+    return frame.max(axis=2) < 128
+
+
+def text_and_sparks_on_black(frame):
+    """The fireworks' white letters and their sparks in the start's colour scheme: anything lit
+    on the black ground."""
+    return frame.max(axis=2) > 96
+
+
 def inside(box, view):
     left, top, width, height = box
     return left >= 0 and top >= 0 and left + width <= view[0] + 0.5 and \
@@ -272,16 +304,46 @@ class Devices(unittest.TestCase):
                                           (1920, 1040)], touch=False)
 
     def test_wide_layout_from_the_rules_side_by_side_size(self):
-        # The desktop's rule stands its groups side by side from 847 x 341 on; the page's
-        # menu takes 19 px above them. One pixel less either way is the narrow layout.
+        # The desktop's rule stands its groups side by side from 847 px wide on, but its
+        # groups stand over the scene's lower part: on a 1000 px wide page they leave the
+        # fireworks' caption clear from 686 px of height on (the desktop's own 1000 x 700
+        # window among them). One pixel less either way is the narrow layout.
         with site_session(ARGS.site, scale=1) as session:
-            self.assertIs(session.open(847, 360, whole_page=True), True)
-            for width, height, narrow in [(847, 360, False), (846, 360, True),
-                                          (847, 359, True), (847, 360, False)]:
+            self.assertIs(session.open(847, 1000, whole_page=True), True)
+            for width, height, narrow in [(847, 1000, False), (846, 1000, True),
+                                          (1000, 686, False), (1000, 685, True),
+                                          (847, 360, True), (1000, 700, False)]:
                 set_viewport(session.driver, width, height)
                 session.wait_for_layout(width, height)
                 self.assertEqual(session.script(READ_LAYOUT, [])["narrow"], narrow,
                                  f"{width}x{height}")
+
+    def test_groups_leave_the_scene_readable_and_its_sparks_in_sight(self):
+        """A desktop zoomed to 200 % and small wide windows: wherever a group stands over the
+        scene, it covers none of the title's and caption's letters and none of the sparks,
+        in the fountain (black letters on its pale ground) and the fireworks (white letters,
+        red to yellow sparks). The desktop's own window and a full HD screen keep its layout."""
+        for width, height, scale, narrow in [(960, 475, 2, True), (900, 600, 1, True),
+                                             (1280, 560, 1, True), (1000, 700, 1, False),
+                                             (1920, 1040, 1, False)]:
+            with site_session(ARGS.site, scale=scale) as session:
+                for example, ink in (("fountain:30", text_on_pale),
+                                     ("fireworks:30", text_and_sparks_on_black)):
+                    label = f"{example} at {width}x{height} at {scale}"
+                    with self.subTest(label):
+                        self.assertIs(session.open(width, height, whole_page=True,
+                                                   query=f"example={example}"), True)
+                        layout = session.script(READ_LAYOUT, [])
+                        self.assertEqual(layout["narrow"], narrow, label)
+                        frame = session.tick_and_read(1)
+                        inked = ink(frame)
+                        self.assertGreater(int(inked.sum()), 0, f"{label}: nothing inked")
+                        covered = {name: int(inked[top:bottom, left:right].sum())
+                                   for name, (left, top, right, bottom)
+                                   in session.script(READ_GROUPS_OVER_SCENE).items()}
+                        self.assertEqual({name: count for name, count in covered.items()
+                                          if count}, {},
+                                         f"{label}: inked pixels under groups")
 
     def test_phone(self):
         self.run_device(390, 844, 3)

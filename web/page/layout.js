@@ -6,7 +6,7 @@
 import {embedded, embeddedGroupIds} from "./address.js";
 import {int32sAt, panelTable, program, withBuffer} from "./program.js";
 import {clipped, PanelClearance, readable, roomiestRoom, wholeSpot} from "./rooms.js";
-import {canvas, onFrame} from "./scene.js";
+import {backingRatio, canvas, onFrame} from "./scene.js";
 
 // The desktop's radio group column: below the caption, inside the frame; the items share the
 // height evenly, the first ones taking the pixels left over.
@@ -58,14 +58,15 @@ function ruledGroupNames() {
 // The desktop's rule lays its groups side by side only from its size for that on (CSS px of the
 // page), below the menu (page.css's height for it). A page smaller than that, or one used with
 // a finger, gets the narrow layout.
+function wideMenuHeight() {
+  return parseFloat(getComputedStyle(document.documentElement).getPropertyValue("--menu-height"));
+}
 let wideLayoutMinimum = null;
 function wideLayoutMin() {
   wideLayoutMinimum ??= withBuffer(2 * 4, (address) => {
     program.api.sideBySideSize(address);
     const [width, height] = int32sAt(address, 2);
-    const menu = parseFloat(getComputedStyle(document.documentElement)
-                                .getPropertyValue("--menu-height"));
-    return {width, height: height + menu};
+    return {width, height: height + wideMenuHeight()};
   });
   return wideLayoutMinimum;
 }
@@ -82,10 +83,25 @@ const callsPanel = document.getElementById("CallsPanel");
 const ScenePanels = [{panel: followPanel, corner: "right"}, {panel: registryPanel, corner: "left"},
                      {panel: callsPanel, corner: "left"}];
 
+// The desktop's layout also needs a page tall enough that its groups, which stand over the
+// scene's lower part, leave the scene as it starts readable and its particles in sight: no
+// group over the title, any example's caption or the room the fireworks' sparks fly in from
+// their start (the module's boxes for a scene of the page's size). A lower page (a desktop
+// zoomed to 200 %, a small window) shows the scene whole and the groups below it. Taken from
+// the size alone, for every example and group, so that a menu command never moves the groups.
 function wideLayoutFits() {
   const min = wideLayoutMin();
   return !coarsePointer.matches && window.innerWidth >= min.width &&
-         window.innerHeight >= min.height;
+         window.innerHeight >= min.height && desktopGroupsLeaveSceneClear();
+}
+
+// Before the scene is made there is nothing to ask (-1): the page is laid out again once it is.
+function desktopGroupsLeaveSceneClear() {
+  const ratio = backingRatio();
+  const width = window.innerWidth, height = window.innerHeight - wideMenuHeight();
+  return program.api.panelLayoutLeavesSceneClear(window.innerWidth, window.innerHeight,
+                                                 Math.round(width * ratio),
+                                                 Math.round(height * ratio)) !== 0;
 }
 
 export function isNarrow() {
@@ -145,16 +161,17 @@ function turnedFits() {
          window.innerWidth - HeldColumnWidth >= HeldSceneMinAspect * window.innerHeight;
 }
 
-// The title's letters as the scene draws them now: [left, top, width, height] in the scene's
-// device pixels, or null where none is drawn.
-function titleBoxPixels() {
+// The title's or the shown example's caption's letters as the scene draws them now (the
+// module's titleBox or captionBox): [left, top, width, height] in the scene's device pixels,
+// or null where none is drawn.
+function inkedPixels(which) {
   return withBuffer(4 * 4, (address) =>
-    program.api.titleBox(address) ? int32sAt(address, 4) : null);
+    program.api[which](address) ? int32sAt(address, 4) : null);
 }
 
 // The same in CSS px of the client area (the scene fills it on a wide page).
-function titlePlace() {
-  const box = titleBoxPixels();
+function inkedPlace(which) {
+  const box = inkedPixels(which);
   if (box === null || canvas.width === 0)
     return null;
   const scale = canvas.clientWidth / canvas.width;
@@ -169,17 +186,16 @@ function boxOf(element) {
 }
 
 // The panels a user opens over the scene on a wide page (the record of a followed particle, the
-// flame's registry), while reading the title and using every group. Each in turn stands where
-// it has always stood, in its corner at the scene's top, when it fits there whole, clear of the
-// title, of every group shown, of the pace's bar where it hangs below the menu's row, and of
-// the panel placed before it; else on its corner's half of the scene, which leaves the middle
-// and the particles drawn there to be seen: whole in the free room nearest the corner (below
-// the title), or in the room there that shows most of it, scrolling inside; else, where its
-// half has no room to read it in, whole in the free room nearest the corner (between the
-// groups' columns), or in the free room that shows most of it, as on a low page where the
-// groups' columns reach the scene's top. Where that leaves the next one too little to read,
-// both share the roomiest free room, one above the other. What they then cover of the scene
-// (the flame in its middle, a spark) is all that is free.
+// flame's registry), while reading the title and the caption and using every group. Each in turn
+// stands where it has always stood, in its corner at the scene's top, when it fits there whole,
+// clear of the title and the caption, of every group shown, of the pace's bar where it hangs below
+// the menu's row, and of the panel placed before it; else on its corner's half of the scene, which
+// leaves the middle and the particles drawn there to be seen: whole in the free room nearest the
+// corner (below the title), or in the room there that shows most of it, scrolling inside; else,
+// where its half has no room to read it in, whole in the free room nearest the corner (between the
+// groups' columns), or in the free room that shows most of it. Where that leaves the next one too
+// little to read, both share the roomiest free room, one above the other. What they then cover of
+// the scene (the flame in its middle, a spark) is all that is free.
 export function placeScenePanels() {
   if (embedded || isNarrow())
     return;
@@ -243,15 +259,17 @@ function setPlace(panel, box, size) {
 }
 
 // What a panel over the scene must leave clear, in CSS px of the client area: every group shown
-// but the panels, the title's letters, and the pace's bar where it reaches below the menu's row.
+// but the panels, the title's and the caption's letters, and the pace's bar where it reaches below the menu's row.
 function sceneObstacles() {
   const panels = ScenePanels.map(({panel}) => panel);
   const obstacles = [...clientArea.querySelectorAll(".group")]
       .filter((group) => !panels.includes(group) && group.getClientRects().length > 0)
       .map(boxOf);
-  const title = titlePlace();
-  if (title)
-    obstacles.push(title);
+  for (const which of ["titleBox", "captionBox"]) {
+    const letters = inkedPlace(which);
+    if (letters)
+      obstacles.push(letters);
+  }
   if (!clientArea.contains(paceBar)) {
     const bar = paceBar.getBoundingClientRect(), area = clientArea.getBoundingClientRect();
     if (bar.bottom > area.top) {
@@ -264,8 +282,9 @@ function sceneObstacles() {
 
 // The panels are placed again where an obstacle moved: read when something that can move one
 // changed, never in a frame where nothing did, so that a frame that only writes a followed
-// particle's numbers reads no layout. The title moves with the scene's size, projection and
-// viewpoint, each of which draws a frame: its box in the scene's pixels is compared after each.
+// particle's numbers reads no layout. The title and the caption move with the scene's size,
+// projection and viewpoint (the caption also with the example), each of which draws a frame:
+// their boxes in the scene's pixels are compared after each.
 // The pace's bar changes its size with a caption ("Weiter" is shorter than "Anhalten", the
 // registry's button comes and goes with the flame) and may then move between the menu's row and
 // a row of its own below it: watched after each layout. The page's size lays everything out
@@ -289,7 +308,8 @@ new ResizeObserver(placeWhereObstaclesMoved).observe(paceBar);
 
 let titleFor = "";
 onFrame(() => {
-  const titleKey = `${titleBoxPixels()}/${canvas.width}x${canvas.height}`;
+  const titleKey = `${inkedPixels("titleBox")}/${inkedPixels("captionBox")}/` +
+                   `${canvas.width}x${canvas.height}`;
   if (titleKey !== titleFor) {
     titleFor = titleKey;
     placeWhereObstaclesMoved();
