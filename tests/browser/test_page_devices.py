@@ -11,11 +11,15 @@ Chromium starts at the device's scale factor (--force-device-scale-factor) with 
 a turn swaps the page's width and height as the window's resize does (see chromium.py). Taps
 are real touch events (CDP Input.dispatchTouchEvent), not mouse events."""
 
+import io
 import os
 import sys
 import unittest
 
 import numpy
+from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import set_viewport  # noqa: E402
@@ -89,6 +93,16 @@ return {view: [innerWidth, innerHeight], scene: rect(document.getElementById('sc
         record: rect(document.getElementById('FollowPanel')), last: rect(last),
         narrow: document.documentElement.classList.contains('narrow')};
 """
+# The keyboard's cursor: its middle in CSS px from the scene's top left and from the view's, and
+# how far the page is scrolled.
+READ_CURSOR = r"""
+const c = document.getElementById('SceneCursor').getBoundingClientRect();
+const s = document.getElementById('scene').getBoundingClientRect();
+const x = c.left + c.width / 2, y = c.top + c.height / 2;
+return {x: x - s.left, y: y - s.top, viewX: x, viewY: y, scrolled: scrollY + scrollX};
+"""
+CURSOR_STEP = 10  # CSS px an arrow key moves it
+
 # Ticks after which every spark has been launched again: a flight takes at most the flight
 # speed's 15 and 9 steps.
 RELAUNCHED_TICKS = 30
@@ -209,6 +223,8 @@ class Devices(unittest.TestCase):
                     self.check_held(session, w, h, label)
                 with self.subTest(sparks=label):
                     self.check_sparks_in_sight(session, w, h, label)
+                with self.subTest(cursor=label):
+                    self.check_cursor_over_held_scene(session, w, h, label)
 
     def check_held(self, session, width, height, label):
         """The scene whole in the view with the pace's bar, on arrival and with the page scrolled
@@ -234,6 +250,28 @@ class Devices(unittest.TestCase):
             shown = visible_part(held["record"], held["view"], [held["scene"], held["bar"]])
             self.assertGreaterEqual(shown, min(READABLE_HEIGHT, held["record"][3]),
                                     f"{where}: {shown} px of the record {held['record']} shown")
+
+    def check_cursor_over_held_scene(self, session, width, height, label):
+        """The keyboard's cursor stays on the held scene where it was put, and drawn over it,
+        when the page scrolls under the scene, and an arrow key then moves it from there."""
+        self.assertIs(session.open(width, height, whole_page=True,
+                                   query="example=fireworks:3"), True)
+        session.script("document.querySelector('#MenuBar [role=menuitem]:not([tabindex=\"-1\"])')"
+                       ".focus()")
+        ActionChains(session.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(session.script("return document.activeElement.id"), "scene", label)
+        start = session.script(READ_CURSOR)
+        session.script("scrollTo(0, document.documentElement.scrollHeight)")
+        ActionChains(session.driver).send_keys(Keys.ARROW_LEFT).perform()
+        moved = session.script(READ_CURSOR)
+        self.assertGreater(moved["scrolled"], 0, f"{label}: the page did not scroll")
+        self.assertEqual([moved["x"], moved["y"]], [start["x"] - CURSOR_STEP, start["y"]],
+                         f"{label}: the cursor left its place on the scene: {start} {moved}")
+        shot = numpy.array(Image.open(io.BytesIO(session.driver.get_screenshot_as_png())))
+        scale = session.driver.device_scale
+        row, column = round(moved["viewY"] * scale), round(moved["viewX"] * scale)
+        self.assertTrue((shot[row, column, :3] > 200).all(),
+                        f"{label}: the cursor is not drawn at {moved}: {shot[row, column]}")
 
     def check_sparks_in_sight(self, session, width, height, label):
         """Sparks drawn in the scene when the fireworks are opened by the address and chosen from
