@@ -286,18 +286,23 @@ class Devices(unittest.TestCase):
             frame = session.tick_and_read(1 if arrival == "address" else 30)
             self.assertGreater(spark_pixels(frame), 0, f"{label}: no spark in sight on arrival "
                                f"by the {arrival}")
-        left, top, scene_width, scene_height = session.script(READ_HELD, None)["scene"]
-        inset = 4
-        for name, (x, y) in {"top left": (inset, inset),
-                             "top right": (scene_width - inset, inset),
-                             "bottom left": (inset, scene_height - inset),
-                             "bottom right": (scene_width - inset, scene_height - inset),
-                             "middle": (scene_width / 2, scene_height / 2)}.items():
-            session.script("scrollTo(0, 0)")
-            session.tap(left + x, top + y)
-            frame = session.tick_and_read(RELAUNCHED_TICKS)
-            self.assertGreater(spark_pixels(frame), 0,
-                               f"{label}: no spark in sight after a tap at the {name}")
+        # The parallel projection shows less upwards than the perspective on a wide scene.
+        for projection in ("perspective", "parallel"):
+            self.assertIs(session.open(width, height, whole_page=True,
+                                       query=f"example=fireworks:30&projection={projection}"),
+                          True)
+            left, top, scene_width, scene_height = session.script(READ_HELD, None)["scene"]
+            inset = 4
+            for name, (x, y) in {"top left": (inset, inset),
+                                 "top right": (scene_width - inset, inset),
+                                 "bottom left": (inset, scene_height - inset),
+                                 "bottom right": (scene_width - inset, scene_height - inset),
+                                 "middle": (scene_width / 2, scene_height / 2)}.items():
+                session.script("scrollTo(0, 0)")
+                session.tap(left + x, top + y)
+                frame = session.tick_and_read(RELAUNCHED_TICKS)
+                self.assertGreater(spark_pixels(frame), 0, f"{label}, {projection}: no spark "
+                                   f"in sight after a tap at the {name}")
 
     def resize_through(self, session, sizes, touch):
         (width, height), *later = sizes
@@ -385,6 +390,10 @@ class Devices(unittest.TestCase):
 
     def test_phone(self):
         self.run_device(390, 844, 3)
+
+    def test_small_phone(self):
+        # Turned, too low for the groups' column beside the scene: held at the top.
+        self.run_device(375, 667, 2)
 
     def test_tablet(self):
         self.run_device(768, 1024, 2)

@@ -5,7 +5,8 @@
 
 import {embedded, embeddedGroupIds} from "./address.js";
 import {int32sAt, panelTable, program, withBuffer} from "./program.js";
-import {clipped, PanelClearance, readable, roomiestRoom, wholeSpot} from "./rooms.js";
+import {clipped, PanelClearance, readable, ReadablePanel, roomiestRoom, wholeSpot}
+  from "./rooms.js";
 import {backingRatio, canvas, onFrame} from "./scene.js";
 
 // The desktop's radio group column: below the caption, inside the frame; the items share the
@@ -41,6 +42,12 @@ function captionsWholeHeight(width) {
 // edge, and the perspective's 50 degrees show 14 units either way upwards and 14 x width /
 // height sideways (10 at 0.71; at 0.8 the swarm around such a start is in sight too).
 const HeldSceneMinAspect = 0.8;  // width / height
+// Nor ever wider than its height over HeldSceneMinUpright, for the parallel projection: it shows
+// 20 units either way across and 20 x height / width upwards, and a press at the top or bottom
+// edge starts the sparks 10 units from the middle, whose flight reaches 2 units further (the
+// start's flight range of 40 gives at most 39 / 20): 12 units up, at 0.6. A turned phone too
+// small for the column beside the scene (667 x 375) holds it at the top, narrower than the view.
+const HeldSceneMinUpright = 0.6;  // height / width
 // Upright, the scene takes at most this share of the view's height, leaving the rest to the bar
 // and what scrolls beneath; turned, it takes at least this share of the width (more where its
 // shape asks), leaving a column for the groups beside it wherever one fits.
@@ -259,7 +266,8 @@ function setPlace(panel, box, size) {
 }
 
 // What a panel over the scene must leave clear, in CSS px of the client area: every group shown
-// but the panels, the title's and the caption's letters, and the pace's bar where it reaches below the menu's row.
+// but the panels, the title's and the caption's letters, and the pace's bar where it reaches
+// below the menu's row.
 function sceneObstacles() {
   const panels = ScenePanels.map(({panel}) => panel);
   const obstacles = [...clientArea.querySelectorAll(".group")]
@@ -369,8 +377,14 @@ function layOutNarrow() {
     canvas.style.height = `${view.height}px`;
   } else if (root.classList.contains("held")) {
     const height = Math.floor(Math.min(view.width / HeldSceneMinAspect,
-                                       HeldSceneShare * view.height));
+                                       HeldSceneShare * view.height,
+                                       view.height - roomUnderHeldScene()));
     root.style.setProperty("--held-scene-height", `${height}px`);
+    const width = Math.floor(height / HeldSceneMinUpright);
+    if (width < view.width)
+      root.style.setProperty("--held-scene-width", `${width}px`);
+    else
+      root.style.removeProperty("--held-scene-width");
     canvas.style.height = `${height}px`;
   } else {
     const share = root.classList.contains("calls-open") ? SceneShareBesideCalls : 1;
@@ -381,6 +395,15 @@ function layOutNarrow() {
     for (const property of ["left", "top", "width", "height", "max-width", "max-height"])
       element.style.removeProperty(property);
   }
+}
+
+// What a scene held at the top must leave of a low view on arrival: the menu above it, and
+// below it the bar and enough of a followed particle's record to read, the flow's gap before
+// each (page.css's, read even while the record is hidden).
+function roomUnderHeldScene() {
+  const menu = document.getElementById("MenuBar").offsetHeight;
+  const gap = parseFloat(getComputedStyle(clientArea).rowGap) || 0;
+  return menu + gap + paceBar.offsetHeight + gap + ReadablePanel.height;
 }
 
 // The embedded form: the scene, and the groups asked for at their desktop size in a column at
