@@ -82,7 +82,7 @@ void DrawFire(TParticleSystem& fireSystem, GLuint largeFont, GLuint smallFont)
 {
     BeginOwnFrame(TExample::Fire, largeFont);
     FUNK_FRAME_STAGE(Example);
-    PrintText(smallFont, "Beispiel 4.30: Erzeugung von Feuer", -3.0, -8.0);
+    PrintExampleCaption(TExample::Fire, smallFont);
 
     glDisable(GL_LIGHTING);
     LoadFireView();

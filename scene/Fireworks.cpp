@@ -173,6 +173,17 @@ TLaunchOrigin LaunchOrigin(const TSceneSettings& settings, std::int32_t cw, std:
             static_cast<float>(ch / 2.0 - settings.LaunchPoint.Y)};
 }
 
+TSparkReach SparkReach(const TSceneSettings& settings, std::int32_t cw, std::int32_t ch)
+{
+    const TLaunchOrigin origin = LaunchOrigin(settings, cw, ch);
+    // The drawing mirrors x, so the launch is drawn at -startX.
+    const auto x = static_cast<float>(-ToSceneUnits(origin.A, cw));
+    const auto y = static_cast<float>(ToSceneUnits(origin.B, ch));
+    // The widest offset a draw gives, either way: R(range) is at most range - 1.
+    const auto reach = static_cast<float>(std::max(settings.FlightRange - 1, 0) / OffsetDivisor);
+    return {x - reach, y - reach, x + reach, y + reach};
+}
+
 std::int32_t SparksInPlay(const TSceneSettings& settings)
 {
     return std::clamp(settings.SparkCount, 0, SparkCapacity);
@@ -294,7 +305,7 @@ void DrawFireworks(const TSceneSettings& settings, TColourScheme scheme, std::in
 {
     BeginOwnFrame(TExample::Fireworks, largeFont);
     FUNK_FRAME_STAGE(Example);
-    PrintText(smallFont, "Beispiel 4.31: Erzeugung eines Feuerwerks", -4.0, -4.0);
+    PrintExampleCaption(TExample::Fireworks, smallFont);
 
     std::optional<float> devicePointSize = SparkPointSize(settings);
     if (devicePointSize) {

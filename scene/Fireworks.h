@@ -81,6 +81,17 @@ struct TLaunchOrigin {
 };
 TLaunchOrigin LaunchOrigin(const TSceneSettings& settings, std::int32_t cw, std::int32_t ch);
 
+// Where sparks launched from the settings' launch point in a client area of cw x ch pixels can
+// be drawn, whatever the draws: the rectangle around the launch that their flight range reaches,
+// in scene units as SparkPosition gives them.
+struct TSparkReach {
+    float Left;
+    float Bottom;
+    float Right;
+    float Top;
+};
+TSparkReach SparkReach(const TSceneSettings& settings, std::int32_t cw, std::int32_t ch);
+
 // The sparks a frame launches, draws and advances: the first SparkCount records, as far as there
 // are records (the spin edit has no upper bound).
 std::int32_t SparksInPlay(const TSceneSettings& settings);

@@ -71,9 +71,7 @@ void StepFountain()
 void DrawFountain(const TSceneSettings& settings, GLuint smallFont, TFrameMotion motion)
 {
     FUNK_FRAME_STAGE(Example);
-    PrintText(smallFont, "Beispiel 4.29: Erzeugung einer Font\xE4ne", -4.0, -8.0);
-    PrintText(smallFont, "\xC4ndern der Breite mit Value1", -2.5, -9.0);
-    PrintText(smallFont, "\xC4ndern der H\xF6he mit Value2", -2.5, -9.8);
+    PrintExampleCaption(TExample::Fountain, smallFont);
 
     glDisable(GL_LIGHTING);
     glColor4f(FountainColour.r, FountainColour.g, FountainColour.b, FountainColour.a);

@@ -11,7 +11,11 @@
 #include "render/GLTools.h"
 #include "scene/Fire.h"
 #include "scene/FollowMark.h"
+#include "scene/Fireworks.h"
 #include "scene/Fountain.h"
+#include "scene/Layout.h"
+#include "scene/ParticleView.h"
+#include "scene/SceneControls.h"
 #include "scene/SceneFrame.h"
 
 namespace {
@@ -180,20 +184,94 @@ void StepSceneTick(TSceneState& scene, const TFrameTarget& target)
     DrawSceneFrame(scene, target, TFrameMotion::Advance);
 }
 
-std::optional<TTitleBox> ProjectTitleBox(const TSceneState& scene, const TFrameTarget& target)
+namespace {
+
+// The ink's box found by inked() under the scene's view for target, the current matrices kept.
+template <typename TInked>
+std::optional<TSceneBox> ProjectedInk(const TSceneSettings& settings, const TFrameTarget& target,
+                                      TInked inked)
 {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    LoadSceneView(scene.SceneSettings, target);
-    const std::optional<TWindowBox> ink = InkedProjectTitle(scene.Fonts.Large);
+    LoadSceneView(settings, target);
+    const std::optional<TWindowBox> ink = inked();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     if (!ink)
         return std::nullopt;
-    return TTitleBox{ink->Left, target.Height - ink->Top, ink->Right - ink->Left,
+    return TSceneBox{ink->Left, target.Height - ink->Top, ink->Right - ink->Left,
                      ink->Top - ink->Bottom};
+}
+
+}  // namespace
+
+std::optional<TSceneBox> ProjectTitleBox(const TSceneState& scene, const TFrameTarget& target)
+{
+    return ProjectedInk(scene.SceneSettings, target,
+                        [&] { return InkedProjectTitle(scene.Fonts.Large); });
+}
+
+std::vector<TSceneBox> StartViewKeepClear(const TSceneState& scene, const TFrameTarget& target,
+                                          TExample example)
+{
+    TSceneSettings start = scene.SceneSettings;
+    ChooseProjection(start, 0);
+    ChooseViewpoint(start, 0);
+    start.LaunchPoint = StartLaunchPointIn(target.Width, target.Height, target.PixelRatio);
+    start.FlightRange = StartFlightRange;
+
+    std::vector<TSceneBox> boxes;
+    const auto keep = [&](const std::optional<TSceneBox>& box) {
+        if (box && box->Left < target.Width && box->Top < target.Height &&
+            box->Left + box->Width > 0 && box->Top + box->Height > 0)
+            boxes.push_back(*box);
+    };
+    keep(ProjectedInk(start, target, [&] { return InkedProjectTitle(scene.Fonts.Large); }));
+    keep(ProjectedInk(start, target,
+                      [&] { return InkedExampleCaption(example, scene.Fonts.Small); }));
+    if (example != TExample::Fireworks)
+        return boxes;
+    // The sparks are drawn under the camera alone, as the texts are.
+    keep(ProjectedInk(start, target, [&]() -> std::optional<TWindowBox> {
+        const TSparkReach reach = SparkReach(start, target.Width, target.Height);
+        const TDrawnView view = CurrentView();
+        const auto low = ProjectToWindow(view, {reach.Left, reach.Bottom, 0.0});
+        const auto high = ProjectToWindow(view, {reach.Right, reach.Top, 0.0});
+        if (!low || !high)
+            return std::nullopt;
+        return TWindowBox{
+            static_cast<GLint>(std::floor(low->x)), static_cast<GLint>(std::floor(low->y)),
+            static_cast<GLint>(std::ceil(high->x)), static_cast<GLint>(std::ceil(high->y))};
+    }));
+    return boxes;
+}
+
+bool PanelLayoutLeavesSceneClear(const TSceneState& scene, const TFrameTarget& target,
+                                 int outerWidth, int outerHeight)
+{
+    const TPanelLayout layout = ComputePanelLayout(outerWidth, outerHeight);
+    const double ratio = target.PixelRatio > 0.0 ? target.PixelRatio : 1.0;
+    const auto covers = [&](const TGroupGeometry& group, const TSceneBox& box) {
+        return group.Left * ratio < box.Left + box.Width &&
+               box.Left < (group.Left + group.Width) * ratio &&
+               group.Top * ratio < box.Top + box.Height &&
+               box.Top < (group.Top + group.Height) * ratio;
+    };
+    for (const TExample example : {TExample::Fountain, TExample::Fire, TExample::Fireworks}) {
+        std::vector<TGroupGeometry> shown{layout.Panel1, layout.Panel2, layout.RadioGroup1,
+                                          layout.RadioGroup2, layout.RadioGroup3};
+        if (FireworksPanelShown(example).value_or(false))
+            shown.push_back(layout.Panel5);
+        for (const TSceneBox& box : StartViewKeepClear(scene, target, example)) {
+            for (const TGroupGeometry& group : shown) {
+                if (covers(group, box))
+                    return false;
+            }
+        }
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -52,7 +53,7 @@ void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
 void StepSceneTick(TSceneState& scene, const TFrameTarget& target);
 
 // A rectangle of device pixels, from the scene's top left.
-struct TTitleBox {
+struct TSceneBox {
     int Left;
     int Top;
     int Width;
@@ -63,4 +64,17 @@ struct TTitleBox {
 // and viewpoint in its large font, found without drawing, in the current context (its matrices
 // are left as they were): what the page keeps clear of its own panels. Nothing where no letter
 // of it is drawn (a font without glyph texture, the title out of view).
-std::optional<TTitleBox> ProjectTitleBox(const TSceneState& scene, const TFrameTarget& target);
+std::optional<TSceneBox> ProjectTitleBox(const TSceneState& scene, const TFrameTarget& target);
+
+// What no group may cover in a scene of target's size while the example is shown as it starts,
+// before any control or press (perspective, seen from the front, the launch point at its
+// start): the title, the example's caption, and for the fireworks the room their sparks reach
+// from the start. Boxes wholly outside the scene are left out.
+std::vector<TSceneBox> StartViewKeepClear(const TSceneState& scene, const TFrameTarget& target,
+                                          TExample example);
+
+// Whether the panels' layout rule for a window of outerWidth x outerHeight logical pixels,
+// whose scene is target, leaves each example as the learner first meets it readable and its
+// particles in sight: no group shown with an example over what StartViewKeepClear names for it.
+bool PanelLayoutLeavesSceneClear(const TSceneState& scene, const TFrameTarget& target,
+                                 int outerWidth, int outerHeight);

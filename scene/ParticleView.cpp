@@ -4,14 +4,18 @@
 
 TDrawnView ParticleView;
 
-void CaptureParticleView()
+TDrawnView CurrentView()
 {
-    glGetDoublev(GL_MODELVIEW_MATRIX, ParticleView.ModelView.data());
-    glGetDoublev(GL_PROJECTION_MATRIX, ParticleView.Projection.data());
+    TDrawnView view;
+    glGetDoublev(GL_MODELVIEW_MATRIX, view.ModelView.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, view.Projection.data());
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    ParticleView.Viewport = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    view.Viewport = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    return view;
 }
+
+void CaptureParticleView() { ParticleView = CurrentView(); }
 
 namespace {
 

@@ -17,6 +17,8 @@ struct TDrawnView {
 
 // Set by each example's drawing right before its particles: the view of the latest frame.
 extern TDrawnView ParticleView;
+// The current model-view, projection and viewport.
+TDrawnView CurrentView();
 // Reads the current model-view, projection and viewport into ParticleView.
 void CaptureParticleView();
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <span>
 
 #include <GL/gl.h>
 
@@ -84,6 +85,25 @@ void PrintProjectTitle(const TExampleFrame& frame, GLuint largeFont);
 
 // The pixels the project title inks under the current matrices and viewport (InkedTextBox).
 std::optional<TWindowBox> InkedProjectTitle(GLuint largeFont);
+
+// One line of an example's caption: its text (Latin-1, as the fonts hold it) and where it starts,
+// in scene units under the camera alone, as the title stands.
+struct TCaptionLine {
+    const char* Text;
+    double X;
+    double Y;
+};
+
+// The caption an example prints below its particles in the small font, line by line; none for
+// no example.
+std::span<const TCaptionLine> ExampleCaption(TExample example);
+
+// The example's caption in the current colour.
+void PrintExampleCaption(TExample example, GLuint smallFont);
+
+// The pixels the example's caption inks under the current matrices and viewport, every line
+// together (InkedTextBox); none where no line is inked.
+std::optional<TWindowBox> InkedExampleCaption(TExample example, GLuint smallFont);
 
 // The first drawing of an example with its own clear: the frame erased to the example's ground,
 // the axes included, and the title printed again.

@@ -576,12 +576,10 @@ EMSCRIPTEN_KEEPALIVE void FunkSideBySideSize(int* out)
     out[1] = size.Height;
 }
 
-// The title's letters in the scene as the next frame draws them: left, top, width, height in
-// device pixels from the scene's top left; 0 where none is drawn.
-EMSCRIPTEN_KEEPALIVE int FunkTitleBox(int* out)
+namespace {
+
+int WriteSceneBox(const std::optional<TSceneBox>& box, int* out)
 {
-    const std::optional<TTitleBox> box = Page ? ProjectTitleBox(Page->Scene, Page->Target)
-                                              : std::nullopt;
     if (!box)
         return 0;
     out[0] = box->Left;
@@ -589,6 +587,29 @@ EMSCRIPTEN_KEEPALIVE int FunkTitleBox(int* out)
     out[2] = box->Width;
     out[3] = box->Height;
     return 1;
+}
+
+}  // namespace
+
+// The title's letters in the scene as the next frame draws them: left, top, width, height in
+// device pixels from the scene's top left; 0 where none is drawn.
+EMSCRIPTEN_KEEPALIVE int FunkTitleBox(int* out)
+{
+    return WriteSceneBox(Page ? ProjectTitleBox(Page->Scene, Page->Target) : std::nullopt, out);
+}
+
+// Whether the panels' layout rule for a page of outerWidth x outerHeight CSS px, whose scene is
+// width x height device pixels at the page's ratio, leaves each example readable and in sight
+// (PanelLayoutLeavesSceneClear): 1 or 0; -1 before the scene is made, with nothing to ask.
+EMSCRIPTEN_KEEPALIVE int FunkPanelLayoutLeavesSceneClear(int outerWidth, int outerHeight, int width,
+                                                         int height)
+{
+    if (!Page)
+        return -1;
+    TFrameTarget target = Page->Target;
+    target.Width = width;
+    target.Height = height;
+    return PanelLayoutLeavesSceneClear(Page->Scene, target, outerWidth, outerHeight) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE std::uintptr_t FunkReadFrame()

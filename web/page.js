@@ -57,6 +57,9 @@ function start(instance) {
     layOutPage();
     followSceneSize();
   };
+  // Laid out before the scene was made, the desktop's layout could not yet ask what its groups
+  // must leave clear of the scene.
+  relayOut();
   // The registry's panel, when the embedded form asks for it, is filled from the flame made
   // just now, and takes its size.
   if (startRegistry())

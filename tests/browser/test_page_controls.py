@@ -21,8 +21,9 @@ from page import MENU_HEIGHT, parse_arguments, site_session  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments([("--dump-tool", {"required": True})])
 
-# The window's outer sizes: a full HD work area and a small screen.
-SIZES = [(1920, 1040), (1024, 600)]
+# The window's outer sizes: a full HD work area and a small screen's (the smallest the page
+# lays out as the desktop, its groups over the scene's lower part, are 686 px tall).
+SIZES = [(1920, 1040), (1024, 768)]
 
 # What the page shows of each control, in the dump's terms.
 DESCRIBE_PAGE = r"""

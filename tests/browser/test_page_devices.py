@@ -11,11 +11,15 @@ Chromium starts at the device's scale factor (--force-device-scale-factor) with 
 a turn swaps the page's width and height as the window's resize does (see chromium.py). Taps
 are real touch events (CDP Input.dispatchTouchEvent), not mouse events."""
 
+import io
 import os
 import sys
 import unittest
 
 import numpy
+from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import set_viewport  # noqa: E402
@@ -89,6 +93,16 @@ return {view: [innerWidth, innerHeight], scene: rect(document.getElementById('sc
         record: rect(document.getElementById('FollowPanel')), last: rect(last),
         narrow: document.documentElement.classList.contains('narrow')};
 """
+# The keyboard's cursor: its middle in CSS px from the scene's top left and from the view's, and
+# how far the page is scrolled.
+READ_CURSOR = r"""
+const c = document.getElementById('SceneCursor').getBoundingClientRect();
+const s = document.getElementById('scene').getBoundingClientRect();
+const x = c.left + c.width / 2, y = c.top + c.height / 2;
+return {x: x - s.left, y: y - s.top, viewX: x, viewY: y, scrolled: scrollY + scrollX};
+"""
+CURSOR_STEP = 10  # CSS px an arrow key moves it
+
 # Ticks after which every spark has been launched again: a flight takes at most the flight
 # speed's 15 and 9 steps.
 RELAUNCHED_TICKS = 30
@@ -98,6 +112,38 @@ def spark_pixels(frame):
     """The pixels of sparks in the start's colour scheme (Feuer-Effekt, red to yellow: much
     red, little blue), which neither the scene's white texts nor its black ground are."""
     return int(numpy.count_nonzero((frame[:, :, 0] > 128) & (frame[:, :, 2] < 64)))
+
+
+# Every group shown over the scene, in the scene's device pixels [left, top, right, bottom]
+# (rounded outwards), clipped to the scene.
+READ_GROUPS_OVER_SCENE = r"""
+const scene = document.getElementById('scene');
+const s = scene.getBoundingClientRect(), ratio = scene.width / s.width;
+const over = {};
+for (const group of document.querySelectorAll('.group')) {
+  const r = group.getBoundingClientRect();
+  if (!group.getClientRects().length || r.right <= s.left || r.left >= s.right ||
+      r.bottom <= s.top || r.top >= s.bottom)
+    continue;
+  const clip = (v, low, high) => Math.min(Math.max(v, low), high);
+  over[group.id] = [Math.floor((clip(r.left, s.left, s.right) - s.left) * ratio),
+                    Math.floor((clip(r.top, s.top, s.bottom) - s.top) * ratio),
+                    Math.ceil((clip(r.right, s.left, s.right) - s.left) * ratio),
+                    Math.ceil((clip(r.bottom, s.top, s.bottom) - s.top) * ratio)];
+}
+return over;
+"""
+
+
+def text_on_pale(frame):
+    """The fountain's letters: dark on its pale ground, which its light blue points are not."""
+    return frame.max(axis=2) < 128
+
+
+def text_and_sparks_on_black(frame):
+    """The fireworks' white letters and their sparks in the start's colour scheme: anything lit
+    on the black ground."""
+    return frame.max(axis=2) > 96
 
 
 def inside(box, view):
@@ -177,6 +223,8 @@ class Devices(unittest.TestCase):
                     self.check_held(session, w, h, label)
                 with self.subTest(sparks=label):
                     self.check_sparks_in_sight(session, w, h, label)
+                with self.subTest(cursor=label):
+                    self.check_cursor_over_held_scene(session, w, h, label)
 
     def check_held(self, session, width, height, label):
         """The scene whole in the view with the pace's bar, on arrival and with the page scrolled
@@ -203,6 +251,28 @@ class Devices(unittest.TestCase):
             self.assertGreaterEqual(shown, min(READABLE_HEIGHT, held["record"][3]),
                                     f"{where}: {shown} px of the record {held['record']} shown")
 
+    def check_cursor_over_held_scene(self, session, width, height, label):
+        """The keyboard's cursor stays on the held scene where it was put, and drawn over it,
+        when the page scrolls under the scene, and an arrow key then moves it from there."""
+        self.assertIs(session.open(width, height, whole_page=True,
+                                   query="example=fireworks:3"), True)
+        session.script("document.querySelector('#MenuBar [role=menuitem]:not([tabindex=\"-1\"])')"
+                       ".focus()")
+        ActionChains(session.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(session.script("return document.activeElement.id"), "scene", label)
+        start = session.script(READ_CURSOR)
+        session.script("scrollTo(0, document.documentElement.scrollHeight)")
+        ActionChains(session.driver).send_keys(Keys.ARROW_LEFT).perform()
+        moved = session.script(READ_CURSOR)
+        self.assertGreater(moved["scrolled"], 0, f"{label}: the page did not scroll")
+        self.assertEqual([moved["x"], moved["y"]], [start["x"] - CURSOR_STEP, start["y"]],
+                         f"{label}: the cursor left its place on the scene: {start} {moved}")
+        shot = numpy.array(Image.open(io.BytesIO(session.driver.get_screenshot_as_png())))
+        scale = session.driver.device_scale
+        row, column = round(moved["viewY"] * scale), round(moved["viewX"] * scale)
+        self.assertTrue((shot[row, column, :3] > 200).all(),
+                        f"{label}: the cursor is not drawn at {moved}: {shot[row, column]}")
+
     def check_sparks_in_sight(self, session, width, height, label):
         """Sparks drawn in the scene when the fireworks are opened by the address and chosen from
         the menu, and after a tap at each corner of the scene and its middle (once every
@@ -216,18 +286,23 @@ class Devices(unittest.TestCase):
             frame = session.tick_and_read(1 if arrival == "address" else 30)
             self.assertGreater(spark_pixels(frame), 0, f"{label}: no spark in sight on arrival "
                                f"by the {arrival}")
-        left, top, scene_width, scene_height = session.script(READ_HELD, None)["scene"]
-        inset = 4
-        for name, (x, y) in {"top left": (inset, inset),
-                             "top right": (scene_width - inset, inset),
-                             "bottom left": (inset, scene_height - inset),
-                             "bottom right": (scene_width - inset, scene_height - inset),
-                             "middle": (scene_width / 2, scene_height / 2)}.items():
-            session.script("scrollTo(0, 0)")
-            session.tap(left + x, top + y)
-            frame = session.tick_and_read(RELAUNCHED_TICKS)
-            self.assertGreater(spark_pixels(frame), 0,
-                               f"{label}: no spark in sight after a tap at the {name}")
+        # The parallel projection shows less upwards than the perspective on a wide scene.
+        for projection in ("perspective", "parallel"):
+            self.assertIs(session.open(width, height, whole_page=True,
+                                       query=f"example=fireworks:30&projection={projection}"),
+                          True)
+            left, top, scene_width, scene_height = session.script(READ_HELD, None)["scene"]
+            inset = 4
+            for name, (x, y) in {"top left": (inset, inset),
+                                 "top right": (scene_width - inset, inset),
+                                 "bottom left": (inset, scene_height - inset),
+                                 "bottom right": (scene_width - inset, scene_height - inset),
+                                 "middle": (scene_width / 2, scene_height / 2)}.items():
+                session.script("scrollTo(0, 0)")
+                session.tap(left + x, top + y)
+                frame = session.tick_and_read(RELAUNCHED_TICKS)
+                self.assertGreater(spark_pixels(frame), 0, f"{label}, {projection}: no spark "
+                                   f"in sight after a tap at the {name}")
 
     def resize_through(self, session, sizes, touch):
         (width, height), *later = sizes
@@ -272,19 +347,53 @@ class Devices(unittest.TestCase):
                                           (1920, 1040)], touch=False)
 
     def test_wide_layout_from_the_rules_side_by_side_size(self):
-        # The desktop's rule stands its groups side by side from 847 x 341 on; the page's
-        # menu takes 19 px above them. One pixel less either way is the narrow layout.
+        # The desktop's rule stands its groups side by side from 847 px wide on, but its
+        # groups stand over the scene's lower part: on a 1000 px wide page they leave the
+        # fireworks' caption clear from 686 px of height on (the desktop's own 1000 x 700
+        # window among them). One pixel less either way is the narrow layout.
         with site_session(ARGS.site, scale=1) as session:
-            self.assertIs(session.open(847, 360, whole_page=True), True)
-            for width, height, narrow in [(847, 360, False), (846, 360, True),
-                                          (847, 359, True), (847, 360, False)]:
+            self.assertIs(session.open(847, 1000, whole_page=True), True)
+            for width, height, narrow in [(847, 1000, False), (846, 1000, True),
+                                          (1000, 686, False), (1000, 685, True),
+                                          (847, 360, True), (1000, 700, False)]:
                 set_viewport(session.driver, width, height)
                 session.wait_for_layout(width, height)
                 self.assertEqual(session.script(READ_LAYOUT, [])["narrow"], narrow,
                                  f"{width}x{height}")
 
+    def test_groups_leave_the_scene_readable_and_its_sparks_in_sight(self):
+        """A desktop zoomed to 200 % and small wide windows: wherever a group stands over the
+        scene, it covers none of the title's and caption's letters and none of the sparks,
+        in the fountain (black letters on its pale ground) and the fireworks (white letters,
+        red to yellow sparks). The desktop's own window and a full HD screen keep its layout."""
+        for width, height, scale, narrow in [(960, 475, 2, True), (900, 600, 1, True),
+                                             (1280, 560, 1, True), (1000, 700, 1, False),
+                                             (1920, 1040, 1, False)]:
+            with site_session(ARGS.site, scale=scale) as session:
+                for example, ink in (("fountain:30", text_on_pale),
+                                     ("fireworks:30", text_and_sparks_on_black)):
+                    label = f"{example} at {width}x{height} at {scale}"
+                    with self.subTest(label):
+                        self.assertIs(session.open(width, height, whole_page=True,
+                                                   query=f"example={example}"), True)
+                        layout = session.script(READ_LAYOUT, [])
+                        self.assertEqual(layout["narrow"], narrow, label)
+                        frame = session.tick_and_read(1)
+                        inked = ink(frame)
+                        self.assertGreater(int(inked.sum()), 0, f"{label}: nothing inked")
+                        covered = {name: int(inked[top:bottom, left:right].sum())
+                                   for name, (left, top, right, bottom)
+                                   in session.script(READ_GROUPS_OVER_SCENE).items()}
+                        self.assertEqual({name: count for name, count in covered.items()
+                                          if count}, {},
+                                         f"{label}: inked pixels under groups")
+
     def test_phone(self):
         self.run_device(390, 844, 3)
+
+    def test_small_phone(self):
+        # Turned, too low for the groups' column beside the scene: held at the top.
+        self.run_device(375, 667, 2)
 
     def test_tablet(self):
         self.run_device(768, 1024, 2)

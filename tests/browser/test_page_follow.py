@@ -25,7 +25,9 @@ from page import SessionTestCase, parse_arguments, site_session  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments([("--record-tool", {"required": True})])
 
-WIDTH, HEIGHT = 960, 540
+# The scene of the desktop's own window (1000 x 700 with the menu): the page lays it out as the
+# desktop does, its groups over the scene.
+WIDTH, HEIGHT = 1000, 681
 SEED = 1
 PICK_TICK = 40
 # Ticks after the pick: longer than a fountain point's, a disc's and a spark's lives, so that

@@ -127,7 +127,7 @@ class Keyboard(SessionTestCase):
 
     def test_menu_bar_is_one_stop_with_arrow_keys(self):
         session = self.session
-        self.assertIs(session.open(960, 540), True)
+        self.assertIs(session.open(1000, 681), True)
         self.focus_menu()
         self.assertEqual(self.focused()[0], "Fontaene")
         for key, expected in ((Keys.ARROW_RIGHT, "Feuer"), (Keys.ARROW_RIGHT, "Feuerwerk"),
@@ -144,7 +144,7 @@ class Keyboard(SessionTestCase):
 
     def test_every_example_and_control_from_the_keyboard(self):
         session = self.session
-        self.assertIs(session.open(960, 540), True)
+        self.assertIs(session.open(1000, 681), True)
         self.focus_menu()
         for right, description in ((0, "Fontäne: Blick von vorn, Perspektivprojektion"),
                                    (1, "Feuer: "), (1, "Feuerwerk: 100 Funken")):
@@ -174,7 +174,7 @@ class Keyboard(SessionTestCase):
         session = self.session
 
         def fireworks_after(press):
-            self.assertIs(session.open(960, 540), True)
+            self.assertIs(session.open(1000, 681), True)
             session.click_menu("Feuerwerk")
             press()
             return session.tick_and_read(8)
@@ -195,7 +195,7 @@ class Keyboard(SessionTestCase):
         self.assertTrue(numpy.array_equal(keyed, clicked), "Enter presses where the cursor is")
 
     def test_names_and_the_scene_in_the_accessibility_tree(self):
-        self.open_with_every_group(960, 540)
+        self.open_with_every_group(1000, 681)
         for selector, name in NAMES.items():
             with self.subTest(selector=selector):
                 self.assertEqual(" ".join(self.ax(selector)["name"].split()), name)

@@ -78,11 +78,11 @@ const [refusal, purpose, measure] = ['.refusal', 'th .about', 'td .about']
 return {shown: [refusal, purpose, measure].filter(Boolean).join(' '), refusal, purpose, measure};
 """
 
-# Wide pages, from the smallest the desktop's layout takes to a full HD screen: low ones, where
-# the groups' left column reaches the scene's top; a tall, narrow one, where the title reaches
-# far to the left; and sizes between.
-WIDE_PAGES = [(847, 360), (847, 1000), (1024, 520), (1024, 560), (1280, 520), (1280, 800),
-              (1600, 600), (1920, 1080)]
+# Wide pages, from the narrowest the desktop's layout takes to a full HD screen: a tall, narrow
+# one, where the title reaches far to the left; the lowest ones, where its groups just leave
+# the scene's captions clear; and sizes between.
+WIDE_PAGES = [(847, 1000), (1000, 686), (1600, 600), (1024, 768), (1280, 720), (1280, 800),
+              (1920, 700), (1920, 1080)]
 # The groups a wide page may show over the scene, the record panel included.
 SHOWN_GROUPS = ["Panel1", "Panel2", "Panel5", "RadioGroup1", "RadioGroup2", "RadioGroup3",
                 "DiscPanel", "FollowPanel", "PaceBar"]

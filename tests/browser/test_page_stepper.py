@@ -21,8 +21,9 @@ from page import SessionTestCase, parse_arguments, site_session
 ARGS, UNITTEST_ARGV = parse_arguments()
 
 # A wide page, where the scene keeps its size with the calls open (a narrow one gives it less
-# room beside them), so that the frame's calls are those counted here.
-WIDTH, HEIGHT = 960, 540
+# room beside them), so that the frame's calls are those counted here: the desktop's own window
+# of 1000 x 700 with the menu.
+WIDTH, HEIGHT = 1000, 681
 N = "\u202f"  # the narrow space that groups a count's digits from five on
 
 # The recorded frame, as the module gives it to the page.
@@ -95,7 +96,7 @@ class Stepper(SessionTestCase):
             ("example=fireworks:3&calls=0",
              "Vor dem ersten von 1082 Aufrufen: nichts gezeichnet"),
             ("example=fireworks:3&calls=1",
-             "Aufruf 1 von 1082: glViewport 0, 0, 960, 540, Abschnitt Viewport, "
+             "Aufruf 1 von 1082: glViewport 0, 0, 1000, 681, Abschnitt Viewport, "
              "Funktion LoadSceneView"),
             ("example=fireworks:3&calls=15",
              "Aufruf 15 von 1082: glIsEnabled GL_BLEND, Antwort GL_TRUE, "
@@ -107,7 +108,7 @@ class Stepper(SessionTestCase):
              "Aufruf 668 von 1082: glColor3f 0.75, 0.25, 0, Teilchen 17, "
              "Funktion DrawFireworks"),
             ("example=fireworks:3&calls=671",
-             "Aufruf 671 von 1082: glVertex3f 0.2121212, -2.765236, 0, Block GL_POINTS, "
+             "Aufruf 671 von 1082: glVertex3f -0.2045455, -0.0812742, 0, Block GL_POINTS, "
              "Teilchen 17, Funktion DrawFireworks"),
             # The flame's discs from the first at call 528, 21 calls each: call 4571 is disc
             # 192's.

@@ -66,13 +66,18 @@ function clampToScene({x, y}) {
           y: Math.min(Math.max(y, 0), Math.max(height - 1, 0))};
 }
 
+// Placed from where the scene is on screen, not from its place in the flow: a held scene stays
+// in sight while the page scrolls under it (page.css), and the cursor is moved with each scroll.
 function showCursor() {
   if (cursorAt === null)
     return;
   cursorAt = clampToScene(cursorAt);
-  cursor.style.left = `${canvas.offsetLeft + cursorAt.x}px`;
-  cursor.style.top = `${canvas.offsetTop + cursorAt.y}px`;
   cursor.hidden = false;
+  const scene = canvas.getBoundingClientRect();
+  const holder = cursor.offsetParent ?? document.documentElement;
+  const area = holder.getBoundingClientRect();
+  cursor.style.left = `${scene.left - area.left - holder.clientLeft + cursorAt.x}px`;
+  cursor.style.top = `${scene.top - area.top - holder.clientTop + cursorAt.y}px`;
 }
 
 function wireScene() {
@@ -106,11 +111,14 @@ function wireScene() {
       pressAt(rect.left + cursorAt.x, rect.top + cursorAt.y);
     }
   });
-  // The scene's size may change under the cursor (a resize, a turn).
-  onFrame(() => {
+  // The scene's size may change under the cursor (a resize, a turn), and a held scene's place
+  // in the page with each scroll.
+  const follow = () => {
     if (!cursor.hidden)
       showCursor();
-  });
+  };
+  onFrame(follow);
+  window.addEventListener("scroll", follow, {passive: true});
 }
 
 // Esc lets go of the particle followed, and with none followed turns picking off; it says

@@ -5,8 +5,9 @@
 
 import {embedded, embeddedGroupIds} from "./address.js";
 import {int32sAt, panelTable, program, withBuffer} from "./program.js";
-import {clipped, PanelClearance, readable, roomiestRoom, wholeSpot} from "./rooms.js";
-import {canvas, onFrame} from "./scene.js";
+import {clipped, PanelClearance, readable, ReadablePanel, roomiestRoom, wholeSpot}
+  from "./rooms.js";
+import {backingRatio, canvas, onFrame} from "./scene.js";
 
 // The desktop's radio group column: below the caption, inside the frame; the items share the
 // height evenly, the first ones taking the pixels left over.
@@ -41,6 +42,12 @@ function captionsWholeHeight(width) {
 // edge, and the perspective's 50 degrees show 14 units either way upwards and 14 x width /
 // height sideways (10 at 0.71; at 0.8 the swarm around such a start is in sight too).
 const HeldSceneMinAspect = 0.8;  // width / height
+// Nor ever wider than its height over HeldSceneMinUpright, for the parallel projection: it shows
+// 20 units either way across and 20 x height / width upwards, and a press at the top or bottom
+// edge starts the sparks 10 units from the middle, whose flight reaches 2 units further (the
+// start's flight range of 40 gives at most 39 / 20): 12 units up, at 0.6. A turned phone too
+// small for the column beside the scene (667 x 375) holds it at the top, narrower than the view.
+const HeldSceneMinUpright = 0.6;  // height / width
 // Upright, the scene takes at most this share of the view's height, leaving the rest to the bar
 // and what scrolls beneath; turned, it takes at least this share of the width (more where its
 // shape asks), leaving a column for the groups beside it wherever one fits.
@@ -58,14 +65,15 @@ function ruledGroupNames() {
 // The desktop's rule lays its groups side by side only from its size for that on (CSS px of the
 // page), below the menu (page.css's height for it). A page smaller than that, or one used with
 // a finger, gets the narrow layout.
+function wideMenuHeight() {
+  return parseFloat(getComputedStyle(document.documentElement).getPropertyValue("--menu-height"));
+}
 let wideLayoutMinimum = null;
 function wideLayoutMin() {
   wideLayoutMinimum ??= withBuffer(2 * 4, (address) => {
     program.api.sideBySideSize(address);
     const [width, height] = int32sAt(address, 2);
-    const menu = parseFloat(getComputedStyle(document.documentElement)
-                                .getPropertyValue("--menu-height"));
-    return {width, height: height + menu};
+    return {width, height: height + wideMenuHeight()};
   });
   return wideLayoutMinimum;
 }
@@ -82,10 +90,25 @@ const callsPanel = document.getElementById("CallsPanel");
 const ScenePanels = [{panel: followPanel, corner: "right"}, {panel: registryPanel, corner: "left"},
                      {panel: callsPanel, corner: "left"}];
 
+// The desktop's layout also needs a page tall enough that its groups, which stand over the
+// scene's lower part, leave the scene as it starts readable and its particles in sight: no
+// group over the title, any example's caption or the room the fireworks' sparks fly in from
+// their start (the module's boxes for a scene of the page's size). A lower page (a desktop
+// zoomed to 200 %, a small window) shows the scene whole and the groups below it. Taken from
+// the size alone, for every example and group, so that a menu command never moves the groups.
 function wideLayoutFits() {
   const min = wideLayoutMin();
   return !coarsePointer.matches && window.innerWidth >= min.width &&
-         window.innerHeight >= min.height;
+         window.innerHeight >= min.height && desktopGroupsLeaveSceneClear();
+}
+
+// Before the scene is made there is nothing to ask (-1): the page is laid out again once it is.
+function desktopGroupsLeaveSceneClear() {
+  const ratio = backingRatio();
+  const width = window.innerWidth, height = window.innerHeight - wideMenuHeight();
+  return program.api.panelLayoutLeavesSceneClear(window.innerWidth, window.innerHeight,
+                                                 Math.round(width * ratio),
+                                                 Math.round(height * ratio)) !== 0;
 }
 
 export function isNarrow() {
@@ -169,17 +192,16 @@ function boxOf(element) {
 }
 
 // The panels a user opens over the scene on a wide page (the record of a followed particle, the
-// flame's registry), while reading the title and using every group. Each in turn stands where
-// it has always stood, in its corner at the scene's top, when it fits there whole, clear of the
-// title, of every group shown, of the pace's bar where it hangs below the menu's row, and of
-// the panel placed before it; else on its corner's half of the scene, which leaves the middle
-// and the particles drawn there to be seen: whole in the free room nearest the corner (below
-// the title), or in the room there that shows most of it, scrolling inside; else, where its
-// half has no room to read it in, whole in the free room nearest the corner (between the
-// groups' columns), or in the free room that shows most of it, as on a low page where the
-// groups' columns reach the scene's top. Where that leaves the next one too little to read,
-// both share the roomiest free room, one above the other. What they then cover of the scene
-// (the flame in its middle, a spark) is all that is free.
+// flame's registry), while reading the title and using every group. Each in turn stands where it
+// has always stood, in its corner at the scene's top, when it fits there whole, clear of the title,
+// of every group shown, of the pace's bar where it hangs below the menu's row, and of the panel
+// placed before it; else on its corner's half of the scene, which leaves the middle and the
+// particles drawn there to be seen: whole in the free room nearest the corner (below the title), or
+// in the room there that shows most of it, scrolling inside; else, where its half has no room to
+// read it in, whole in the free room nearest the corner (between the groups' columns), or in the
+// free room that shows most of it. Where that leaves the next one too little to read, both share
+// the roomiest free room, one above the other. What they then cover of the scene (the flame in its
+// middle, a spark) is all that is free.
 export function placeScenePanels() {
   if (embedded || isNarrow())
     return;
@@ -349,8 +371,14 @@ function layOutNarrow() {
     canvas.style.height = `${view.height}px`;
   } else if (root.classList.contains("held")) {
     const height = Math.floor(Math.min(view.width / HeldSceneMinAspect,
-                                       HeldSceneShare * view.height));
+                                       HeldSceneShare * view.height,
+                                       view.height - roomUnderHeldScene()));
     root.style.setProperty("--held-scene-height", `${height}px`);
+    const width = Math.floor(height / HeldSceneMinUpright);
+    if (width < view.width)
+      root.style.setProperty("--held-scene-width", `${width}px`);
+    else
+      root.style.removeProperty("--held-scene-width");
     canvas.style.height = `${height}px`;
   } else {
     const share = root.classList.contains("calls-open") ? SceneShareBesideCalls : 1;
@@ -361,6 +389,15 @@ function layOutNarrow() {
     for (const property of ["left", "top", "width", "height", "max-width", "max-height"])
       element.style.removeProperty(property);
   }
+}
+
+// What a scene held at the top must leave of a low view on arrival: the menu above it, and
+// below it the bar and enough of a followed particle's record to read, the flow's gap before
+// each (page.css's, read even while the record is hidden).
+function roomUnderHeldScene() {
+  const menu = document.getElementById("MenuBar").offsetHeight;
+  const gap = parseFloat(getComputedStyle(clientArea).rowGap) || 0;
+  return menu + gap + paceBar.offsetHeight + gap + ReadablePanel.height;
 }
 
 // The embedded form: the scene, and the groups asked for at their desktop size in a column at

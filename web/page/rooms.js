@@ -11,7 +11,7 @@ function overlap(a, b, clearance) {
 }
 
 // Room enough to read a panel's heading and a few rows, scrolling to the rest.
-const ReadablePanel = {width: 160, height: 64};
+export const ReadablePanel = {width: 160, height: 64};
 
 export function readable(box) {
   return box.right - box.left >= ReadablePanel.width &&

@@ -23,7 +23,7 @@ const frameListeners = [];
 
 // A scene is never larger than the view, so the backing store never holds more pixels than the
 // screen shows of it.
-function backingRatio() {
+export function backingRatio() {
   return Math.min(window.devicePixelRatio || 1, MaxBackingRatio);
 }
 
