@@ -665,7 +665,9 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 //                                  order given, each name as registered, each value checked
 //     "pace": 4,                   one tick in 1, 2, 4 or 10 of the timer's periods
 //     "paused": true,
-//     "calls": 4571}}              the stepper open, that many of the frame's calls made
+//     "calls": 4571,               the stepper open, that many of the frame's calls made
+//     "pixel": {"x": 640, "y": 400}}}   the pixel whose story it tells, scene device pixels
+//                                  from the top left
 EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
 {
     return Answer(AddressAnswer(query ? query : ""));
