@@ -168,6 +168,9 @@ const char* FireParameterKindName(TFireParameterKind kind)
 // its marks and blocks make.
 void RecordFrameCalls(TPageScene& page)
 {
+    // Once the browser has shown the canvas its drawing buffer is cleared: drawn again first,
+    // the picture under the recorded frame is the one on screen, not a blank.
+    DrawFrame(page, TFrameMotion::Redraw);
     KeepLayerState();
     TFrameGroupCollector collector(&HeardCallCount);
     FrameGroupListener = &collector;

@@ -371,8 +371,9 @@ class FrameCallsAgainstTheDesktop(unittest.TestCase):
                 worst = tuple(map(max, worst, measure(snapshots[desktop[cut - 1][0]], picture)))
                 self.assertTrue(within, f"after call {cut - 1} ({call}) the page's picture is "
                                         f"not glretrace's: {measured}")
-            if cut < len(calls) - 1 and not (picture != frame).any():
-                # The picture is the frame only when nothing after the cut draws.
+            if cleared < cut < len(calls) - 1 and not (picture != frame).any():
+                # From the clear on, the picture is the frame only when nothing after the cut
+                # draws (before it, the canvas holds the frame it shows).
                 self.assertTrue(all(not text.startswith(("glBegin", "glClear", "glBitmap"))
                                     for text in calls[cut:]),
                                 f"after call {cut - 1} ({call}) the picture is already the frame")

@@ -101,17 +101,25 @@ class Story(SessionTestCase):
 
     def test_the_picture_before_the_frames_clear_is_the_canvas_as_it_was(self):
         # Paused, the frame is drawn again over itself: until its own clear the scene shows
-        # what the canvas showed, the whole frame.
-        self.open_calls("example=fire:40&calls=0")
-        calls = self.frame()["calls"]
-        cleared = next(i for i, text in enumerate(calls) if text.startswith("glClear("))
-        whole = self.slide(len(calls))
-        for cut in (0, cleared):
-            with self.subTest(cut=cut):
-                shown = self.slide(cut)
-                self.assertEqual(int(numpy.count_nonzero(numpy.any(shown != whole, axis=2))), 0,
-                                 f"after {cut} calls the scene is not the canvas as it was")
-        self.assertTrue(numpy.any(self.slide(cleared + 1) != whole), "the clear clears nothing")
+        # what the canvas showed, the whole frame. Opened by the address, or by "Aufrufe" once
+        # the browser has shown the paused frame (and cleared its drawing buffer).
+        for query, press in (("example=fire:40&calls=0", False),
+                             ("example=fire:40&paused=yes", True)):
+            with self.subTest(query):
+                self.open_calls(query)
+                if press:
+                    self.session.after_two_frames()
+                    self.session.click("#CallsToggle")
+                calls = self.frame()["calls"]
+                cleared = next(i for i, text in enumerate(calls) if text.startswith("glClear("))
+                whole = self.slide(len(calls))
+                for cut in (0, cleared):
+                    shown = self.slide(cut)
+                    self.assertEqual(
+                        int(numpy.count_nonzero(numpy.any(shown != whole, axis=2))), 0,
+                        f"after {cut} calls the scene is not the canvas as it was")
+                self.assertTrue(numpy.any(self.slide(cleared + 1) != whole),
+                                "the clear clears nothing")
 
     def test_a_click_tells_the_story_of_the_pixel_under_it(self):
         for example in ("fountain:60", "fire:40", "fireworks:12"):
