@@ -460,7 +460,8 @@ const std::vector<TInputEntry>& InputTable()
                      "of them made (0: none; past the frame's last call: all). Changes nothing "
                      "in a still picture, as --paused.",
                      0, MostCalls, &TSceneInputs::Calls),
-        {{"pixel", "X,Y",
+        {{"pixel",
+          "X,Y",
           "The page's stepper: with --calls, the story of scene pixel X,Y (from the top left): "
           "the blocks of the frame that changed it. Changes nothing in a still picture, as "
           "--calls.",
