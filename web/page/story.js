@@ -38,7 +38,7 @@ function limitWords(step) {
 
 // One step as listed and as said: its calls, what it belongs to, what it added, the value
 // after it.
-export function stepText(step) {
+function stepText(step) {
   const calls = step.first === step.call
                     ? `Aufruf ${countText(step.call + 1)}`
                     : `Aufrufe ${countText(step.first + 1)} bis ${countText(step.call + 1)}`;
@@ -47,7 +47,7 @@ export function stepText(step) {
          limitWords(step);
 }
 
-export function summaryText() {
+function summaryText() {
   const where = `Pixel ${pixel.x}, ${pixel.y}`;
   const count = story.steps.length;
   const changes = count === 0 ? "kein Schritt ändert es"
@@ -142,11 +142,6 @@ export const pickPixel = guarded((x, y) => {
     summary.scrollIntoView({block: "nearest"});
   addressChanged();
 });
-
-// {x, y} of the picked pixel, or null.
-export function pickedPixel() {
-  return pixel && {...pixel};
-}
 
 export function wireStory() {
   addToAddress(() => (pixel && stepperOpen() ? [["pixel", `${pixel.x},${pixel.y}`]] : []));
