@@ -502,10 +502,19 @@ void AfterCutCall()
 void NoteBlockDrawn(std::size_t firstVertex, std::size_t firstCorner)
 {
     ++Watch.BlocksEnded;
-    if (!Watch.MayHaveCovered)
-        Watch.MayHaveCovered = BlockMayCover(firstVertex, firstCorner,
-                                             static_cast<float>(Watch.X) + 0.5f,
-                                             static_cast<float>(Watch.Y) + 0.5f);
+    if (BlockMayCover(firstVertex, firstCorner, static_cast<float>(Watch.X) + 0.5f,
+                      static_cast<float>(Watch.Y) + 0.5f)) {
+        Watch.MayHaveCovered = true;
+        return;
+    }
+    // Only the watched pixel is read, and this block cannot reach it: it is not drawn at all,
+    // so that the 9999-spark frame draws the few sparks over the pixel, not every one.
+    TBatch& batch = Layer.Batch;
+    const std::size_t firstIndexed = batch.Corners.empty() ? firstVertex : firstCorner;
+    while (!batch.Indices.empty() && batch.Indices.back() >= firstIndexed)
+        batch.Indices.pop_back();
+    batch.Vertices.resize(firstVertex);
+    batch.Corners.resize(firstCorner);
 }
 
 void AppendCall(std::string text) { Hearing.Calls.push_back(std::move(text)); }
