@@ -53,7 +53,7 @@ void DrawFollowMark(const TFollowedParticle& followed, const TPlace& place, cons
     // Separate segments (GL_LINES) and three-component vertices: all that the browser
     // edition's OpenGL layer draws lines with.
     std::vector<TPlace> path;
-    for (const TPlace& place : followed.Trail()) {
+    for (const TPlace& place : followed.TrailBehind()) {
         if (const auto point = ProjectToWindow(view, place))
             path.push_back(*point);
     }

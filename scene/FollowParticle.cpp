@@ -170,14 +170,24 @@ TFollowedParticle::TObservation TFollowedParticle::Observe(const TSceneSettings&
                         BornAgain(*Previous, *record);
     Previous = record;
 
+    DrawnBeforeObservation = TrailBehind();
     if (reborn)
         RecentPlaces.clear();
+    ObservedSinceMotion = false;
     if (settings.ActiveExample == FollowedExample) {
         if (const auto place = DrawnParticlePlace(settings, flame, FollowedSlot)) {
             RecentPlaces.push_back(*place);
             if (RecentPlaces.size() > TrailLength)
                 RecentPlaces.pop_front();
+            ObservedSinceMotion = true;
         }
     }
     return {record, reborn};
+}
+
+std::vector<TPlace> TFollowedParticle::TrailBehind() const
+{
+    if (ObservedSinceMotion)
+        return DrawnBeforeObservation;
+    return {RecentPlaces.begin(), RecentPlaces.end()};
 }

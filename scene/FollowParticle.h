@@ -84,8 +84,20 @@ public:
     // The places of the current life at the latest TrailLength observations, oldest first.
     const std::deque<TPlace>& Trail() const { return RecentPlaces; }
 
+    // A frame that moves the scene is about to be drawn: it shows a state no observation has
+    // seen yet.
+    void NoteMotion() { ObservedSinceMotion = false; }
+    // The trail a frame draws behind the particle, oldest first. A frame that moves shows the
+    // places observed before it: all of Trail(). Drawn again without motion once its state was
+    // observed, a frame draws what the moving frame drew, not the observation's own place (where
+    // the particle itself stands) nor a trail its rebirth started afresh.
+    std::vector<TPlace> TrailBehind() const;
+
 private:
     std::deque<TPlace> RecentPlaces;
+    // The trail as the frame before the latest observation drew it.
+    std::vector<TPlace> DrawnBeforeObservation;
+    bool ObservedSinceMotion = false;
     TExample FollowedExample;
     std::int32_t FollowedSlot;
     std::optional<TParticleRecord> Previous;

@@ -144,7 +144,9 @@ void DrawSceneFrame(TSceneState& scene, const TFrameTarget& target, TFrameMotion
     glEnable(GL_NORMALIZE);
 
     DrawExample(scene, target, motion);
-    const std::optional<TFollowedParticle>& followed = scene.FollowedParticle;
+    std::optional<TFollowedParticle>& followed = scene.FollowedParticle;
+    if (followed && motion == TFrameMotion::Advance)
+        followed->NoteMotion();
     if (followed && followed->Example() == settings.ActiveExample) {
         if (const auto place = DrawnParticlePlace(settings, scene.FireSystem.get(),
                                                   followed->Slot()))

@@ -240,6 +240,20 @@ std::optional<TInputRefusal> ReadPress(std::string_view value, TSceneInputs& inp
     return std::nullopt;
 }
 
+// X,Y, each of them digits alone.
+std::optional<TInputRefusal> ReadPixel(std::string_view value, TSceneInputs& inputs)
+{
+    const std::string_view text = WithoutLineEnd(value);
+    const std::size_t comma = text.find(',');
+    const std::string_view x = text.substr(0, comma);
+    const std::string_view y = comma == std::string_view::npos ? std::string_view()
+                                                               : text.substr(comma + 1);
+    if (!(IsDigits(x, MaxDecimalDigitsForInt) && IsDigits(y, MaxDecimalDigitsForInt)))
+        return Refused(TKind::NotAPixel, "pixel", std::string(value));
+    inputs.Pixel = TScenePixel{*ToNumber<int>(x), *ToNumber<int>(y)};
+    return std::nullopt;
+}
+
 // The highest slot any example can have: the fireworks' last spark. The example's own count is
 // checked once the example is known.
 constexpr int HighestSlot = SparkCapacity - 1;
@@ -446,6 +460,14 @@ const std::vector<TInputEntry>& InputTable()
                      "of them made (0: none; past the frame's last call: all). Changes nothing "
                      "in a still picture, as --paused.",
                      0, MostCalls, &TSceneInputs::Calls),
+        {{"pixel",
+          "X,Y",
+          "The page's stepper: with --calls, the story of scene pixel X,Y (from the top left): "
+          "the blocks of the frame that changed it. Changes nothing in a still picture, as "
+          "--calls.",
+          false,
+          {}},
+         ReadPixel},
     };
     return entries;
 }
@@ -532,12 +554,17 @@ std::optional<TInputRefusal> FinishSceneInputs(TSceneInputs& inputs, bool exampl
     for (const TScenePress& press : inputs.Presses) {
         const std::string at = std::to_string(press.X) + "," + std::to_string(press.Y);
         if (scene && (press.X >= scene->Width || press.Y >= scene->Height))
-            return Refused(TKind::PressOutside, "press", at, std::to_string(scene->Width),
+            return Refused(TKind::OutsideScene, "press", at, std::to_string(scene->Width),
                            std::to_string(scene->Height));
         if (!inputs.Steps.empty() && press.AfterTicks >= total)
             return Refused(TKind::PressAfterLastTick, "press",
                            at + "@" + std::to_string(press.AfterTicks), "", std::to_string(total));
     }
+    if (inputs.Pixel && scene &&
+        (inputs.Pixel->X >= scene->Width || inputs.Pixel->Y >= scene->Height))
+        return Refused(TKind::OutsideScene, "pixel",
+                       std::to_string(inputs.Pixel->X) + "," + std::to_string(inputs.Pixel->Y),
+                       std::to_string(scene->Width), std::to_string(scene->Height));
     return CheckFollowedSlot(inputs);
 }
 
@@ -561,13 +588,14 @@ std::string ToolWords(const TInputRefusal& refusal)
     case TKind::NoneNotFirst:
         return option + " none can only come first: no menu command leads back to it";
     case TKind::NotAPress: return given + " is not X,Y or X,Y@TICKS (for example 120,80@5)";
+    case TKind::NotAPixel: return given + " is not X,Y (for example 120,80)";
     case TKind::NotARegistryPair: return given + " is not NAME=VALUE (for example PLife=2)";
     case TKind::RegistryValue: return given + ": " + refusal.Detail;
     case TKind::RegistryNamedTwice: return option + " names " + refusal.Detail + " more than once";
     case TKind::ExampleMissing: return option + " is missing: choose " + Join(refusal.Choices);
     case TKind::TooManyTicks:
         return refusal.Value + " ticks in all; at most " + refusal.Most + " are run";
-    case TKind::PressOutside:
+    case TKind::OutsideScene:
         return option + " " + refusal.Value + " lies outside the " + refusal.Least + "x" +
                refusal.Most + " scene";
     case TKind::PressAfterLastTick:
@@ -630,6 +658,8 @@ std::string PageWords(const TInputRefusal& refusal)
     case TKind::NotAPress:
         return given + ": Erwartet wird X,Y oder X,Y@TICKS, zum Beispiel " +
                GermanQuoted("120,80@5") + ".";
+    case TKind::NotAPixel:
+        return given + ": Erwartet wird X,Y, zum Beispiel " + GermanQuoted("120,80") + ".";
     case TKind::NotARegistryPair:
         return given + ": Erwartet wird NAME=WERT, zum Beispiel " + GermanQuoted("PLife=2") + ".";
     case TKind::RegistryValue:
@@ -640,7 +670,7 @@ std::string PageWords(const TInputRefusal& refusal)
         return name + " fehlt; es gibt " + GermanChoices(refusal.Choices) + ".";
     case TKind::TooManyTicks:
         return refusal.Value + " Ticks insgesamt; höchstens " + refusal.Most + " laufen.";
-    case TKind::PressOutside:
+    case TKind::OutsideScene:
         return name + " bei " + refusal.Value + " liegt außerhalb der Szene von " + refusal.Least +
                " × " + refusal.Most + " Pixeln.";
     case TKind::PressAfterLastTick:

@@ -32,6 +32,14 @@ struct TScenePress {
     bool operator==(const TScenePress&) const = default;
 };
 
+// A pixel of the scene, from its top left.
+struct TScenePixel {
+    int X = 0;
+    int Y = 0;
+
+    bool operator==(const TScenePixel&) const = default;
+};
+
 // The control panels' inputs. Each is left as the program starts it unless given; the indices
 // are the items of the panels' radio groups, in their order.
 struct TPanelInputs {
@@ -81,6 +89,8 @@ struct TSceneInputs {
     // The page's stepper open on the last frame's calls, the first Calls of them made. Like the
     // pace, the page's alone: a still picture is the whole frame.
     std::optional<int> Calls;
+    // With the calls shown, the scene's pixel whose story the stepper tells.
+    std::optional<TScenePixel> Pixel;
 
     int TotalTicks() const;
     bool operator==(const TSceneInputs&) const = default;
@@ -109,7 +119,8 @@ struct TInputRefusal {
         RegistryNamedTwice,      // Name, Detail (the registered name)
         ExampleMissing,          // Name, Choices
         TooManyTicks,            // Value (the ticks in all), Most
-        PressOutside,            // Name, Value (X,Y), Least by Most (the scene's width by height)
+        NotAPixel,               // Name, Value
+        OutsideScene,            // Name, Value (X,Y), Least by Most (the scene's width by height)
         PressAfterLastTick,      // Name, Value (X,Y@TICKS), Most (the ticks in all)
         FollowWithoutParticles,  // Name, Value (the slot)
         FollowBeyondParticles,   // Name, Value (the slot), Example, Most (its particles)

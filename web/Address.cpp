@@ -190,6 +190,11 @@ void WriteInputs(TJsonWriter& json, const TSceneInputs& inputs)
     number("pace", inputs.Pace);
     truth("paused", inputs.Paused);
     number("calls", inputs.Calls);
+    if (inputs.Pixel) {
+        json.Key("pixel").BeginObject();
+        json.Key("x").Integer(inputs.Pixel->X).Key("y").Integer(inputs.Pixel->Y);
+        json.EndObject();
+    }
     json.EndObject();
 }
 

@@ -174,6 +174,9 @@ const char* FireParameterKindName(TFireParameterKind kind)
 // its marks and blocks make.
 void RecordFrameCalls(TPageScene& page)
 {
+    // Once the browser has shown the canvas its drawing buffer is cleared: drawn again first,
+    // the picture under the recorded frame is the one on screen, not a blank.
+    DrawFrame(page, TFrameMotion::Redraw);
     KeepLayerState();
     TFrameGroupCollector collector(&HeardCallCount);
     FrameGroupListener = &collector;
@@ -707,7 +710,9 @@ EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 //                                  order given, each name as registered, each value checked
 //     "pace": 4,                   one tick in 1, 2, 4 or 10 of the timer's periods
 //     "paused": true,
-//     "calls": 4571}}              the stepper open, that many of the frame's calls made
+//     "calls": 4571,               the stepper open, that many of the frame's calls made
+//     "pixel": {"x": 640, "y": 400}}}   the pixel whose story it tells, scene device pixels
+//                                  from the top left
 EMSCRIPTEN_KEEPALIVE const char* FunkReadAddress(const char* query)
 {
     return Answer(AddressAnswer(query ? query : ""));

@@ -3,7 +3,7 @@
 // controls tell the module what a user did, as the desktop's handlers do; the module keeps every
 // setting and draws every frame. Each job has a module of its own under page/: the module's
 // binding (program), the scene, the groups' layout, the controls, the keyboard, the scene's
-// description, the address, the frame's calls stepped through, the timer and the notice that stands in the scene's place once the
+// description, the address, the frame's calls stepped through and a pixel's story, the timer and the notice that stands in the scene's place once the
 // program stops.
 //
 // The page offers
@@ -34,6 +34,7 @@ import {setRegistryValue, startRegistry, wireRegistry} from "./page/registry.js"
 import {canvas, firstLayout, followSceneSize, laidOutSize, measureScene, paint, readFrame,
         sizeBackingStore, tick, tickRecord, watchPixelRatio, wireScene} from "./page/scene.js";
 import {startStepper, wireStepper} from "./page/stepper.js";
+import {pickPixel, wireStory} from "./page/story.js";
 import {startTimer, timerBeats} from "./page/timer.js";
 
 function start(instance) {
@@ -84,6 +85,8 @@ function start(instance) {
     pause();
   startFollow();
   startStepper(inputs.calls);
+  if (inputs.pixel !== undefined)
+    pickPixel(inputs.pixel.x, inputs.pixel.y);
   // The embedded form's record panel now holds the followed particle's rows: its size again.
   if (embedded)
     relayOut();
@@ -116,6 +119,7 @@ wireRegistry();
 wireFollow();
 wireLife();
 wireStepper();
+wireStory();
 const loaded = typeof createFunkenreigen === "function"
                    ? createFunkenreigen({canvas})
                    : Promise.reject(new Error("funkenreigen.js did not load"));

@@ -1,7 +1,8 @@
 """The page audited with axe-core in Debian's Chromium, in each state that shows other controls:
 before any menu command, in each of the three examples (the fireworks show their own panel), the
-flame paused with its registry opened and a value refused, the fireworks' calls opened, and after
-Ende (its message), on a desktop's screen or on a phone's.
+flame paused with its registry opened and a value refused, the fireworks' calls opened (and a
+pixel's story told beside them), and after Ende (its message), on a desktop's screen or on a
+phone's.
 
     /usr/bin/python3 tests/browser/test_page_a11y.py --site DIR --screen desktop|phone
 
@@ -43,6 +44,9 @@ STATES = (
     # Paused by opening them, the frame's calls listed, stepped and its state shown.
     ("Feuerwerk, Aufrufe offen", "CallsToggle",
      "!document.getElementById('CallsPanel').hidden"),
+    # A click on the scene with them open: the story of the pixel under it, its steps listed.
+    ("Feuerwerk, Aufrufe offen, Geschichte eines Pixels", "scene",
+     "document.getElementById('StorySummary').textContent !== ''"),
     ("Ende", "Ende1", "!document.getElementById('Notice').hidden"),
 )
 

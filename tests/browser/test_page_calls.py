@@ -51,11 +51,6 @@ ARGS, UNITTEST_ARGV = parse_arguments([
 COMPARED = ["fountain", "fire", "fireworks", "perspective-961x541", "parallel-961x541",
             "axes-fire", "follow-fire-disc", "colours-smoke"]
 
-# Found by this test and left to the following's owner: the page's trail is one place ahead of
-# the desktop's (the ring is where the desktop's is). Held here as it is, so that the day it is
-# mended this test says so and the case joins the others.
-TRAIL_AHEAD = {"follow-fire-disc"}
-
 NUMBER = re.compile(r"(?<![\w.])-?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?(?![\w.])")
 DOUBLE_CALLS = ("glMultMatrixd", "glTranslated", "glRotated", "glScaled", "glLoadMatrixd",
                 "glGetDoublev", "glVertex3d", "glVertex2d", "glColor3d", "glColor4d")
@@ -353,16 +348,7 @@ class FrameCallsAgainstTheDesktop(unittest.TestCase):
         recorded = page_calls(session, "frameCalls")
         calls = recorded["calls"]
         difference = first_difference(calls, [text for _, text in desktop])
-        if case.name in TRAIL_AHEAD:
-            self.assertIsNotNone(difference, "the trail is mended: compare this case in full")
-            mark = next(group for group in recorded["groups"] if group["label"] == "Markierung")
-            index = int(difference.split(":")[0].split()[1])
-            self.assertTrue(mark["first"] <= index <= mark["last"]
-                            and calls[index].startswith("glVertex3f"), difference)
-            desktop = desktop[:mark["first"]]
-            calls = calls[:mark["first"]]
-        else:
-            self.assertIsNone(difference, difference)
+        self.assertIsNone(difference, difference)
 
         # The whole frame, drawn again call by call, is the frame.
         whole = picture_at(session, len(recorded["calls"]))
@@ -385,8 +371,9 @@ class FrameCallsAgainstTheDesktop(unittest.TestCase):
                 worst = tuple(map(max, worst, measure(snapshots[desktop[cut - 1][0]], picture)))
                 self.assertTrue(within, f"after call {cut - 1} ({call}) the page's picture is "
                                         f"not glretrace's: {measured}")
-            if cut < len(calls) - 1 and not (picture != frame).any():
-                # The picture is the frame only when nothing after the cut draws.
+            if cleared < cut < len(calls) - 1 and not (picture != frame).any():
+                # From the clear on, the picture is the frame only when nothing after the cut
+                # draws (before it, the canvas holds the frame it shows).
                 self.assertTrue(all(not text.startswith(("glBegin", "glClear", "glBitmap"))
                                     for text in calls[cut:]),
                                 f"after call {cut - 1} ({call}) the picture is already the frame")

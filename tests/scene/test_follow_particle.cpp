@@ -406,6 +406,38 @@ private slots:
         QVERIFY2(onRing > 30, qPrintable(QString::number(onRing)));
     }
 
+    // Paused, a frame drawn again (an expose, the stepper's recording) is the frame the tick
+    // drew, trail and all: through the trail's first places, its full length and rebirths.
+    void redrawnFrameIsTheMovingFramesPicture_data()
+    {
+        QTest::addColumn<TExample>("example");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<bool>("reborn");  // within the ticks run
+        QTest::newRow("fountain") << TExample::Fountain << 17 << false;
+        QTest::newRow("flame") << TExample::Fire << 250 << false;
+        QTest::newRow("fireworks") << TExample::Fireworks << 40 << true;
+    }
+    void redrawnFrameIsTheMovingFramesPicture()
+    {
+        QFETCH(TExample, example);
+        QFETCH(int, slot);
+        QFETCH(bool, reborn);
+        TScene scene(example);
+        scene.FollowedParticle.emplace(example, slot);
+        int rebirths = 0;
+        for (int tick = 0; tick < 45; ++tick) {
+            scene.TimerTick();
+            const QByteArray moved = ReadPixels();
+            rebirths += scene.FollowedParticle
+                            ->Observe(scene.SceneSettings, scene.FireSystem.get(),
+                                      TColourScheme::FireEffect)
+                            .Reborn;
+            scene.Draw(TFrameMotion::Redraw);
+            QVERIFY2(ReadPixels() == moved, qPrintable(QString("tick %1").arg(tick)));
+        }
+        QCOMPARE(rebirths > 0, reborn);
+    }
+
     void markRestoresTheStateItTouches()
     {
         TScene scene(TExample::Fountain);

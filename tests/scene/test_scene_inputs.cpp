@@ -254,6 +254,20 @@ private slots:
             << "calls"
             << "-1"
             << "--calls '-1' is not a whole number from 0 to 999999999";
+        QTest::newRow("pixel") << "pixel"
+                               << "120,80"
+                               << "";
+        QTest::newRow("pixel without y") << "pixel"
+                                         << "120"
+                                         << "--pixel '120' is not X,Y (for example 120,80)";
+        QTest::newRow("pixel left of the scene")
+            << "pixel"
+            << "-1,80"
+            << "--pixel '-1,80' is not X,Y (for example 120,80)";
+        QTest::newRow("pixel with a press's ticks")
+            << "pixel"
+            << "120,80@5"
+            << "--pixel '120,80@5' is not X,Y (for example 120,80)";
         QTest::newRow("unknown") << "colour"
                                  << "fire"
                                  << "unknown option '--colour'";
@@ -374,6 +388,13 @@ private slots:
             << "example=fire:40&follow=17&calls=4571"
             << R"({"inputs":{"example":{"name":"fire","menu":2,"ticks":40},"follow":17,)"
                R"("calls":4571}})";
+        QTest::newRow("a pixel's story in the fire's 40th frame")
+            << "example=fire:40&calls=4571&pixel=640,400"
+            << R"({"inputs":{"example":{"name":"fire","menu":2,"ticks":40},"calls":4571,)"
+               R"("pixel":{"x":640,"y":400}}})";
+        QTest::newRow("a pixel as a range")
+            << "example=fire&pixel=640-400"
+            << R"({"refusal":"„pixel“ mit „640-400“: Erwartet wird X,Y, zum Beispiel „120,80“."})";
         QTest::newRow("running") << "paused=no"
                                  << R"({"inputs":{"paused":false}})";
         QTest::newRow("a follow without an example")

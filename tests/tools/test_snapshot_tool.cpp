@@ -296,6 +296,10 @@ private slots:
             << with({QStringLiteral("--size"), QStringLiteral("64x48"), QStringLiteral("--press"),
                      QStringLiteral("64,10"), out})
             << "--press 64,10 lies outside the 64x48 scene";
+        QTest::newRow("pixel outside the scene")
+            << with({QStringLiteral("--size"), QStringLiteral("64x48"), QStringLiteral("--pixel"),
+                     QStringLiteral("10,48"), out})
+            << "--pixel 10,48 lies outside the 64x48 scene";
         QTest::newRow("press after the last tick")
             << with({QStringLiteral("--frames"), QStringLiteral("5"), QStringLiteral("--press"),
                      QStringLiteral("1,1@5"), out})

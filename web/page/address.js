@@ -268,8 +268,19 @@ function stateQuery() {
     add("pace", pace);
   if (isPaused())
     add("paused", words.paused[0]);
+  for (const part of addressParts) {
+    for (const [name, value] of part())
+      add(name, value);
+  }
   return new URLSearchParams(pairs).toString()
       .replace(/%2C|%3A|%40/g, (escaped) => ReadableSeparators[escaped]);
+}
+
+// fn() gives the [name, value] pairs of a state another module holds, written last: the
+// stepper's chosen call and the pixel whose story it tells.
+const addressParts = [];
+export function addToAddress(fn) {
+  addressParts.push(fn);
 }
 
 export function writeAddress() {
@@ -289,6 +300,11 @@ function writeSoon() {
   writePending = true;
   // After the change has reached the program: the controls' own handlers run first.
   setTimeout(writeAddress, 0);
+}
+
+// A change the document's events do not tell (the stepper keeps its own clicks to itself).
+export function addressChanged() {
+  writeSoon();
 }
 
 // Once the program runs, before the address's own inputs are given (they are given as a user

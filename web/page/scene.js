@@ -126,7 +126,7 @@ export const pressAt = guarded((clientX, clientY) => {
   const rect = canvas.getBoundingClientRect();
   const ratio = sceneSize.ratio;
   const x = Math.floor((clientX - rect.left) * ratio), y = Math.floor((clientY - rect.top) * ratio);
-  if (!pressTakenBy?.(x, y)) {
+  if (!pressTakers.some((take) => take(x, y))) {
     program.api.press(x, y);
     for (const listener of pressListeners)
       listener(x, y, ticksRun);
@@ -140,10 +140,12 @@ export function onPress(fn) {
 }
 
 // fn(x, y) may take a press (scene device pixels from the top left) instead of the launch
-// point, answering true: following a particle picks with it (page/follow.js).
-let pressTakenBy = null;
+// point, answering true: following a particle picks with it (page/follow.js), and while the
+// frame's calls are shown a pixel is picked for its story (page/story.js). The one given last
+// is asked first: the stepper, wired after following, stands over it.
+const pressTakers = [];
 export function pressInstead(fn) {
-  pressTakenBy = fn;
+  pressTakers.unshift(fn);
 }
 
 // A press on the scene at device pixel (x, y) from its top left, through the canvas's own

@@ -8,7 +8,7 @@
 // The list never holds more rows in the page than its box shows: the 9999-spark frame makes
 // some 50 000 calls.
 
-import {embedded, embeddedGroupIds} from "./address.js";
+import {addressChanged, addToAddress, embedded, embeddedGroupIds} from "./address.js";
 import {drawToCall, frameCalls, openCalls, stateAtCall} from "./calls.js";
 import {placeScenePanels} from "./layout.js";
 import {isPaused, pause, typingInto} from "./pace.js";
@@ -87,7 +87,7 @@ function groupsOf(call) {
 
 // What the call belongs to, as said: its block (a text before the glBegin inside it), its
 // particle, else its stage, and the function that made it.
-function belongingWords(call) {
+export function belongingWords(call) {
   const around = groupsOf(call);
   const parts = [];
   const text = around.find((group) => group.kind === "text");
@@ -443,12 +443,37 @@ function showChosen() {
   renderList();
 }
 
+// fn(recorded) is called after each call chosen, recorded true when the frame was recorded
+// anew, and after the stepper closed (stepperOpen() then false).
+const shownListeners = [];
+export function onStepperShown(fn) {
+  shownListeners.push(fn);
+}
+
+function tellShown(recorded) {
+  for (const listener of shownListeners)
+    listener(recorded);
+  addressChanged();
+}
+
+// How many of the frame's calls are made in the picture shown.
+export function chosenCall() {
+  return chosen;
+}
+
+// The chosen call's picture drawn again, after something drew another (a pixel's story).
+export function drawToChosen() {
+  if (frame)
+    drawToCall(chosen);
+}
+
 // The first n calls made (clamped to the frame).
 export const chooseCall = guarded((n) => {
   if (!frame)
     return;
   chosen = Math.min(Math.max(Math.trunc(n), 0), frame.calls.length);
   showChosen();
+  tellShown(false);
 });
 
 export const step = guarded((unit, forward) => {
@@ -485,6 +510,7 @@ export const openStepper = guarded((n = null) => {
   showOpen(true);
   chosen = n === null ? frame.calls.length : Math.min(Math.max(n, 0), frame.calls.length);
   showChosen();
+  tellShown(true);
   // Placed again now that the chosen call's words and state fill it: placed while still empty,
   // it was given a box too small for itself and grew over the groups below it.
   placeScenePanels();
@@ -496,6 +522,7 @@ export const closeStepper = guarded(() => {
   frame = null;
   openCalls(false);
   showOpen(false);
+  tellShown(false);
 });
 
 export function stepperOpen() {
@@ -511,11 +538,13 @@ function followFrame() {
   if (!isPaused()) {
     frame = null;
     showOpen(false);
+    tellShown(false);
     return;
   }
   record();
   chosen = Math.min(chosen, frame.calls.length);
   showChosen();
+  tellShown(true);
 }
 
 // ---- Wiring ----
@@ -525,6 +554,7 @@ function followFrame() {
 const StepKeys = {Digit1: "call", Digit2: "block", Digit3: "particle", Digit4: "stage"};
 
 export function wireStepper() {
+  addToAddress(() => (frame ? [["calls", chosen]] : []));
   toggle.addEventListener("click", () => (frame ? closeStepper() : openStepper()));
   for (const button of panel.querySelectorAll("button[data-unit]")) {
     button.addEventListener("click", () => step(button.dataset.unit,

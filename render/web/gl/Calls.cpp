@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "Layer.h"
@@ -16,6 +17,7 @@ namespace gllayer {
 
 ECallMode CallMode = ECallMode::Off;
 bool CutDrawsNothing = false;
+bool PixelWatched = false;
 
 namespace {
 
@@ -237,12 +239,65 @@ struct THearing {
 THearing Hearing;
 
 struct TPixelWatch {
-    bool On = false;
     int X = 0, Y = 0;
     std::vector<std::size_t> After;
     std::size_t Next = 0;
+    // The strip's texel holding each watched call's reading: a call after which the pixel
+    // cannot have changed shares the one before it, and is neither drawn nor read for.
+    std::vector<int> TexelOf;
+    int Texels = 0;
+    // Since the last watched call: the blocks ended, and whether one may cover the pixel.
+    std::size_t BlocksEnded = 0;
+    bool MayHaveCovered = false;
 };
 TPixelWatch Watch;
+
+// Whether the block whose vertices and corners the batch holds from these indices may touch the
+// pixel whose centre is (x, y) in window coordinates: its box on the window, grown by half its
+// point size or line width and a pixel for the rasteriser's rounding, holds it. A vertex at or
+// behind the eye gives no box: such a block may touch anything.
+bool BlockMayCover(std::size_t firstVertex, std::size_t firstCorner, float x, float y)
+{
+    const TBatch& batch = Layer.Batch;
+    TMatrix mvp;
+    std::memcpy(mvp.m, batch.State.Transform.ModelViewProjection, sizeof mvp.m);
+    const std::int32_t* viewport = batch.State.Fixed.Viewport;
+    const float margin = 0.5f * std::max(batch.State.Fixed.PointSize, batch.State.Fixed.LineWidth) +
+                         1.0f;
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool any = false;
+    const auto add = [&](const float(&position)[3]) {
+        const GLfloat in[4] = {position[0], position[1], position[2], 1.0f};
+        GLfloat clip[4];
+        TransformPoint(mvp, in, clip);
+        if (!(clip[3] > 1e-6f))
+            return false;
+        const float wx = static_cast<float>(viewport[0]) +
+                         (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(viewport[2]);
+        const float wy = static_cast<float>(viewport[1]) +
+                         (clip[1] / clip[3] + 1.0f) * 0.5f * static_cast<float>(viewport[3]);
+        if (!any) {
+            left = right = wx;
+            bottom = top = wy;
+            any = true;
+        }
+        left = std::min(left, wx);
+        right = std::max(right, wx);
+        bottom = std::min(bottom, wy);
+        top = std::max(top, wy);
+        return true;
+    };
+    for (std::size_t i = firstVertex; i < batch.Vertices.size(); ++i) {
+        if (!add(batch.Vertices[i].Position))
+            return true;
+    }
+    for (std::size_t i = firstCorner; i < batch.Corners.size(); ++i) {
+        if (!add(batch.Corners[i].Vertex.Position))
+            return true;
+    }
+    return any && left - margin <= x && x <= right + margin && bottom - margin <= y &&
+           y <= top + margin;
+}
 
 struct TKeptState {
     TLayer Layer;
@@ -428,12 +483,38 @@ bool TakeCall(bool query)
 
 void AfterCutCall()
 {
-    if (!Watch.On || Watch.Next >= Watch.After.size() ||
+    if (!PixelWatched || Watch.Next >= Watch.After.size() ||
         Watch.After[Watch.Next] != Hearing.Counted - 1)
         return;
-    FlushBatch();
-    webgl::CopyPixelToStrip(static_cast<int>(Watch.Next), Watch.X, Watch.Y);
+    // One block that cannot reach the pixel changed nothing there: the reading before stands.
+    // Anything else (a clear, several blocks, one that may reach it) is drawn and read.
+    const bool unchanged = Watch.BlocksEnded == 1 && !Watch.MayHaveCovered && Watch.Texels > 0;
+    Watch.BlocksEnded = 0;
+    Watch.MayHaveCovered = false;
+    if (!unchanged) {
+        FlushBatch();
+        webgl::CopyPixelToStrip(Watch.Texels++, Watch.X, Watch.Y);
+    }
+    Watch.TexelOf.push_back(Watch.Texels - 1);
     ++Watch.Next;
+}
+
+void NoteBlockDrawn(std::size_t firstVertex, std::size_t firstCorner)
+{
+    ++Watch.BlocksEnded;
+    if (BlockMayCover(firstVertex, firstCorner, static_cast<float>(Watch.X) + 0.5f,
+                      static_cast<float>(Watch.Y) + 0.5f)) {
+        Watch.MayHaveCovered = true;
+        return;
+    }
+    // Only the watched pixel is read, and this block cannot reach it: it is not drawn at all,
+    // so that the 9999-spark frame draws the few sparks over the pixel, not every one.
+    TBatch& batch = Layer.Batch;
+    const std::size_t firstIndexed = batch.Corners.empty() ? firstVertex : firstCorner;
+    while (!batch.Indices.empty() && batch.Indices.back() >= firstIndexed)
+        batch.Indices.pop_back();
+    batch.Vertices.resize(firstVertex);
+    batch.Corners.resize(firstCorner);
 }
 
 void AppendCall(std::string text) { Hearing.Calls.push_back(std::move(text)); }
@@ -491,16 +572,24 @@ TPixel ReadLayerPixel(int x, int y)
 void WatchPixel(int x, int y, std::vector<std::size_t> after)
 {
     webgl::StartPixelStrip(static_cast<int>(after.size()));
-    Watch = TPixelWatch{true, x, y, std::move(after), 0};
+    Watch = TPixelWatch{};
+    Watch.X = x;
+    Watch.Y = y;
+    Watch.After = std::move(after);
+    Watch.TexelOf.reserve(Watch.After.size());
+    PixelWatched = true;
 }
 
 std::vector<TPixel> WatchedPixels()
 {
-    const std::vector<std::uint8_t> strip = webgl::ReadPixelStrip(static_cast<int>(Watch.Next));
-    std::vector<TPixel> read(strip.size() / 4);
+    const std::vector<std::uint8_t> strip = webgl::ReadPixelStrip(Watch.Texels);
+    std::vector<TPixel> read(
+        strip.size() >= static_cast<std::size_t>(Watch.Texels) * 4 ? Watch.TexelOf.size() : 0);
     for (std::size_t i = 0; i < read.size(); ++i)
-        std::copy_n(strip.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, read[i].begin());
+        std::copy_n(strip.begin() + static_cast<std::ptrdiff_t>(Watch.TexelOf[i]) * 4, 4,
+                    read[i].begin());
     Watch = TPixelWatch{};
+    PixelWatched = false;
     return read;
 }
 

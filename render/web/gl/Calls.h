@@ -68,6 +68,11 @@ void NoteBlockBegin(GLenum mode);
 void NoteBlockEnd();
 // While cutting, after each call made: the watched pixel read where asked (GLCalls.h).
 void AfterCutCall();
+// While a pixel is watched, at each glEnd: the block just added to the batch, its vertices from
+// firstVertex and its wide lines' corners from firstCorner, is weighed against the pixel, so
+// that a reading is made only after blocks that may have drawn on it.
+extern bool PixelWatched;
+void NoteBlockDrawn(std::size_t firstVertex, std::size_t firstCorner);
 
 // The call heard: made with hearing off (so that calls the layer makes of itself are not heard),
 // then, while recording, written down by describe(text, result).

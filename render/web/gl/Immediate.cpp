@@ -334,11 +334,14 @@ void glEnd()
         return;
     }
     Layer.InBegin = false;
+    const std::size_t firstCorner = Layer.Batch.Corners.size();
     switch (ClassOf(Layer.BeginMode)) {
     case EPrimitiveClass::Lines: EndLines(); break;
     case EPrimitiveClass::Triangles: EndPolygons(); break;
     default: break;
     }
+    if (PixelWatched) [[unlikely]]
+        NoteBlockDrawn(Layer.BeginFirst, firstCorner);
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z)

@@ -842,6 +842,9 @@ void RestoreColour()
 {
     if (!HasContext() || !Renderer.KeptFramebuffer)
         return;
+    // Once the browser has shown the canvas, it clears the drawing buffer at the next draw,
+    // clear or read, but not at a blit: cleared first, the kept colour is not then wiped.
+    emscripten_glClear(GL_COLOR_BUFFER_BIT);
     emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, Renderer.KeptFramebuffer);
     const int w = Renderer.KeptWidth, h = Renderer.KeptHeight;
     emscripten_glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
