@@ -8,6 +8,7 @@ import statistics
 import time
 
 from page_driving import EXAMPLES, SEED, SETTLE_TICKS, injected, load, running, tick_cpu
+from process_time import cpu_by_kind_between, tree_cpu
 from run_statistics import load_average, median_bounds, quartiles, summary
 
 # One pixel read back after the work timed: WebGL answers only once every call before it is
@@ -137,24 +138,38 @@ def module_ticks(sides, pairs, count, driver):
     return figures
 
 
-def step_times(base_url, rounds, count, driver):
+def timed_with_processes(driver, browser_pid, script, count):
+    """The script's own times, and the processor time of all Chromium's processes while it ran,
+    ms for each of its `count` repetitions."""
+    start = tree_cpu(browser_pid)
+    times = driver.execute_script(script, count)
+    spent = sum(cpu_by_kind_between(start, tree_cpu(browser_pid)).values())
+    return times, spent / count
+
+
+def step_times(base_url, rounds, count, driver, browser_pid):
     """For each of STEP_CASES, `rounds` loads of the real page with its timer stopped, each
-    timing `count` frames with the calls closed, the opening, and `count` steps:
-    {case: {"frames", "opening", "steps", "state", "drawing": [ms], "calls", "loads"}}."""
+    timing `count` frames with the calls closed, the opening, and `count` steps, with the
+    processor time of all processes for a frame and a step: {case: {"frames", "opening",
+    "steps", "state", "drawing", "frame cpu", "step cpu": [ms], "calls", "loads"}}."""
     figures = {}
     for name, query in STEP_CASES:
         taken = {"frames": [], "opening": [], "steps": [], "state": [], "drawing": [],
-                 "calls": None, "loads": []}
+                 "frame cpu": [], "step cpu": [], "calls": None, "loads": []}
         for _ in range(rounds):
             load(driver, base_url + f"index.html?seed={SEED}&timer=off&{query}")
             running(driver)
-            taken["frames"] += driver.execute_script(FRAMES, count)
+            times, cpu = timed_with_processes(driver, browser_pid, FRAMES, count)
+            taken["frames"] += times
+            taken["frame cpu"].append(cpu)
             opening, calls = driver.execute_script(OPEN)
             if not calls:
                 raise RuntimeError(f"{name}: the calls did not open")
             taken["opening"].append(opening)
             taken["calls"] = calls
-            taken["steps"] += driver.execute_script(STEPS, count)
+            times, cpu = timed_with_processes(driver, browser_pid, STEPS, count)
+            taken["steps"] += times
+            taken["step cpu"].append(cpu)
             cuts = driver.execute_async_script(CUTS, count)
             if isinstance(cuts, str):
                 raise RuntimeError(f"{name}: {cuts}")
@@ -206,21 +221,26 @@ def print_step_times(figures, rounds, count):
     print(f"\nthe frame's calls open: one frame of the example with the calls closed, the calls "
           f"opened, and a step by one call at the frame's end (the picture after all calls but "
           f"one, or all, the list, words and state shown and laid out), each with one pixel "
-          f"read back; {rounds} loads of {count} frames and {count} steps; ms, median "
-          f"[quartiles] (max); the goal: every step's picture within the frame's median. Then "
-          f"the step's two cuts apart, medians: the state read (nothing drawn) and the picture")
-    print(f"{'frame':<12} {'calls':>6} {'frame':>24} {'opening':>9} {'step':>24} "
-          f"{'step/frame':>10} {'goal':>11} {'state':>6} {'picture':>7} {'load':>5}")
+          f"read back; {rounds} loads of {count} frames and {count} steps; ms on the page's "
+          f"clock, median [quartiles] (max); the goal: every step's picture within the frame's "
+          f"median. Then the step's two cuts apart, medians: the state read (nothing drawn) and "
+          f"the picture; and the processor time of all Chromium's processes for a frame and a "
+          f"step, the median of the loads")
+    print(f"{'frame':<12} {'calls':>6} {'frame':>25} {'opening':>8} {'step':>25} "
+          f"{'step/frame':>10} {'goal':>11} {'state':>6} {'picture':>7} {'frame cpu':>9} "
+          f"{'step cpu':>8} {'load':>5}")
     for name, taken in figures.items():
         frame, f1, f3, _, fmax = quartiles(taken["frames"])
         step, s1, s3, _, smax = quartiles(taken["steps"])
         goal = ("met" if smax <= frame else "median met" if step <= frame else "NOT MET")
         print(f"{name:<12} {taken['calls']:>6} "
-              f"{f'{frame:.2f} [{f1:.2f}-{f3:.2f}] ({fmax:.1f})':>24} "
-              f"{statistics.median(taken['opening']):>9.1f} "
-              f"{f'{step:.2f} [{s1:.2f}-{s3:.2f}] ({smax:.1f})':>24} {step / frame:>10.3f} "
+              f"{f'{frame:.2f} [{f1:.2f}-{f3:.2f}] ({fmax:.1f})':>25} "
+              f"{statistics.median(taken['opening']):>8.1f} "
+              f"{f'{step:.2f} [{s1:.2f}-{s3:.2f}] ({smax:.1f})':>25} {step / frame:>10.3f} "
               f"{goal:>11} {statistics.median(taken['state']):>6.2f} "
               f"{statistics.median(taken['drawing']):>7.2f} "
+              f"{statistics.median(taken['frame cpu']):>9.2f} "
+              f"{statistics.median(taken['step cpu']):>8.2f} "
               f"{statistics.median(taken['loads']):>5.1f}")
 
 
@@ -233,7 +253,8 @@ def recorder_costs(driver, closed_url, without_url, options):
     browser_pid = driver.service.process.pid
     ticks = closed_ticks(sides, options.runs, options.ticks, browser_pid, driver)
     module = module_ticks(sides, options.recorder_pairs, options.recorder_ticks, driver)
-    steps = step_times(closed_url, options.step_rounds, options.recorder_ticks, driver)
+    steps = step_times(closed_url, options.step_rounds, options.recorder_ticks, driver,
+                       browser_pid)
     print_closed_ticks(ticks, options.runs, options.ticks)
     print_module_ticks(module, options.recorder_pairs, options.recorder_ticks)
     print_step_times(steps, options.step_rounds, options.recorder_ticks)
