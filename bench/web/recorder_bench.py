@@ -7,9 +7,9 @@ same page, and the time the calls take to open."""
 import statistics
 import time
 
-from page_driving import EXAMPLES, SEED, SETTLE_TICKS, injected, load, running, tick_cpu
+from page_driving import EXAMPLES, SEED, SETTLE_TICKS, injected, load, running, ticks_in_turn
 from process_time import cpu_by_kind_between, tree_cpu
-from run_statistics import load_average, median_bounds, quartiles, summary
+from run_statistics import load_average, median_bounds, print_in_turn, quartiles
 
 # One pixel read back after the work timed: WebGL answers only once every call before it is
 # done, so the time holds the picture drawn, not only the calls queued.
@@ -99,22 +99,6 @@ STEP_CASES = [
 ]
 
 
-def closed_ticks(sides, runs, count, browser_pid, driver):
-    """The real page's processor time per tick of its timer, on each side's page in turn:
-    {example: {side: [period]}}."""
-    figures = {name: {side: [] for side in sides} for name, *_ in EXAMPLES}
-    for run in range(runs):
-        for turn, (example, _, _, page_steps) in enumerate(EXAMPLES):
-            order = list(sides.items())
-            if (run + turn) % 2:
-                order.reverse()
-            for side, base_url in order:
-                figures[example][side].append(tick_cpu(
-                    driver, base_url + f"index.html?seed={SEED}",
-                    f"{page_steps} funkenreigen.tick({SETTLE_TICKS});", count, browser_pid))
-    return figures
-
-
 def module_ticks(sides, pairs, count, driver):
     """The module's time per tick on the page, timer stopped: for each example `pairs` pairs of
     loads, one a side, the pair's order turning; each load's mean of `count` ticks.
@@ -185,16 +169,7 @@ def print_closed_ticks(figures, runs, count):
     print(f"\nthe page's processor time per 100 ms tick with the frame's calls closed, against "
           f"the same page built without the recorder: all Chromium's processes, over {count} "
           f"ticks of the page's timer; median of {runs} periods a side, sides in turn, (spread)")
-    print(f"{'example':<12} {'without recorder':>18} {'closed recorder':>18} {'ratio':>6} "
-          f"{'run ratios':>17} {'load':>5}")
-    for example, sides in figures.items():
-        without = summary([v["ms"] for v in sides["without"]])
-        closed = summary([v["ms"] for v in sides["closed"]])
-        ratios = [c["ms"] / w["ms"] for w, c in zip(sides["without"], sides["closed"])]
-        load = summary([v["load"] for side in sides.values() for v in side])[0]
-        print(f"{example:<12} {without[0]:>8.2f} ms ({without[1]:>3.0f}%) "
-              f"{closed[0]:>8.2f} ms ({closed[1]:>3.0f}%) {closed[0] / without[0]:>6.3f} "
-              f"{min(ratios):>6.3f} to {max(ratios):.3f} {load:>5.1f}")
+    print_in_turn(figures, ("without", "closed"), ("without recorder", "closed recorder"))
 
 
 def print_module_ticks(figures, pairs, count):
@@ -251,7 +226,9 @@ def recorder_costs(driver, closed_url, without_url, options):
     injected(driver, "tick_counter.js")
     sides = {"without": without_url, "closed": closed_url}
     browser_pid = driver.service.process.pid
-    ticks = closed_ticks(sides, options.runs, options.ticks, browser_pid, driver)
+    ticks = ticks_in_turn(driver, {side: (url + f"index.html?seed={SEED}", "")
+                                   for side, url in sides.items()},
+                          options.runs, options.ticks, browser_pid)
     module = module_ticks(sides, options.recorder_pairs, options.recorder_ticks, driver)
     steps = step_times(closed_url, options.step_rounds, options.recorder_ticks, driver,
                        browser_pid)
