@@ -111,6 +111,8 @@ def main():
     options = parser.parse_args()
     if options.recorder_only and not options.without_recorder:
         parser.error("--recorder-only needs --without-recorder SITE")
+    if options.recorder_pairs < 2 or options.recorder_ticks < 2:
+        parser.error("--recorder-pairs and --recorder-ticks: 2 or more, for their quartiles")
     screens = options.screens.split(",")
     unknown = [name for name in screens if name not in SCREENS]
     if unknown or len(screens) < 2:
