@@ -70,15 +70,23 @@ public:
 // Null unless a recorder listens.
 extern TFrameGroupListener* FrameGroupListener;
 
+// False in the page built without the call recorder, for the benchmark that weighs what the
+// closed marks cost: they are then not compiled at all.
+#ifdef FUNK_WITHOUT_CALL_RECORDER
+inline constexpr bool FrameMarksBuilt = false;
+#else
+inline constexpr bool FrameMarksBuilt = true;
+#endif
+
 inline void MarkFrameStage(TFrameStage stage, const TFrameGroupSource& source)
 {
-    if (FrameGroupListener) [[unlikely]]
+    if (FrameMarksBuilt && FrameGroupListener) [[unlikely]]
         FrameGroupListener->Stage(stage, source);
 }
 
 inline void MarkFrameEnd()
 {
-    if (FrameGroupListener) [[unlikely]]
+    if (FrameMarksBuilt && FrameGroupListener) [[unlikely]]
         FrameGroupListener->FrameEnd();
 }
 
@@ -87,7 +95,7 @@ class TFrameGroup {
 public:
     TFrameGroup(TFrameGroupKind kind, const char* text, std::int32_t slot, bool withinBlock,
                 const TFrameGroupSource& source)
-        : Heard(FrameGroupListener != nullptr)
+        : Heard(FrameMarksBuilt && FrameGroupListener != nullptr)
     {
         if (Heard) [[unlikely]]
             FrameGroupListener->Open(kind, text, slot, withinBlock, source);

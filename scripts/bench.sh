@@ -16,8 +16,10 @@
 #
 # measures the browser edition in Debian's Chromium instead (bench/web/bench_web.py): the time
 # to the first frame, the bytes the page loads, and the processor time of each 100 ms tick
-# against a bare WebGL page and against the desktop program's tick, taken in the same run;
-# then the OpenGL layer's frame of 9999 spark blocks against bare WebGL (bench_gl_layer.py).
+# against a bare WebGL page and against the desktop program's tick, taken in the same run, and
+# against the same page built without the frame's call recorder (build-web-no-recorder/), with
+# the steps through a frame's calls; then the OpenGL layer's frame of 9999 spark blocks against
+# bare WebGL (bench_gl_layer.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/headless.sh
@@ -32,13 +34,19 @@ if [[ "${FUNK_HEADLESS:-}" != "$0" ]]; then
   esac
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUNKENREIGEN_TESTS=OFF >/dev/null
   cmake --build build-bench -j"$(nproc)" --target funkenreigen_bench funkenreigen_startup_bench
-  if [[ "${1:-}" == --web ]]; then scripts/build-web.sh build-web; fi
+  if [[ "${1:-}" == --web ]]; then
+    scripts/build-web.sh build-web
+    # The same page without the frame's call recorder, which the closed recorder is weighed
+    # against.
+    scripts/build-web.sh build-web-no-recorder -DFUNK_CALL_RECORDER=OFF
+  fi
   headless "$0" "$@"
   exit
 fi
 
 if [[ "${1:-}" == --web ]]; then
-  /usr/bin/python3 bench/web/bench_web.py build-web/site --desktop-bench "$bench" "${@:2}"
+  /usr/bin/python3 bench/web/bench_web.py build-web/site --desktop-bench "$bench" \
+    --without-recorder build-web-no-recorder/site "${@:2}"
   echo
   /usr/bin/python3 tests/render/web/bench_gl_layer.py build-web/tests/render/web
   exit 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser edition into BUILD_DIR/site: the page (web/index.html, page.css, page.js and
 # its modules from web/page/, the icon) beside the module (funkenreigen.js, funkenreigen.wasm).
-#   scripts/build-web.sh [BUILD_DIR]      (BUILD_DIR defaults to build-web/)
+#   scripts/build-web.sh [BUILD_DIR [CMAKE_OPTION...]]   (BUILD_DIR defaults to build-web/)
+# Options after BUILD_DIR go to its configuration, e.g. -DFUNK_CALL_RECORDER=OFF.
 # The scene's glyphs are rasterised first by the desktop build's funkenreigen-glyphs (in build/,
 # or FUNK_BUILD_DIR), on the display there is or an Xvfb display of its own, as the desktop
 # rasterises them.
@@ -9,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/headless.sh
 web=${1:-build-web}
+options=("${@:2}")
 desktop=${FUNK_BUILD_DIR:-build}
 
 scripts/deps.sh
@@ -22,7 +24,8 @@ if cmp -s "$glyphs.new" "$glyphs"; then rm "$glyphs.new"; else mv "$glyphs.new" 
 
 # Debian's emcc finds its JavaScript modules (acorn and others) through Debian's node path.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DFUNK_STORED_GLYPHS="$(realpath "$glyphs")" >/dev/null
+emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DFUNK_STORED_GLYPHS="$(realpath "$glyphs")" \
+  "${options[@]}" >/dev/null
 # The module, and the pages that test and measure the OpenGL layer on its own.
 cmake --build "$web" -j"$(nproc)" --target funkenreigen gl_layer_probe gl_layer_bench
 

@@ -6,6 +6,9 @@ side by side with a bare WebGL 2 page and with the desktop program under llvmpip
                                                  [--loads N] [--screens-only]
                                                  [--screens NAME,NAME...] [--follow-only]
                                                  [--follow-pairs N] [--follow-ticks N]
+                                                 [--without-recorder SITE] [--recorder-only]
+                                                 [--recorder-pairs N] [--recorder-ticks N]
+                                                 [--step-rounds N]
 
 SITE is the folder scripts/build-web.sh made (BUILD/site). scripts/bench.sh --web builds
 everything and runs this on a display, where the desktop benchmark (PATH) can open its windows.
@@ -34,6 +37,12 @@ the minute it was taken in:
   switched on and off in turn on one load of the page per example (--follow-pairs pairs of
   --follow-ticks ticks), the renderer and the GPU process apart, each with its quartiles, and
   the ratio's interval of confidence, on which the goal of at most 5 % more is judged.
+- with --without-recorder (the page built by scripts/build-web.sh DIR -DFUNK_CALL_RECORDER=OFF),
+  what the frame's call recorder costs: closed, the real page's tick against that page's, side
+  by side (all processes per tick of the timer, and the module's own time per tick read on the
+  page, the pairs' ratio with its interval of confidence); open, for each example and the
+  9999-spark frame, a step's picture against one frame of the same page, and the opening
+  (--recorder-only: this alone).
 
 Processor time is read from each process's CPU-time clock, to the nanosecond.
 
@@ -41,7 +50,8 @@ Sides take turns within each run; the goals (first frame within 1 s, under 500 K
 each tick at most 1.5 x the bare page) are reported as met or not, never enforced.
 
 Each benchmark is a module beside this one, which runs them in turn: first_frame_bench,
-page_bytes_bench, tick_bench (the desktop's figures with it), screen_bench and follow_bench.
+page_bytes_bench, tick_bench (the desktop's figures with it), screen_bench, follow_bench and
+recorder_bench.
 They share page_driving (the examples, loading a page, the ticks' processor time),
 process_time (Chromium's processes and threads in /proc) and run_statistics.
 """
@@ -57,6 +67,7 @@ from follow_bench import (follow_alternating, follow_ticks, print_follow_alterna
                           print_follow_ticks)
 from page_bytes_bench import print_bytes
 from page_driving import EXAMPLES, HERE, SEED, chromium, serve
+from recorder_bench import recorder_costs
 from screen_bench import DEFAULT_SCREENS, SCREENS, print_screen_ticks, screen_ticks
 from tick_bench import capture_frames, desktop_ticks, example_ticks, print_ticks
 
@@ -86,7 +97,22 @@ def main():
                         "per example (16)")
     parser.add_argument("--follow-ticks", type=int, default=40,
                         help="ticks in each of those periods (40)")
+    parser.add_argument("--without-recorder", metavar="SITE",
+                        help="the page built without the frame's call recorder, measured "
+                        "against SITE's (left out without it)")
+    parser.add_argument("--recorder-only", action="store_true",
+                        help="only what the call recorder costs, closed and open")
+    parser.add_argument("--recorder-pairs", type=int, default=8,
+                        help="pairs of loads, one a side, for the module's tick (8)")
+    parser.add_argument("--recorder-ticks", type=int, default=40,
+                        help="ticks a load for the module's tick; frames and steps a load (40)")
+    parser.add_argument("--step-rounds", type=int, default=3,
+                        help="loads of each frame whose steps are timed (3)")
     options = parser.parse_args()
+    if options.recorder_only and not options.without_recorder:
+        parser.error("--recorder-only needs --without-recorder SITE")
+    if options.recorder_pairs < 2 or options.recorder_ticks < 2:
+        parser.error("--recorder-pairs and --recorder-ticks: 2 or more, for their quartiles")
     screens = options.screens.split(",")
     unknown = [name for name in screens if name not in SCREENS]
     if unknown or len(screens) < 2:
@@ -96,6 +122,18 @@ def main():
         with serve(options.site) as base_url:
             print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks, screens),
                                options.runs, options.ticks)
+        print(f"\nwhole run: {time.monotonic() - started:.0f} s")
+        return
+
+    if options.recorder_only:
+        with (serve(options.site) as closed_url, serve(options.without_recorder) as without_url,
+              chromium(width=options.width, height=options.height) as driver):
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            print(f"Chromium {driver.capabilities.get('browserVersion', '?')}, WebGL 2 on "
+                  f"SwiftShader, viewport {options.width} x {options.height} CSS px at scale 1, "
+                  f"seed {SEED}; {len(os.sched_getaffinity(0))} cores")
+            recorder_costs(driver, closed_url, without_url, options)
         print(f"\nwhole run: {time.monotonic() - started:.0f} s")
         return
 
@@ -162,6 +200,13 @@ def main():
                 print_follow_alternating(
                     follow_alternating(base_url, options.follow_pairs, options.follow_ticks,
                                        *size), options.follow_pairs, options.follow_ticks)
+            if options.without_recorder:
+                with (serve(folder) as closed_url,
+                      serve(options.without_recorder) as without_url,
+                      chromium(width=size[0], height=size[1]) as driver):
+                    driver.execute_cdp_cmd("Network.enable", {})
+                    driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+                    recorder_costs(driver, closed_url, without_url, options)
         canvases = {side: periods[0]["canvas"] for side, periods in ticks[EXAMPLES[0][0]].items()}
         print("canvas (device px): " + ", ".join(f"{side} {c}" for side, c in canvases.items()))
         if options.desktop_bench:

@@ -5,8 +5,8 @@ import statistics
 
 from page_bytes_bench import loaded_files
 from page_driving import (EXAMPLES, MAIN_THREAD_METRICS, SEED, SETTLE_TICKS, chromium, injected,
-                          load, measured_ticks, running, tick_cpu)
-from run_statistics import median_bounds, quartiles, summary
+                          load, measured_ticks, running, ticks_in_turn)
+from run_statistics import median_bounds, print_in_turn, quartiles
 
 FOLLOW_RATIO_GOAL = 1.05
 
@@ -24,22 +24,14 @@ FOLLOW = ("document.getElementById('FollowToggle').click();"
 def follow_ticks(base_url, runs, count, width, height):
     """The real page's processor time per tick with a particle followed and without, sides in
     turn: {example: {side: [period]}}, and the bytes the page loads."""
-    figures = {name: {"page": [], "followed": []} for name, *_ in EXAMPLES}
     with chromium(width=width, height=height) as driver:
         driver.execute_cdp_cmd("Network.enable", {})
         driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
         injected(driver, "tick_counter.js")
         browser_pid = driver.service.process.pid
         url = base_url + f"index.html?seed={SEED}"
-        for run in range(runs):
-            for turn, (example, _, _, page_steps) in enumerate(EXAMPLES):
-                sides = [("page", ""), ("followed", FOLLOW)]
-                if (run + turn) % 2:
-                    sides.reverse()
-                for side, follow in sides:
-                    figures[example][side].append(tick_cpu(
-                        driver, url, f"{page_steps} funkenreigen.tick({SETTLE_TICKS}); {follow}",
-                        count, browser_pid, where=True))
+        figures = ticks_in_turn(driver, {"page": (url, ""), "followed": (url, FOLLOW)}, runs,
+                                count, browser_pid, where=True)
         load(driver, url)
         running(driver)
         files = loaded_files(driver)
@@ -50,19 +42,7 @@ def print_follow_ticks(figures, runs, count):
     print(f"\nthe page's processor time per 100 ms tick with a particle followed (mark, trail, "
           f"record panel) and without: all Chromium's processes, over {count} ticks of the "
           f"page's timer; median of {runs} periods a side, sides in turn, (spread)")
-    print(f"{'example':<12} {'without':>17} {'followed':>17} {'ratio':>6} {'run ratios':>17} "
-          f"{'goal <= ' + format(FOLLOW_RATIO_GOAL, 'g'):>12} {'load':>5}")
-    for example, sides in figures.items():
-        without = summary([v["ms"] for v in sides["page"]])
-        followed = summary([v["ms"] for v in sides["followed"]])
-        ratio = followed[0] / without[0]
-        # Each run's two sides, taken one after the other: the ratio's own spread.
-        runs = [f["ms"] / p["ms"] for p, f in zip(sides["page"], sides["followed"])]
-        load = summary([v["load"] for side in sides.values() for v in side])[0]
-        print(f"{example:<12} {without[0]:>7.2f} ms ({without[1]:>3.0f}%) "
-              f"{followed[0]:>7.2f} ms ({followed[1]:>3.0f}%) {ratio:>6.3f} "
-              f"{min(runs):>6.3f} to {max(runs):.3f} "
-              f"{'met' if ratio <= FOLLOW_RATIO_GOAL else 'NOT MET':>12} {load:>5.1f}")
+    print_in_turn(figures, ("page", "followed"), ("without", "followed"), FOLLOW_RATIO_GOAL)
     print_where_it_goes(figures)
 
 

@@ -153,3 +153,21 @@ def measured_ticks(driver, ticks, browser_pid, where, warm_ticks=WARM_TICKS):
         figures["threads"] = {name: ms / done for name, ms in
                               by_thread_name_between(threads_start, threads_end).items()}
     return figures
+
+
+def ticks_in_turn(driver, sides, runs, count, browser_pid, where=False):
+    """The real page's processor time per tick of its timer (tick_cpu) for each example on each
+    side, the sides' order turning from period to period, so that a drift in the machine's load
+    falls on both alike: sides {side: (url, script run once the example is reached)};
+    {example: {side: [period]}}."""
+    figures = {name: {side: [] for side in sides} for name, *_ in EXAMPLES}
+    for run in range(runs):
+        for turn, (example, _, _, page_steps) in enumerate(EXAMPLES):
+            order = list(sides.items())
+            if (run + turn) % 2:
+                order.reverse()
+            for side, (url, setup) in order:
+                figures[example][side].append(tick_cpu(
+                    driver, url, f"{page_steps} funkenreigen.tick({SETTLE_TICKS}); {setup}",
+                    count, browser_pid, where))
+    return figures

@@ -38,3 +38,27 @@ def median_bounds(values, confidence=0.9):
         k += 1
     k = max(k, 1)
     return values[k - 1], values[n - k]
+
+
+def print_in_turn(figures, sides, labels, goal=None):
+    """The rows of periods taken in turn ({example: {side: [period]}}), the first of `sides`
+    against the second: each side's median (spread), their ratio and each run's, the goal the
+    ratio is held to when there is one, and the load."""
+    header = (f"{'example':<12} {labels[0]:>18} {labels[1]:>18} {'ratio':>6} "
+              f"{'run ratios':>17}")
+    if goal:
+        header += f" {'goal <= ' + format(goal, 'g'):>12}"
+    print(header + f" {'load':>5}")
+    for example, taken in figures.items():
+        first = summary([v["ms"] for v in taken[sides[0]]])
+        second = summary([v["ms"] for v in taken[sides[1]]])
+        ratio = second[0] / first[0]
+        # Each run's two sides, taken one after the other: the ratio's own spread.
+        runs = [b["ms"] / a["ms"] for a, b in zip(taken[sides[0]], taken[sides[1]])]
+        load = summary([v["load"] for side in taken.values() for v in side])[0]
+        line = (f"{example:<12} {first[0]:>8.2f} ms ({first[1]:>3.0f}%) "
+                f"{second[0]:>8.2f} ms ({second[1]:>3.0f}%) {ratio:>6.3f} "
+                f"{min(runs):>6.3f} to {max(runs):.3f}")
+        if goal:
+            line += f" {'met' if ratio <= goal else 'NOT MET':>12}"
+        print(line + f" {load:>5.1f}")

@@ -1,19 +1,22 @@
 """The built guide site in Debian's Chromium, served over http on 127.0.0.1 with no other
 network: every page loads without a console error and shows every picture and plot on it, the
 search finds a function by its name, and each live example (the browser edition under play/, in
-a frame) draws, and draws another picture when its input is changed on the guide's page; in a
+a frame) draws, and draws another picture when its input is changed on the guide's page (a live
+stepper: when it steps), and each live stepper opens at the call its page speaks of; in a
 desktop window of 1280 x 800 the mouse reaches every control of each live example, none lying
 under another group, also once its pause button has changed its caption.
 
     /usr/bin/python3 tests/site/test_site_browser.py SITE_DIR
 """
 import base64
+import io
 import pathlib
 import re
 import sys
 import unittest
 
 import numpy
+from PIL import Image
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "browser"))
 from chromium import chromium, console_errors, serve, set_viewport  # noqa: E402
@@ -36,16 +39,39 @@ return Array.from(document.images)
 """
 
 
-# The guide's pages with a live example, and what a reader changes in it: a spin edit's text
-# typed over, or a control clicked.
-# The live example changed on each page, by the groups its address shows (a page may hold
-# others: the walks through one life), and the change a reader makes in it.
+# The live examples a reader changes, by page and by the groups each one's address shows (a
+# page may hold others: the walks through one life), and the change a reader makes in it: a
+# spin edit's text typed over, or a control clicked.
+STEP_BY_PARTICLE = "#CallsPanel button[data-unit='particle'][data-direction='forward']"
+STEP_BY_BLOCK = "#CallsPanel button[data-unit='block'][data-direction='forward']"
+STEP_BY_STAGE = "#CallsPanel button[data-unit='stage'][data-direction='forward']"
 LIVE_EXAMPLES = {
-    "fountain.html": ("values", ("type", "#Wert1 input", "-15")),
-    "fire.html": ("discs", ("type", "#Scheiben input", "500")),
-    "fireworks.html": ("fireworks", ("click", "#RadioButton6", None)),  # blauer Effekt
-    "frame.html": ("projection,viewpoint",
-                   ("click", "#RadioGroup3 label[data-index='2']", None)),  # from the front, above
+    ("fountain.html", "values"): ("type", "#Wert1 input", "-15"),
+    ("fountain.html", "pace,calls"): ("click", STEP_BY_PARTICLE, None),
+    ("fire.html", "discs"): ("type", "#Scheiben input", "500"),
+    ("fire.html", "pace,calls"): ("click", STEP_BY_BLOCK, None),
+    ("fireworks.html", "fireworks"): ("click", "#RadioButton6", None),  # blauer Effekt
+    ("fireworks.html", "pace,calls"): ("click", STEP_BY_PARTICLE, None),
+    ("frame.html", "projection,viewpoint"):
+        ("click", "#RadioGroup3 label[data-index='2']", None),  # from the front, above
+    ("frame.html", "pace,calls"): ("click", STEP_BY_PARTICLE, None),
+    ("opengl.html", "pace,calls"): ("click", STEP_BY_STAGE, None),
+}
+N = "\u202f"  # the narrow space that groups a count's digits from five on
+# The call each live stepper opens at, in the words a screen reader hears there: the block and
+# the particle the guide's text beside it speaks of. An address whose call no longer lands
+# there (the program makes more or fewer calls before it) fails here.
+STEPPER_OPENS_AT = {
+    "fountain.html": "Aufruf 1047 von 3192: glVertex3fv {-0.0918576, -0.1817103, 0.472766}, "
+                     "Block GL_POINTS, Teilchen 7, Funktion DrawFountain",
+    "fire.html": f"Aufruf 902 von 11{N}179: glEnd, Block GL_TRIANGLE_FAN, Teilchen 17, "
+                 "Funktion DrawFire",
+    "fireworks.html": "Aufruf 602 von 1202: glEnd, Block GL_POINTS, Teilchen 3, "
+                      "Funktion DrawFireworks",
+    "frame.html": "Aufruf 238 von 3056: glEnable GL_BLEND, Block Text 'Projekt FUNKENREIGEN', "
+                  "Funktion PrintText",
+    "opengl.html": f"Aufruf 222 von 11{N}027: glEnable GL_BLEND, "
+                   "Block Text 'Projekt FUNKENREIGEN', Funktion PrintText",
 }
 # Timer ticks drawn after the change, each a frame.
 TICKS_AFTER_CHANGE = 3
@@ -71,6 +97,16 @@ const program = document.querySelector(arguments[1]).contentWindow.funkenreigen;
 program.tick(arguments[0]);
 return program.readFrame();
 """
+# A live stepper's picture, the one after its chosen call: drawn again there (the slider set to
+# where it stands) and read from its canvas in the same script, before the browser shows and
+# clears it. A tick would record the next frame instead.
+STEPPER_FRAME = """
+const inner = document.querySelector(arguments[0]).contentDocument;
+const slider = inner.getElementById('CallsSlider');
+slider.dispatchEvent(new Event('input', {bubbles: true}));
+return {picture: inner.getElementById('scene').toDataURL('image/png'),
+        words: inner.getElementById('CallsNews').textContent};
+"""
 
 # The search's state, read in one step.
 SEARCH_STATE = """
@@ -83,6 +119,16 @@ return {meta: meta ? meta.textContent.trim() : null,
 # index, and once a query is answered.
 SEARCH_INITIALIZING = "Initializing search"
 SEARCH_ANSWERED = re.compile(r"^(?:(?P<found>\d+)|No) matching documents?$")
+
+
+def is_stepper(groups):
+    return "calls" in groups.split(",")
+
+
+def stepper_picture(address):
+    """The RGB pixels of a canvas's data: address."""
+    with Image.open(io.BytesIO(base64.b64decode(address.split(",", 1)[1]))) as image:
+        return numpy.asarray(image.convert("RGB"))
 
 
 def pixels(frame):
@@ -130,12 +176,12 @@ class GuideSite(unittest.TestCase):
         # The guide's plots and pictures, at the least, were among those checked.
         self.assertGreater(pictures, 40)
 
-    def live_frame(self, page, change=None, stopped=False):
-        """The frame of the live example of LIVE_EXAMPLES on `page` after TICKS_AFTER_CHANGE
-        ticks. With `stopped`, its timer is stopped first (the page's test hook timer=off added
-        to its address), so that the frame depends only on the seed in its address and on
-        `change`, made as a reader makes it in the frame."""
-        groups, _ = LIVE_EXAMPLES[page]
+    def live_frame(self, page, groups, change=None, stopped=False):
+        """The frame of the live example of LIVE_EXAMPLES on `page` that shows `groups`, after
+        TICKS_AFTER_CHANGE ticks, or for a stepper its picture after the chosen call, with the
+        words a screen reader hears there. With `stopped`, its timer is stopped first (the
+        page's test hook timer=off added to its address), so that the frame depends only on the
+        seed in its address and on `change`, made as a reader makes it in the frame."""
         chosen = f'iframe.live-example[src*="embed={groups}"]'
         self.load(page)
         if stopped:
@@ -156,20 +202,30 @@ class GuideSite(unittest.TestCase):
                     control.send_keys(text)
             finally:
                 self.browser.switch_to.default_content()
+        if is_stepper(groups):
+            shown = self.browser.execute_script(STEPPER_FRAME, chosen)
+            return stepper_picture(shown["picture"]), shown["words"]
         frame = self.browser.execute_script(LIVE_FRAME, TICKS_AFTER_CHANGE, chosen)
         self.assertIsNotNone(frame, f"{page}: no frame read")
-        return pixels(frame)
+        return pixels(frame), None
 
     def test_each_live_example_draws(self):
         live = [page for page in self.pages
                 if page.count("/") == 0 and self.has_live_example(page)]
-        self.assertEqual(sorted(live), sorted(LIVE_EXAMPLES))
-        for page in LIVE_EXAMPLES:
-            with self.subTest(page):
-                frame = self.live_frame(page)
+        self.assertEqual(sorted(live), sorted({page for page, _ in LIVE_EXAMPLES}))
+        for page, groups in LIVE_EXAMPLES:
+            with self.subTest(page=page, groups=groups):
+                frame, _ = self.live_frame(page, groups)
                 colours = numpy.unique(frame.reshape(-1, 3), axis=0)
                 self.assertGreater(len(colours), 1, f"{page}: the live example is one colour")
                 self.assertEqual(console_errors(self.browser), [])
+
+    def test_each_live_stepper_opens_at_the_call_its_page_speaks_of(self):
+        for page, groups in LIVE_EXAMPLES:
+            if is_stepper(groups):
+                with self.subTest(page):
+                    _, words = self.live_frame(page, groups)
+                    self.assertEqual(words, STEPPER_OPENS_AT[page], repr(words))
 
     def has_live_example(self, page):
         self.load(page)
@@ -177,11 +233,11 @@ class GuideSite(unittest.TestCase):
             "return document.querySelector('iframe.live-example') !== null")
 
     def test_changing_an_input_changes_the_picture(self):
-        for page, (_, change) in LIVE_EXAMPLES.items():
-            with self.subTest(page):
-                before = self.live_frame(page, stopped=True)
-                changed = self.live_frame(page, change, stopped=True)
-                again = self.live_frame(page, stopped=True)
+        for (page, groups), change in LIVE_EXAMPLES.items():
+            with self.subTest(page=page, groups=groups):
+                before, _ = self.live_frame(page, groups, stopped=True)
+                changed, _ = self.live_frame(page, groups, change, stopped=True)
+                again, _ = self.live_frame(page, groups, stopped=True)
                 # Without the change the same picture comes again: only the change can differ.
                 self.assertTrue(numpy.array_equal(before, again), f"{page}: not repeatable")
                 self.assertFalse(numpy.array_equal(before, changed),
@@ -191,7 +247,7 @@ class GuideSite(unittest.TestCase):
     def test_every_control_of_each_live_example_is_reached(self):
         set_viewport(self.browser, 1280, 800)
         try:
-            for page in LIVE_EXAMPLES:
+            for page in sorted({page for page, _ in LIVE_EXAMPLES}):
                 with self.subTest(page):
                     self.load(page)
                     self.browser.set_script_timeout(LOAD_LIMIT_S)

@@ -105,7 +105,7 @@ class LiveExamplesOnAPhone(unittest.TestCase):
     def test_each_live_example_shows_all_of_its_groups(self):
         pages = sorted(path.name for path in SITE.glob("*.html")
                        if "iframe class=\"live-example\"" in path.read_text(encoding="utf-8"))
-        self.assertEqual(len(pages), 4, pages)
+        self.assertEqual(len(pages), 5, pages)
         with serve(SITE) as address, chromium(scale=PHONE["scale"], offline=True) as browser:
             use_phone(browser, PHONE["width"], PHONE["height"])
             browser.set_page_load_timeout(LOAD_LIMIT_S)

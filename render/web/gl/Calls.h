@@ -13,6 +13,14 @@
 
 namespace gllayer {
 
+// False in the page built without the recorder, which the benchmark weighs today's closed
+// recorder against: the entry points' branch is then not compiled at all.
+#ifdef FUNK_WITHOUT_CALL_RECORDER
+inline constexpr bool CallRecorderBuilt = false;
+#else
+inline constexpr bool CallRecorderBuilt = true;
+#endif
+
 enum class ECallMode : std::uint8_t { Off, Record, Cut };
 extern ECallMode CallMode;
 // While a cut is made for its state alone: batches and clears are dropped.
@@ -115,7 +123,8 @@ auto Heard(bool query, TMake make, TDescribe describe) -> decltype(make())
 
 // The first line of each entry point: `self` is the call again, made when heard.
 #define FUNK_GL_HEARD(query, self, ...)                                                            \
-    if (::gllayer::CallMode != ::gllayer::ECallMode::Off) [[unlikely]]                             \
+    if (::gllayer::CallRecorderBuilt && ::gllayer::CallMode != ::gllayer::ECallMode::Off)          \
+        [[unlikely]]                                                                               \
         return ::gllayer::Heard(                                                                   \
             query, [&] { return self; },                                                           \
             [&](::gllayer::TCallText& call, [[maybe_unused]] const auto& result) {                 \

@@ -283,7 +283,7 @@ void FlushBatch()
     TBatch& batch = Layer.Batch;
     if (batch.Empty())
         return;
-    if (CutDrawsNothing) [[unlikely]] {
+    if (CallRecorderBuilt && CutDrawsNothing) [[unlikely]] {
         batch.Vertices.clear();
         batch.Indices.clear();
         batch.Corners.clear();

@@ -296,7 +296,7 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
     for (int i = 0; i < 16; ++i)
         single[i] = static_cast<GLfloat>(p[i]);
     // GLU multiplies its matrix on in double: that is the call a tracer sees.
-    if (CallMode != ECallMode::Off) [[unlikely]]
+    if (CallRecorderBuilt && CallMode != ECallMode::Off) [[unlikely]]
         return Heard(
             false, [&] { glMultMatrixf(single); },
             [&](TCallText& call, const auto&) { call.Name("glMultMatrixd").Doubles("m", p, 16); });
@@ -350,7 +350,7 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
                      static_cast<GLfloat>(-eyeZ));
     };
     // GLU translates in double: that is the call a tracer sees.
-    if (CallMode != ECallMode::Off) [[unlikely]]
+    if (CallRecorderBuilt && CallMode != ECallMode::Off) [[unlikely]]
         return Heard(false, translate, [&](TCallText& call, const auto&) {
             call.Name("glTranslated").Double("x", -eyeX).Double("y", -eyeY).Double("z", -eyeZ);
         });

@@ -592,7 +592,7 @@ void glClear(GLbitfield mask)
         return;
     }
     FlushBatch();
-    if (CutDrawsNothing) [[unlikely]]
+    if (CallRecorderBuilt && CutDrawsNothing) [[unlikely]]
         return;
     // There is neither an accumulation nor a stencil buffer to clear.
     webgl::Clear((mask & GL_COLOR_BUFFER_BIT) != 0, (mask & GL_DEPTH_BUFFER_BIT) != 0,
