@@ -80,7 +80,7 @@ std::vector<std::optional<TPlace>> DrawnParticlePlaces(const TSceneSettings& set
 
 std::optional<std::int32_t> PickNearestParticle(std::span<const std::optional<TPlace>> places,
                                                 const TDrawnView& view, double pressX,
-                                                double pressY)
+                                                double pressY, double reach)
 {
     std::optional<std::int32_t> nearest;
     double nearestDistance = std::numeric_limits<double>::infinity();
@@ -91,7 +91,7 @@ std::optional<std::int32_t> PickNearestParticle(std::span<const std::optional<TP
         if (!window)
             continue;
         const double distance = std::hypot(window->x - pressX, window->y - pressY);
-        if (distance < nearestDistance) {
+        if (distance <= reach && distance < nearestDistance) {
             nearestDistance = distance;
             nearest = static_cast<std::int32_t>(slot);
         }

@@ -356,15 +356,17 @@ EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 }
 
 // A press with following on, at the scene's device pixel (x, y) from the top left: the particle
-// drawn nearest to the pixel's middle is followed. Its slot, or -1 when nothing is drawn.
+// drawn nearest to the pixel's middle, within PickReach, is followed. Its slot, or -1 when
+// nothing is drawn that near (what was followed stays followed).
 EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y)
 {
     if (!Page)
         return -1;
     TPageScene& page = *Page;
     const auto places = DrawnParticlePlaces(page.Scene.SceneSettings, page.Scene.FireSystem.get());
-    const std::optional<std::int32_t> slot = PickNearestParticle(places, ParticleView, x + 0.5,
-                                                                 page.Target.Height - (y + 0.5));
+    const std::optional<std::int32_t> slot =
+        PickNearestParticle(places, ParticleView, x + 0.5, page.Target.Height - (y + 0.5),
+                            PickReach * page.Target.PixelRatio);
     return slot && FollowSlot(page, *slot) ? *slot : -1;
 }
 

@@ -218,7 +218,11 @@ class Follow(SessionTestCase):
                 description = self.session.script(scene_description)
                 self.assertEqual("Startpunkt links oben" in description, not following,
                                  description)
-                self.assertEqual(self.panel()["hidden"], not following)
+                # No spark flies near the scene's corner yet: following, the press picks none.
+                panel = self.panel()
+                self.assertTrue(panel["hidden"])
+                self.assertEqual(panel["news"], "Hier ist kein Teilchen in der Nähe gezeichnet."
+                                 if following else "")
                 self.assert_hint_says(picking=following)
 
     def test_switching_off_or_another_example_stops_following(self):

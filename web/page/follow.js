@@ -187,11 +187,19 @@ export const setFollowing = guarded((on) => {
   showRecord();
 });
 
+// A miss (nothing drawn within the program's reach of the press) leaves what was followed
+// followed, and says so.
+const NothingNear = "Hier ist kein Teilchen in der Nähe gezeichnet";
 function picked(slot) {
+  if (slot < 0) {
+    const followed = JSON.parse(program.api.followed());
+    announce(followed === null ? `${NothingNear}.`
+                               : `${NothingNear}; Teilchen ${followed.slot} bleibt verfolgt.`);
+    return;
+  }
   announcedBirth = null;
   showRecord();
-  announce(slot < 0 ? "Hier ist kein Teilchen gezeichnet."
-                    : `Teilchen ${slot} verfolgt (${ExampleNames[program.api.activeExample()]})`);
+  announce(`Teilchen ${slot} verfolgt (${ExampleNames[program.api.activeExample()]})`);
 }
 
 // Follows slot of the example shown (switching following on); false for a slot it lacks.
@@ -199,7 +207,10 @@ export const followSlot = guarded((slot) => {
   if (!following)
     setFollowing(true);
   const ok = program.api.followSlot(slot) !== 0;
-  picked(ok ? slot : -1);
+  if (ok)
+    picked(slot);
+  else
+    announce(`Teilchen ${slot} gibt es in diesem Beispiel nicht.`);
   return ok;
 });
 
