@@ -57,6 +57,9 @@ struct TDiscRecord {
 struct TSparkRecord {
     TSpark Spark;      // Step is the step the next frame draws
     TColour3f Colour;  // as the latest frame drew it (for a spark not yet drawn: its next)
+    // Where the latest frame drew it (SparkPosition, x no longer mirrored); none for a spark no
+    // frame has drawn since its launch.
+    std::optional<TSparkPoint> Drawn;
 };
 
 using TParticleRecord = std::variant<TFountainRecord, TDiscRecord, TSparkRecord>;

@@ -123,7 +123,8 @@ TSceneFonts MakePageFonts(double pixelRatio)
 
 // The text an export answers with, in one buffer for all of them: valid until the next export
 // that returns text. The page's calls (cwrap's "string") copy it into a JavaScript string as
-// they return. FunkPanelControls alone answers from text of its own, which never changes.
+// they return. FunkPanelControls and FunkParticleRecordRows alone answer from text of their
+// own, which never changes.
 const char* Answer(std::string text)
 {
     static std::string answer;
@@ -405,6 +406,13 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
         json.EndObject();
     }
     return Answer(json.Text());
+}
+
+// The record panel's rows for each kind of record (ParticleRecordRowsJson), which never change.
+EMSCRIPTEN_KEEPALIVE const char* FunkParticleRecordRows()
+{
+    static const std::string answer = ParticleRecordRowsJson();
+    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkMotionChoice(int index)

@@ -108,7 +108,10 @@ def native_reading(example, ticks, slots, size=(WIDTH, HEIGHT)):
 
 
 def shown_numbers(text):
-    """The numbers of a panel cell as German text shows them; ja/nein as 1/0."""
+    """The numbers of a panel cell as German text shows them; ja/nein as 1/0, a place not yet
+    drawn as none."""
+    if text == "noch nicht gezeichnet":
+        return []
     if text in ("ja", "nein"):
         return [1.0 if text == "ja" else 0.0]
     text = text.replace("−", "-").replace(",", ".")
@@ -119,6 +122,8 @@ def record_numbers(record, fields):
     numbers = []
     for name in fields.split():
         value = record[name]
+        if value is None:
+            continue
         values = value if isinstance(value, list) else [value]
         numbers += [float(v) for v in values]
     return numbers
@@ -327,7 +332,7 @@ class Follow(SessionTestCase):
             lambda _: self.session.element("#FollowPanel").accessible_name)
         self.assertEqual(named, f"Teilchen {slot}")
         header = self.session.element("#FollowFields th").accessible_name
-        self.assertEqual(" ".join(header.split()), "Ort Position")
+        self.assertEqual(" ".join(header.split()), "Ort in der Fontäne Position")
         ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         keys("v")
         self.assertEqual(toggle.get_attribute("aria-pressed"), "false", "V switches it off")

@@ -208,6 +208,14 @@ private slots:
             const TColour3f drawn = SparkColour(TColourScheme::FireEffect,
                                                 (held.Step - 1.0) / held.StepCount);
             QCOMPARE(spark.Colour.g, drawn.g);
+            // Where it is now is where the latest frame drew it, which the drawing's own
+            // feedback holds DrawnParticlePlace to.
+            const auto place = DrawnParticlePlace(scene.SceneSettings, nullptr, slot);
+            QCOMPARE(spark.Drawn.has_value(), place.has_value());
+            if (place) {
+                QCOMPARE(double(spark.Drawn->x), place->x);
+                QCOMPARE(double(spark.Drawn->y), place->y);
+            }
             break;
         }
         case TExample::None: QFAIL("no example"); break;

@@ -55,6 +55,7 @@ export function bindModule(instance) {
     followSlot: wrap("FunkFollowSlot", "number", ["number"]),
     unfollow: wrap("FunkUnfollow", null, []),
     followed: wrap("FunkFollowed", "string", []),
+    particleRecordRows: wrap("FunkParticleRecordRows", "string", []),
   };
 }
 
