@@ -48,8 +48,9 @@ export function describeScene() {
     return "Noch kein Beispiel gewählt; das Menü wählt Fontäne, Feuer oder Feuerwerk.";
   const name = ExampleNames[example];
   if (example === 3) {
-    return `${name}: ${program.api.sparksInPlay()} Funken, Farbwahl ${checkedCaption("colours")}, ` +
-           `Startpunkt ${launchRegion()}`;
+    const sparks = program.api.sparksInPlay();
+    return `${name}: ${sparks} ${sparks === 1 ? "Funke" : "Funken"}, ` +
+           `Farbwahl ${checkedCaption("colours")}, Startpunkt ${launchRegion()}`;
   }
   const parts = [checkedCaption("RadioGroup3"), checkedCaption("RadioGroup2")];
   const axis = Number(document.querySelector('input[name="RadioGroup1"]:checked').value);
