@@ -19,7 +19,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.wait import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page import SessionTestCase, parse_arguments  # noqa: E402
+from page import SessionTestCase, parse_arguments, site_session  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments([("--record-tool", {"required": True})])
 
@@ -67,6 +67,9 @@ REGIONS = [
     ((319, 180), "links"),
     ((320, 179), "oben"),
 ]
+
+# A phone held upright: CSS px and the device scale factor Chromium starts with.
+PHONE = (390, 844, 3)
 
 PICK_HINT = ("Ein Klick oder Tippen in die Szene wählt das Teilchen, das dort am nächsten "
              "gezeichnet ist.")
@@ -148,10 +151,11 @@ def expected_rows(record):
     return rows
 
 
-def native_reading(example, ticks, slots):
-    """The desktop program's reading of slots after ticks: {slot: {record, window, rebirths}}."""
+def native_reading(example, ticks, slots, size=(WIDTH, HEIGHT)):
+    """The desktop program's reading of slots after ticks in a scene of size device px: {slot:
+    {record, window, rebirths}}."""
     command = [ARGS.record_tool, "--example", f"{example}:{ticks}", "--seed", str(SEED),
-               "--size", f"{WIDTH}x{HEIGHT}"]
+               "--size", f"{size[0]}x{size[1]}"]
     for slot in slots:
         command += ["--slot", str(slot)]
     if not os.environ.get("DISPLAY"):
@@ -264,14 +268,14 @@ class Words(SessionTestCase):
         self.assertEqual(self.session.script("return CallsPanel.hidden"), True)
 
     @staticmethod
-    def press_left_of(window, least, most):
+    def press_left_of(window, least, most, height=HEIGHT):
         """The device pixel (from the top left) in the row of a place drawn at window (device px
-        from the bottom left) whose middle lies more than least and at most most to the left of
-        it, and that distance."""
+        from the bottom left of a scene height px tall) whose middle lies more than least and at
+        most most to the left of it, and that distance."""
         x, y = window
-        row = math.floor(HEIGHT - y)
+        row = math.floor(height - y)
         for column in range(math.floor(x - most - 1), math.ceil(x)):
-            distance = math.hypot(column + 0.5 - x, HEIGHT - (row + 0.5) - y)
+            distance = math.hypot(column + 0.5 - x, height - (row + 0.5) - y)
             if least < distance <= most:
                 return (column, row), distance
         raise AssertionError(f"no pixel {least} to {most} px left of {window}")
@@ -302,6 +306,42 @@ class Words(SessionTestCase):
                 title = self.session.script("return FollowTitle.textContent")
                 followed = {"within": f"Teilchen {slot}", "beyond, one followed": "Teilchen 3"}
                 self.assertEqual(title, followed.get(case, "Kein Teilchen verfolgt"))
+
+    def test_a_tap_on_a_phone_reaches_as_far_in_css_pixels(self):
+        # The scene's device pixels are twice its CSS px on a phone (at most 2): the reach is
+        # 24 CSS px there too, 48 device px. A tap 28 CSS px left of the fountain's leftmost
+        # point picks none, one 20 CSS px left of it picks that point.
+        width, height, scale = PHONE
+        with site_session(self.site, scale=scale, touch=True) as phone:
+            self.assertIs(phone.open(width, height, whole_page=True,
+                                     query="example=fountain:40&paused=yes"), True)
+            phone.click("#FollowToggle")
+            scene = phone.script(
+                "scrollTo(0, 0); const c = document.getElementById('scene'),"
+                " r = c.getBoundingClientRect();"
+                " return {size: [c.width, c.height], left: r.left, top: r.top, css: r.width}")
+            ratio = scene["size"][0] / scene["css"]
+            self.assertEqual(ratio, 2)
+            points = native_reading("fountain", 40, range(2000), scene["size"])
+            drawn = {slot: r["window"] for slot, r in points.items() if r["window"] is not None}
+            slot = min(drawn, key=lambda s: drawn[s][0])
+            for case, css_px, said in [
+                    ("beyond", 28, "Hier ist kein Teilchen in der Nähe gezeichnet."),
+                    ("within", 20, f"Teilchen {slot} verfolgt (Fontäne)")]:
+                with self.subTest(case=case):
+                    phone.script("FollowNews.textContent = ''")
+                    (x, y), _ = self.press_left_of(drawn[slot], (css_px - 1) * ratio,
+                                                   css_px * ratio, scene["size"][1])
+                    left = scene["left"] + (x + 0.5) / ratio
+                    top = scene["top"] + (y + 0.5) / ratio
+                    self.assertEqual(phone.script(
+                        "return document.elementFromPoint(arguments[0], arguments[1]).id",
+                        left, top), "scene")
+                    phone.tap(left, top)
+                    seen = []
+                    WebDriverWait(phone.driver, 10).until(lambda _: seen.append(
+                        phone.script("return FollowNews.textContent")) or seen[-1])
+                    self.assertEqual(seen[-1], said)
 
     def assert_panel(self, example, name, slots, tick, reading):
         for slot in slots:
