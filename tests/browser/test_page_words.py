@@ -7,10 +7,8 @@ without one followed already), and the followed particle's record, row by row, f
 first and last slot, after single steps while paused and ticks while running, against the
 desktop program's own reading of the same seed and tick (funkenreigen-particle-record)."""
 
-import json
 import math
 import os
-import subprocess
 import sys
 import unittest
 
@@ -20,6 +18,7 @@ from selenium.webdriver.support.wait import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page import SessionTestCase, parse_arguments, site_session  # noqa: E402
+from particle_reading import particle_reading  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments([("--record-tool", {"required": True})])
 
@@ -152,18 +151,8 @@ def expected_rows(record):
 
 
 def native_reading(example, ticks, slots, size=(WIDTH, HEIGHT)):
-    """The desktop program's reading of slots after ticks in a scene of size device px: {slot:
-    {record, window, rebirths}}."""
-    command = [ARGS.record_tool, "--example", f"{example}:{ticks}", "--seed", str(SEED),
-               "--size", f"{size[0]}x{size[1]}"]
-    for slot in slots:
-        command += ["--slot", str(slot)]
-    if not os.environ.get("DISPLAY"):
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", *command]
-    result = subprocess.run(command, capture_output=True, text=True, timeout=300, check=False)
-    if result.returncode != 0:
-        raise AssertionError(f"{ARGS.record_tool} failed: {result.stderr}")
-    return {int(slot): value for slot, value in json.loads(result.stdout)["slots"].items()}
+    """The desktop program's reading of slots after ticks at the test's seed (particle_reading)."""
+    return particle_reading(ARGS.record_tool, example, ticks, slots, SEED, size)
 
 
 class Words(SessionTestCase):
