@@ -365,9 +365,9 @@ EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y)
         return -1;
     TPageScene& page = *Page;
     const auto places = DrawnParticlePlaces(page.Scene.SceneSettings, page.Scene.FireSystem.get());
-    const std::optional<std::int32_t> slot =
-        PickNearestParticle(places, ParticleView, x + 0.5, page.Target.Height - (y + 0.5),
-                            PickReach * page.Target.PixelRatio);
+    const std::optional<std::int32_t> slot = PickNearestParticle(
+        places, ParticleView, x + 0.5, page.Target.Height - (y + 0.5),
+        PickReach * page.Target.PixelRatio);
     return slot && FollowSlot(page, *slot) ? *slot : -1;
 }
 

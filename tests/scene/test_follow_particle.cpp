@@ -99,8 +99,8 @@ private slots:
             places = {TPlace{0, 0, 0}, TPlace{5, 0, 0}, TPlace{0, -7, 0}, TPlace{5, 0, -9},
                       std::nullopt};
         }
-        const auto picked =
-            PickNearestParticle(places, TestView(perspective), pressX, pressY, PickReach);
+        const auto picked = PickNearestParticle(places, TestView(perspective), pressX, pressY,
+                                                PickReach);
         QCOMPARE(picked.value_or(-1), slot);
     }
 
