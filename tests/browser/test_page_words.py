@@ -115,7 +115,8 @@ const rows = [...document.querySelectorAll('#FollowFields tr')].map((row) => {
   const cells = row.children;
   return [cells[0].textContent, cells[1].textContent, cells[2].textContent];
 });
-return {title: FollowTitle.textContent, state: FollowState.textContent, rows};
+return {title: FollowTitle.textContent, state: FollowState.textContent, rows,
+        news: FollowNews.textContent};
 """
 
 
@@ -332,32 +333,39 @@ class Words(SessionTestCase):
                         phone.script("return FollowNews.textContent")) or seen[-1])
                     self.assertEqual(seen[-1], said)
 
-    def assert_panel(self, example, name, slots, tick, reading):
-        for slot in slots:
-            with self.subTest(example=example, slot=slot, tick=tick):
-                native = reading[slot]
-                panel = self.session.script(READ_PANEL)
-                self.assertEqual(panel["title"], f"Teilchen {slot}")
-                born = native["rebirths"]
-                state = f"{name}, Tick {tick}" + (f", neu geboren in Tick {born[-1]}" if born
-                                                  else "")
-                self.assertEqual(panel["state"], state)
-                self.assertEqual(panel["rows"], expected_rows(native["record"]))
+    def assert_panel(self, example, name, slot, tick, reading):
+        """The panel's heading, state and rows are the native reading's, word for word; a
+        rebirth in this tick is said."""
+        with self.subTest(example=example, slot=slot, tick=tick):
+            native = reading[slot]
+            panel = self.session.script(READ_PANEL)
+            self.assertEqual(panel["title"], f"Teilchen {slot}")
+            born = native["rebirths"]
+            state = f"{name}, Tick {tick}" + (f", neu geboren in Tick {born[-1]}" if born
+                                              else "")
+            self.assertEqual(panel["state"], state)
+            self.assertEqual(panel["rows"], expected_rows(native["record"]))
+            if born and born[-1] == tick:
+                self.assertEqual(panel["news"], f"Teilchen {slot} neu geboren in Tick {tick}")
+                self.rebirths_said += 1
 
     def test_the_record_word_for_word_after_single_steps_and_ticks(self):
+        self.rebirths_said = 0
         for example, name, _kind, slots, start in RECORDED:
             readings = {tick: native_reading(example, tick, slots)
                         for tick in range(start, start + 2 * STEPS + 1)}
             for slot in slots:
                 self.open(f"example={example}:{start}&follow={slot}&paused=yes")
-                self.assert_panel(example, name, [slot], start, readings[start])
+                self.assert_panel(example, name, slot, start, readings[start])
                 for k in range(1, STEPS + 1):
                     self.session.click("#StepButton")
-                    self.assert_panel(example, name, [slot], start + k, readings[start + k])
+                    self.assert_panel(example, name, slot, start + k, readings[start + k])
                 self.session.click("#PauseButton")
                 for k in range(STEPS + 1, 2 * STEPS + 1):
                     self.session.tick(1)
-                    self.assert_panel(example, name, [slot], start + k, readings[start + k])
+                    self.assert_panel(example, name, slot, start + k, readings[start + k])
+        # The cases hold a rebirth in the ticks they step, or the words said of it go untested.
+        self.assertGreater(self.rebirths_said, 0)
 
 
 if __name__ == "__main__":
