@@ -33,7 +33,7 @@ DESCRIPTIONS = [
     ("example=fountain:2&viewpoint=front-right-top&projection=parallel&motion-axis=all&axes=on"
      "&value1=30&value2=-5",
      "Fontäne: Blick von vorn, rechts, oben, Parallelprojektion, Bewegung, alle Achsen, "
-     "mit Koordinatenachsen, Value1 30, Value2 -5"),
+     "mit Koordinatenachsen, Value1 30, Value2 −5"),
     # An axis chosen with the motion switched off moves nothing.
     ("example=fountain:2&motion-axis=x&motion=off",
      "Fontäne: Blick von vorn, Perspektivprojektion, keine Bewegung, Value1 0, Value2 0"),

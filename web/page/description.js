@@ -4,6 +4,7 @@
 // launch point) and from the controls as the program has been told them.
 
 import {changedRegistry} from "./address.js";
+import {germanNumber} from "./numbers.js";
 import {program, readLaunchPoint, withUtf16} from "./program.js";
 import {onFrame, sceneSize} from "./scene.js";
 
@@ -57,8 +58,10 @@ export function describeScene() {
   parts.push(checked("CheckBox2") && axis !== 0 ? checkedCaption("RadioGroup1") : "keine Bewegung");
   if (checked("CheckBox1"))
     parts.push("mit Koordinatenachsen");
-  if (example === 1)
-    parts.push(`Value1 ${spinValue("Wert1")}, Value2 ${spinValue("Wert2")}`);
+  if (example === 1) {
+    const [value1, value2] = [spinValue("Wert1"), spinValue("Wert2")].map(germanNumber);
+    parts.push(`Value1 ${value1}, Value2 ${value2}`);
+  }
   const registry = example === 2 ? changedRegistry() : [];
   if (registry.length > 0)
     parts.push(`Register ${registry.map(([name, value]) => `${name} ${value}`).join("; ")}`);
