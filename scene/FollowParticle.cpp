@@ -17,13 +17,20 @@ TPlace DiscCentre(const TParticle& particle)
             static_cast<double>(disc.Origin.z) + disc.Position.z};
 }
 
-std::optional<TPlace> SparkPlace(const TSpark& spark)
+std::optional<TSparkPoint> DrawnSparkPoint(const TSpark& spark)
 {
     const auto drawn = SparkAsLastDrawn(spark);
     if (!drawn)
         return std::nullopt;
-    const TSparkPoint point = SparkPosition(*drawn);
-    return TPlace{point.x, point.y, 0.0};
+    return SparkPosition(*drawn);
+}
+
+std::optional<TPlace> SparkPlace(const TSpark& spark)
+{
+    const auto point = DrawnSparkPoint(spark);
+    if (!point)
+        return std::nullopt;
+    return TPlace{point->x, point->y, 0.0};
 }
 
 }  // namespace
@@ -80,7 +87,7 @@ std::vector<std::optional<TPlace>> DrawnParticlePlaces(const TSceneSettings& set
 
 std::optional<std::int32_t> PickNearestParticle(std::span<const std::optional<TPlace>> places,
                                                 const TDrawnView& view, double pressX,
-                                                double pressY)
+                                                double pressY, double reach)
 {
     std::optional<std::int32_t> nearest;
     double nearestDistance = std::numeric_limits<double>::infinity();
@@ -91,7 +98,7 @@ std::optional<std::int32_t> PickNearestParticle(std::span<const std::optional<TP
         if (!window)
             continue;
         const double distance = std::hypot(window->x - pressX, window->y - pressY);
-        if (distance < nearestDistance) {
+        if (distance <= reach && distance < nearestDistance) {
             nearestDistance = distance;
             nearest = static_cast<std::int32_t>(slot);
         }
@@ -130,7 +137,8 @@ std::optional<TParticleRecord> ReadParticleRecord(TExample example, std::int32_t
         const TSpark& spark = Sparks[index];
         const TSpark shown = SparkAsLastDrawn(spark).value_or(spark);
         return TSparkRecord{spark,
-                            SparkColour(scheme, static_cast<double>(shown.Step) / shown.StepCount)};
+                            SparkColour(scheme, static_cast<double>(shown.Step) / shown.StepCount),
+                            DrawnSparkPoint(spark)};
     }
     case TExample::None: break;
     }

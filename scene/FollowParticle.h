@@ -26,11 +26,17 @@ std::vector<std::optional<TPlace>> DrawnParticlePlaces(const TSceneSettings& set
 std::optional<TPlace> DrawnParticlePlace(const TSceneSettings& settings,
                                          const TParticleSystem* flame, std::int32_t slot);
 
+// How far from a press, in logical pixels, a particle still counts as pressed: half of the
+// 48 x 48 pixel target a finger is given (about 9 mm), so a tap meant for a particle picks it
+// while a press on an empty part of the scene picks none rather than some far-off particle.
+inline constexpr double PickReach = 24.0;
+
 // The slot drawn nearest to the press (window pixels from the bottom left), by the distance in
-// the window; the lower slot on a tie, none when nothing is drawn.
+// the window, if it is at most reach window pixels away; the lower slot on a tie, none when
+// nothing is drawn that near.
 std::optional<std::int32_t> PickNearestParticle(std::span<const std::optional<TPlace>> places,
                                                 const TDrawnView& view, double pressX,
-                                                double pressY);
+                                                double pressY, double reach);
 
 struct TFountainRecord {
     TVector4 Position;
@@ -51,6 +57,9 @@ struct TDiscRecord {
 struct TSparkRecord {
     TSpark Spark;      // Step is the step the next frame draws
     TColour3f Colour;  // as the latest frame drew it (for a spark not yet drawn: its next)
+    // Where the latest frame drew it (SparkPosition, x no longer mirrored); none for a spark no
+    // frame has drawn since its launch.
+    std::optional<TSparkPoint> Drawn;
 };
 
 using TParticleRecord = std::variant<TFountainRecord, TDiscRecord, TSparkRecord>;

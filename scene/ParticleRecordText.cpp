@@ -1,6 +1,9 @@
 #include "scene/ParticleRecordText.h"
 
+#include <array>
 #include <initializer_list>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,8 @@ public:
     }
 
     void Flag(const char* name, bool value) { Json.Key(name).Bool(value); }
+
+    void Missing(const char* name) { Json.Key(name).Null(); }
 
 private:
     TJsonWriter& Json;
@@ -60,6 +65,10 @@ void Write(TJsonWriter& json, const TSparkRecord& sparkRecord)
     const TSpark& spark = sparkRecord.Spark;
     TRecordWriter record(json, "spark");
     record.Flag("Alive", spark.Alive);
+    if (sparkRecord.Drawn)
+        record.Numbers("Position", {sparkRecord.Drawn->x, sparkRecord.Drawn->y});
+    else
+        record.Missing("Position");
     record.Number("StartX", spark.StartX);
     record.Number("StartY", spark.StartY);
     record.Number("TargetX", spark.TargetX);
@@ -70,7 +79,66 @@ void Write(TJsonWriter& json, const TSparkRecord& sparkRecord)
     record.Numbers("Colour", {colour.r, colour.g, colour.b});
 }
 
+struct TRecordRow {
+    std::string_view Words;
+    std::vector<std::string_view> Fields;
+    std::string_view Unit;
+};
+
+struct TRecordKindRows {
+    const char* Kind;
+    std::vector<TRecordRow> Rows;
+};
+
+// The words say what each number is without its field's name: a spark's "Flugschritt" is a
+// step of its flight, not the timer's "Ein Schritt".
+const std::array<TRecordKindRows, 3>& RecordRows()
+{
+    static const std::array<TRecordKindRows, 3> rows{{
+        {"fountain",
+         {{"Ort in der Fontäne", {"Position"}, "Einheiten"},
+          {"Geschwindigkeit", {"Velocity"}, "Einheiten je Tick"},
+          {"Alter", {"TicksSinceBirth"}, "Ticks seit der Geburt"}}},
+        {"disc",
+         {{"Ort vom Fuß der Flamme aus", {"Position"}, "Einheiten"},
+          {"Fuß der Flamme", {"Origin"}, "Einheiten"},
+          {"Geschwindigkeit", {"Velocity"}, "Einheiten je Zeiteinheit"},
+          {"Verbleibende Lebenszeit", {"Life"}, "Zeiteinheiten"},
+          {"Lebenszeit bei der Geburt", {"TotalLife"}, "Zeiteinheiten"},
+          {"Radius", {"Size"}, "Einheiten"},
+          {"Farbe der Mitte", {"Centre"}, "RGBA, 0 bis 1"},
+          {"Farbe des Rands", {"Rim"}, "RGBA, 0 bis 1"}}},
+        {"spark",
+         {{"Im Flug", {"Alive"}, ""},
+          {"Ort in der Szene, zuletzt gezeichnet", {"Position"}, "Einheiten"},
+          {"Startpunkt", {"StartX", "StartY"}, "Einheiten, x gespiegelt"},
+          {"Zielpunkt", {"TargetX", "TargetY"}, "Einheiten, x gespiegelt"},
+          {"Nächster Flugschritt", {"Step"}, "Flugschritte"},
+          {"Flugschritte insgesamt", {"StepCount"}, "Flugschritte"},
+          {"Farbe", {"Colour"}, "RGB, 0 bis 1"}}},
+    }};
+    return rows;
+}
+
 }  // namespace
+
+std::string ParticleRecordRowsJson()
+{
+    TJsonWriter json(ParticleRecordSpacing);
+    json.BeginObject();
+    for (const TRecordKindRows& kind : RecordRows()) {
+        json.Key(kind.Kind).BeginArray();
+        for (const TRecordRow& row : kind.Rows) {
+            json.BeginObject().Key("words").String(row.Words).Key("fields").BeginArray();
+            for (const std::string_view field : row.Fields)
+                json.String(field);
+            json.EndArray().Key("unit").String(row.Unit).EndObject();
+        }
+        json.EndArray();
+    }
+    json.EndObject();
+    return json.Text();
+}
 
 void WriteParticleRecord(TJsonWriter& json, const TParticleRecord& record)
 {

@@ -127,7 +127,8 @@ TSceneFonts MakePageFonts(double pixelRatio)
 
 // The text an export answers with, in one buffer for all of them: valid until the next export
 // that returns text. The page's calls (cwrap's "string") copy it into a JavaScript string as
-// they return. FunkPanelControls alone answers from text of its own, which never changes.
+// they return. FunkPanelControls and FunkParticleRecordRows alone answer from text of their
+// own, which never changes.
 const char* Answer(std::string text)
 {
     static std::string answer;
@@ -365,15 +366,17 @@ EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 }
 
 // A press with following on, at the scene's device pixel (x, y) from the top left: the particle
-// drawn nearest to the pixel's middle is followed. Its slot, or -1 when nothing is drawn.
+// drawn nearest to the pixel's middle, within PickReach, is followed. Its slot, or -1 when
+// nothing is drawn that near (what was followed stays followed).
 EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y)
 {
     if (!Page)
         return -1;
     TPageScene& page = *Page;
     const auto places = DrawnParticlePlaces(page.Scene.SceneSettings, page.Scene.FireSystem.get());
-    const std::optional<std::int32_t> slot = PickNearestParticle(places, ParticleView, x + 0.5,
-                                                                 page.Target.Height - (y + 0.5));
+    const std::optional<std::int32_t> slot = PickNearestParticle(
+        places, ParticleView, x + 0.5, page.Target.Height - (y + 0.5),
+        PickReach * page.Target.PixelRatio);
     return slot && FollowSlot(page, *slot) ? *slot : -1;
 }
 
@@ -427,6 +430,13 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFollowedLife()
                            scene.ChosenColourScheme());
     }
     return Answer(json.Text());
+}
+
+// The record panel's rows for each kind of record (ParticleRecordRowsJson), which never change.
+EMSCRIPTEN_KEEPALIVE const char* FunkParticleRecordRows()
+{
+    static const std::string answer = ParticleRecordRowsJson();
+    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkMotionChoice(int index)

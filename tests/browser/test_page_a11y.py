@@ -52,11 +52,23 @@ STATES = (
 
 EXAMPLE_COMMANDS = ("Fontaene", "Feuer", "Feuerwerk")
 # With following switched on, a press in the scene's middle follows the spark drawn nearest.
-PRESS_MIDDLE = """
+# A press where a spark is drawn (reddish, lit or not, without the white captions' blue), since
+# a press picks only near a particle: the frame drawn again and read in one script, its first
+# such pixel pressed.
+PRESS_A_SPARK = """
+window.funkenreigen.paint();
+const {width, height, rgbaBase64} = window.funkenreigen.readFrame();
+const rgba = Uint8Array.from(atob(rgbaBase64), (c) => c.charCodeAt(0));
+let found = -1;
+for (let i = 0; i < width * height && found < 0; ++i) {
+  if (rgba[4 * i] > 100 && rgba[4 * i + 2] < 50)
+    found = i;
+}
 const scene = document.getElementById('scene'), box = scene.getBoundingClientRect();
-scene.dispatchEvent(new MouseEvent('mousedown', {clientX: box.left + box.width / 2,
-                                                 clientY: box.top + box.height / 2,
-                                                 bubbles: true}));
+const ratio = scene.width / box.width;
+scene.dispatchEvent(new MouseEvent('mousedown', {
+  clientX: box.left + (found % width + 0.5) / ratio,
+  clientY: box.top + (Math.floor(found / width) + 0.5) / ratio, bubbles: true}));
 """
 
 # Moderate and minor findings that stay, by rule, with the reason. None so far.
@@ -110,7 +122,7 @@ class PageAudit(unittest.TestCase):
                     if command in EXAMPLE_COMMANDS:
                         browser.execute_script("window.funkenreigen.tick(1)")
                     if command == "FollowToggle":
-                        browser.execute_script(PRESS_MIDDLE)
+                        browser.execute_script(PRESS_A_SPARK)
                     WebDriverWait(browser, READY_TIMEOUT).until(
                         lambda b: b.execute_script(f"return {shown}"), f"{state}: not reached")
                     problems = failing(audit(browser), ACCEPTED)

@@ -8,11 +8,9 @@ switch off a press still moves the fireworks' launch point, and the scene's hint
 the two a press does; the keyboard alone does all of it. The guide's embedded record panel, as the
 wide page's, lays out each number in a box of its own that no number overflows."""
 
-import json
 import math
 import os
 import re
-import subprocess
 import sys
 import unittest
 
@@ -22,6 +20,7 @@ from selenium.webdriver.support.wait import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page import SessionTestCase, parse_arguments, site_session  # noqa: E402
+from particle_reading import particle_reading  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments([("--record-tool", {"required": True})])
 
@@ -92,25 +91,15 @@ return {hidden: panel.hidden, title: FollowTitle.textContent, state: FollowState
 
 
 def native_reading(example, ticks, slots, size=(WIDTH, HEIGHT)):
-    """The desktop program's reading of slots after ticks in a scene of size device px: {slot:
-    {record, window, clearance, rebirths}}, window in device px from the bottom left."""
-    command = [ARGS.record_tool, "--example", f"{example}:{ticks}", "--seed", str(SEED),
-               "--size", f"{size[0]}x{size[1]}"]
-    for slot in slots:
-        command += ["--slot", str(slot)]
-    if not os.environ.get("DISPLAY"):
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", *command]
-    result = subprocess.run(command, capture_output=True, text=True, timeout=300, check=False)
-    if result.returncode != 0:
-        raise AssertionError(f"{ARGS.record_tool} failed: {result.stderr}")
-    reading = json.loads(result.stdout)
-    if reading["ticks"] != ticks:
-        raise AssertionError(f"the tool ran {reading['ticks']} ticks, not {ticks}")
-    return {int(slot): value for slot, value in reading["slots"].items()}
+    """The desktop program's reading of slots after ticks at the test's seed (particle_reading)."""
+    return particle_reading(ARGS.record_tool, example, ticks, slots, SEED, size)
 
 
 def shown_numbers(text):
-    """The numbers of a panel cell as German text shows them; ja/nein as 1/0."""
+    """The numbers of a panel cell as German text shows them; ja/nein as 1/0, a place not yet
+    drawn as none."""
+    if text == "noch nicht gezeichnet":
+        return []
     if text in ("ja", "nein"):
         return [1.0 if text == "ja" else 0.0]
     text = text.replace("−", "-").replace(",", ".")
@@ -121,6 +110,8 @@ def record_numbers(record, fields):
     numbers = []
     for name in fields.split():
         value = record[name]
+        if value is None:
+            continue
         values = value if isinstance(value, list) else [value]
         numbers += [float(v) for v in values]
     return numbers
@@ -220,7 +211,11 @@ class Follow(SessionTestCase):
                 description = self.session.script(scene_description)
                 self.assertEqual("Startpunkt links oben" in description, not following,
                                  description)
-                self.assertEqual(self.panel()["hidden"], not following)
+                # No spark flies near the scene's corner yet: following, the press picks none.
+                panel = self.panel()
+                self.assertTrue(panel["hidden"])
+                self.assertEqual(panel["news"], "Hier ist kein Teilchen in der Nähe gezeichnet."
+                                 if following else "")
                 self.assert_hint_says(picking=following)
 
     def test_switching_off_or_another_example_stops_following(self):
@@ -325,7 +320,7 @@ class Follow(SessionTestCase):
             lambda _: self.session.element("#FollowPanel").accessible_name)
         self.assertEqual(named, f"Teilchen {slot}")
         header = self.session.element("#FollowFields th").accessible_name
-        self.assertEqual(" ".join(header.split()), "Ort Position")
+        self.assertEqual(" ".join(header.split()), "Ort in der Fontäne Position")
         ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         keys("v")
         self.assertEqual(toggle.get_attribute("aria-pressed"), "false", "V switches it off")

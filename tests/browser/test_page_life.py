@@ -303,13 +303,13 @@ class CopyTable(LifeTestCase):
         self.assertEqual(lines[-1], "", "the text ends with a line's end")
         header, *rows = lines[:-1]
         self.assertEqual(header.split("\t")[:5], [
-            "Tick", "Ort vom Fuß aus Position x (Einheiten)",
-            "Ort vom Fuß aus Position y (Einheiten)", "Ort vom Fuß aus Position z (Einheiten)",
-            "Fuß Origin x (Einheiten)"])
-        self.assertIn("Restleben Life (Zeiteinheiten)", header.split("\t"))
+            "Tick", "Ort vom Fuß der Flamme aus Position x (Einheiten)",
+            "Ort vom Fuß der Flamme aus Position y (Einheiten)", "Ort vom Fuß der Flamme aus Position z (Einheiten)",
+            "Fuß der Flamme Origin x (Einheiten)"])
+        self.assertIn("Verbleibende Lebenszeit Life (Zeiteinheiten)", header.split("\t"))
         self.assertIn("Farbe der Mitte Centre A (RGBA, 0 bis 1)", header.split("\t"))
         self.assertEqual([row.split("\t")[0] for row in rows], ["46", "47", "48"])
-        life = header.split("\t").index("Restleben Life (Zeiteinheiten)")
+        life = header.split("\t").index("Verbleibende Lebenszeit Life (Zeiteinheiten)")
         # The newest row's life left is the record panel's, as the page writes numbers.
         shown = self.session.script(
             "return document.querySelector('#FollowFields td[data-fields=Life]').textContent")
@@ -402,8 +402,8 @@ class Audit(LifeTestCase):
                  "Verlauf von Höhe, Geschwindigkeit nach oben über 4 Ticks dieses Lebens, das "
                  "vorige Leben blass dahinter (30 Ticks). Die Tabelle listet dieselben Zahlen."),
                 ("embed=pace,follow&example=fire:40&follow=17&paused=yes",
-                 "Verlauf von Höhe über dem Fuß, Größe, Restleben über 44 Ticks dieses "
-                 "Lebens. Die Tabelle listet dieselben Zahlen.")):
+                 "Verlauf von Höhe über dem Fuß, Radius, Verbleibende Lebenszeit über 44 Ticks "
+                 "dieses Lebens. Die Tabelle listet dieselben Zahlen.")):
             with self.subTest(query):
                 self.assertIs(self.session.open(WIDTH, HEIGHT, query=query), True)
                 self.session.tick(3)

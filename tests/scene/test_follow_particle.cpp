@@ -69,19 +69,23 @@ private slots:
         QTest::addColumn<bool>("perspective");
         QTest::addColumn<double>("pressX");
         QTest::addColumn<double>("pressY");
-        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("slot");  // -1: none
         // Parallel: slot 0 at (100, 100), 1 at (150, 100), 2 at (100, 30) and 3 at (150, 100)
         // again but farther back, whatever the depth.
         QTest::newRow("parallel, on a point") << false << 150.0 << 100.0 << 1;
-        QTest::newRow("parallel, nearer the lower") << false << 100.0 << 60.0 << 2;
+        QTest::newRow("parallel, nearer the lower") << false << 100.0 << 50.0 << 2;
         QTest::newRow("parallel, between two") << false << 124.0 << 100.0 << 0;
-        QTest::newRow("parallel, far off the view") << false << -500.0 << 100.0 << 0;
+        QTest::newRow("parallel, at the reach") << false << 100.0 << 100.0 + PickReach << 0;
+        QTest::newRow("parallel, just beyond the reach")
+            << false << 100.0 << 100.5 + PickReach << -1;
+        QTest::newRow("parallel, far off the view") << false << -500.0 << 100.0 << -1;
         // Perspective: slot 0 at (100, 100), 1 at depth 10 x 5 -> (150, 100), 2 at depth 2
         // y -1.4 -> (100, 30), 3 at depth 20 x 10 -> (150, 100) (the same place as 1: the lower
-        // slot wins), 4 behind the eye, where the press is if it were seen from behind.
+        // slot wins), 4 behind the eye, where the press is if it were seen from behind, and
+        // every other slot beyond the reach.
         QTest::newRow("perspective, on a point") << true << 151.0 << 101.0 << 1;
-        QTest::newRow("perspective, nearer the lower") << true << 100.0 << 60.0 << 2;
-        QTest::newRow("perspective, behind the eye ignored") << true << 20.0 << 100.0 << 0;
+        QTest::newRow("perspective, nearer the lower") << true << 100.0 << 50.0 << 2;
+        QTest::newRow("perspective, behind the eye ignored") << true << 20.0 << 100.0 << -1;
     }
     void pick()
     {
@@ -97,9 +101,9 @@ private slots:
             places = {TPlace{0, 0, 0}, TPlace{5, 0, 0}, TPlace{0, -7, 0}, TPlace{5, 0, -9},
                       std::nullopt};
         }
-        const auto picked = PickNearestParticle(places, TestView(perspective), pressX, pressY);
-        QVERIFY(picked.has_value());
-        QCOMPARE(*picked, slot);
+        const auto picked = PickNearestParticle(places, TestView(perspective), pressX, pressY,
+                                                PickReach);
+        QCOMPARE(picked.value_or(-1), slot);
     }
 
     // The places and the view a frame records put each slot where OpenGL drew it: the k-th
@@ -206,6 +210,14 @@ private slots:
             const TColour3f drawn = SparkColour(TColourScheme::FireEffect,
                                                 (held.Step - 1.0) / held.StepCount);
             QCOMPARE(spark.Colour.g, drawn.g);
+            // Where it is now is where the latest frame drew it, which the drawing's own
+            // feedback holds DrawnParticlePlace to.
+            const auto place = DrawnParticlePlace(scene.SceneSettings, nullptr, slot);
+            QCOMPARE(spark.Drawn.has_value(), place.has_value());
+            if (place) {
+                QCOMPARE(double(spark.Drawn->x), place->x);
+                QCOMPARE(double(spark.Drawn->y), place->y);
+            }
             break;
         }
         case TExample::None: QFAIL("no example"); break;

@@ -4,6 +4,7 @@
 // launch point) and from the controls as the program has been told them.
 
 import {changedRegistry} from "./address.js";
+import {germanNumber} from "./numbers.js";
 import {program, readLaunchPoint, withUtf16} from "./program.js";
 import {onFrame, sceneSize} from "./scene.js";
 
@@ -48,16 +49,19 @@ export function describeScene() {
     return "Noch kein Beispiel gewählt; das Menü wählt Fontäne, Feuer oder Feuerwerk.";
   const name = ExampleNames[example];
   if (example === 3) {
-    return `${name}: ${program.api.sparksInPlay()} Funken, Farbwahl ${checkedCaption("colours")}, ` +
-           `Startpunkt ${launchRegion()}`;
+    const sparks = program.api.sparksInPlay();
+    return `${name}: ${sparks} ${sparks === 1 ? "Funke" : "Funken"}, ` +
+           `Farbwahl ${checkedCaption("colours")}, Startpunkt ${launchRegion()}`;
   }
   const parts = [checkedCaption("RadioGroup3"), checkedCaption("RadioGroup2")];
   const axis = Number(document.querySelector('input[name="RadioGroup1"]:checked').value);
   parts.push(checked("CheckBox2") && axis !== 0 ? checkedCaption("RadioGroup1") : "keine Bewegung");
   if (checked("CheckBox1"))
     parts.push("mit Koordinatenachsen");
-  if (example === 1)
-    parts.push(`Value1 ${spinValue("Wert1")}, Value2 ${spinValue("Wert2")}`);
+  if (example === 1) {
+    const [value1, value2] = [spinValue("Wert1"), spinValue("Wert2")].map(germanNumber);
+    parts.push(`Value1 ${value1}, Value2 ${value2}`);
+  }
   const registry = example === 2 ? changedRegistry() : [];
   if (registry.length > 0)
     parts.push(`Register ${registry.map(([name, value]) => `${name} ${value}`).join("; ")}`);

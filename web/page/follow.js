@@ -2,7 +2,7 @@
 // particle drawn nearest to it instead of moving the launch point (the scene's hint says so
 // meanwhile, and what it said before once it is off); the program then marks it, draws its
 // trail and keeps its record, which the record panel shows after every frame, under the
-// simulation's own field names beside German words and the guide's units. Switching it off
+// simulation's own field names beside the program's German words and units. Switching it off
 // stops following; another example does too (the program lets go of the slot on the menu
 // command), while the switch stays on for a press in the new example.
 
@@ -30,33 +30,17 @@ const PickingHint = `${PickHint} Mit der Tastatur bewegen die Pfeiltasten einen 
                     "Szene, und die Eingabe- oder Leertaste wählt dort das Teilchen, das am " +
                     "nächsten gezeichnet ist.";
 
-// The panel's rows for each kind of record: the German word, the record's fields shown in the
-// row (ParticleRecordJson's names, the program's own) and the unit the guide measures them in.
-export const RecordRows = {
-  fountain: [
-    ["Ort", ["Position"], "Modelleinheiten"],
-    ["Geschwindigkeit", ["Velocity"], "Modelleinheiten je Schritt"],
-    ["Alter", ["TicksSinceBirth"], "Ticks seit der Geburt"],
-  ],
-  disc: [
-    ["Ort vom Fuß aus", ["Position"], "Einheiten"],
-    ["Fuß", ["Origin"], "Einheiten"],
-    ["Geschwindigkeit", ["Velocity"], "Einheiten je Zeiteinheit"],
-    ["Restleben", ["Life"], "Zeiteinheiten"],
-    ["Gesamtleben", ["TotalLife"], "Zeiteinheiten"],
-    ["Größe (Radius)", ["Size"], "Einheiten"],
-    ["Farbe der Mitte", ["Centre"], "RGBA, 0 bis 1"],
-    ["Farbe des Rands", ["Rim"], "RGBA, 0 bis 1"],
-  ],
-  spark: [
-    ["Im Flug", ["Alive"], ""],
-    ["Start", ["StartX", "StartY"], "Szeneneinheiten, x gespiegelt"],
-    ["Ziel", ["TargetX", "TargetY"], "Szeneneinheiten, x gespiegelt"],
-    ["Schritt", ["Step"], "der nächste gezeichnete"],
-    ["Schritte des Flugs", ["StepCount"], "Schritte"],
-    ["Farbe", ["Colour"], "RGB, 0 bis 1"],
-  ],
-};
+// The panel's rows for each kind of record, as the program words them (FunkParticleRecordRows):
+// the German words, the record's fields shown in the row (ParticleRecordJson's names) and their
+// unit.
+let recordRows = null;
+export function particleRecordRows() {
+  recordRows ??= JSON.parse(program.api.particleRecordRows());
+  return recordRows;
+}
+
+// A spark's place before any frame has drawn it since its launch.
+const NotDrawn = "noch nicht gezeichnet";
 
 let following = false;
 let shownKind = null;
@@ -88,6 +72,8 @@ function write(text, value) {
 }
 
 export function fieldText(value) {
+  if (value === null)
+    return NotDrawn;
   if (typeof value === "boolean")
     return value ? "ja" : "nein";
   if (Array.isArray(value))
@@ -97,11 +83,11 @@ export function fieldText(value) {
 
 function buildRows(kind) {
   valueCells = [];
-  rows.replaceChildren(...RecordRows[kind].map(([word, names, unit]) => {
+  rows.replaceChildren(...particleRecordRows()[kind].map(({words, fields: names, unit}) => {
     const row = document.createElement("tr");
     const label = document.createElement("th");
     label.scope = "row";
-    label.append(`${word} `);
+    label.append(`${words} `);
     names.forEach((name, i) => {
       const code = document.createElement("code");
       code.textContent = name;
@@ -190,11 +176,19 @@ export const setFollowing = guarded((on) => {
   showRecord();
 });
 
+// A miss (nothing drawn within the program's reach of the press) leaves what was followed
+// followed, and says so.
+const NothingNear = "Hier ist kein Teilchen in der Nähe gezeichnet";
 function picked(slot) {
+  if (slot < 0) {
+    const followed = JSON.parse(program.api.followed());
+    announce(followed === null ? `${NothingNear}.`
+                               : `${NothingNear}; Teilchen ${followed.slot} bleibt verfolgt.`);
+    return;
+  }
   announcedBirth = null;
   showRecord();
-  announce(slot < 0 ? "Hier ist kein Teilchen gezeichnet."
-                    : `Teilchen ${slot} verfolgt (${ExampleNames[program.api.activeExample()]})`);
+  announce(`Teilchen ${slot} verfolgt (${ExampleNames[program.api.activeExample()]})`);
 }
 
 // Follows slot of the example shown (switching following on); false for a slot it lacks.
@@ -202,7 +196,10 @@ export const followSlot = guarded((slot) => {
   if (!following)
     setFollowing(true);
   const ok = program.api.followSlot(slot) !== 0;
-  picked(ok ? slot : -1);
+  if (ok)
+    picked(slot);
+  else
+    announce(`Teilchen ${slot} gibt es in diesem Beispiel nicht.`);
   return ok;
 });
 

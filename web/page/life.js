@@ -5,7 +5,7 @@
 // (FunkFollowedLife): the page computes none of the numbers, and whatever runs the ticks again
 // refills them.
 
-import {fieldText, RecordRows} from "./follow.js";
+import {fieldText, particleRecordRows} from "./follow.js";
 import {germanFixed, germanNumber} from "./numbers.js";
 import {announce} from "./notice.js";
 import {embedded} from "./address.js";
@@ -39,8 +39,8 @@ const Quantities = {
   ],
   disc: [
     {word: "Höhe über dem Fuß", field: "Position", component: 1},
-    {word: "Größe", field: "Size"},
-    {word: "Restleben", field: "Life"},
+    {word: "Radius", field: "Size"},
+    {word: "Verbleibende Lebenszeit", field: "Life"},
   ],
   spark: [
     {word: "Anteil des Flugs", field: "Step", per: "StepCount"},
@@ -48,8 +48,8 @@ const Quantities = {
 };
 
 function unitOf(kind, field) {
-  const row = RecordRows[kind].find(([, names]) => names.includes(field));
-  return row ? row[2] : "";
+  const row = particleRecordRows()[kind].find(({fields}) => fields.includes(field));
+  return row ? row.unit : "";
 }
 
 function quantityName(kind, quantity) {
@@ -204,7 +204,7 @@ function ticksName({current, previous}) {
 // them, a vector's components each in a column of its own.
 function columnsOf(kind, record) {
   const columns = [{title: "Tick", code: "", read: (tick) => germanNumber(tick)}];
-  for (const [word, names, unit] of RecordRows[kind]) {
+  for (const {words: word, fields: names, unit} of particleRecordRows()[kind]) {
     for (const name of names) {
       const value = record[name];
       const parts = Array.isArray(value) ? value.map((_, i) => "xyzw"[i]) : [null];

@@ -58,6 +58,7 @@ export function bindModule(instance) {
     unfollow: wrap("FunkUnfollow", null, []),
     followed: wrap("FunkFollowed", "string", []),
     followedLife: wrap("FunkFollowedLife", "string", []),
+    particleRecordRows: wrap("FunkParticleRecordRows", "string", []),
   };
 }
 

@@ -12,8 +12,9 @@ import {addressChanged, addToAddress, embedded, embeddedGroupIds} from "./addres
 import {drawToCall, frameCalls, openCalls, stateAtCall} from "./calls.js";
 import {placeScenePanels} from "./layout.js";
 import {isPaused, pause, typingInto} from "./pace.js";
+import {announce} from "./notice.js";
 import {guarded, onStop} from "./program.js";
-import {onFrame} from "./scene.js";
+import {onFrame, tickRecord} from "./scene.js";
 
 const toggle = document.getElementById("CallsToggle");
 const panel = document.getElementById("CallsPanel");
@@ -598,12 +599,19 @@ export function wireStepper() {
   document.addEventListener("keydown", (event) => {
     if (event.ctrlKey || event.altKey || event.metaKey || typingInto(document.activeElement))
       return;
+    // The key's command shows nothing of itself where the focus is: it says what it did, the
+    // pause it made included.
     if (event.key?.toLowerCase() === "a" && !event.shiftKey) {
       event.preventDefault();
-      if (frame)
+      if (frame) {
         closeStepper();
-      else
+        announce("Aufrufe geschlossen; die Szene bleibt angehalten, P lässt sie weiterlaufen.");
+      } else {
+        const paused = isPaused() ? "" : `, angehalten bei Tick ${tickRecord().ticks}`;
         openStepper();
+        if (frame)
+          announce(`Aufrufe des Bilds offen${paused}; A schließt sie.`);
+      }
       return;
     }
     const unit = StepKeys[event.code];
