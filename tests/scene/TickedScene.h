@@ -58,13 +58,31 @@ TSceneNumbers ReadNumbers(const TSceneSettings& settings, const TParticleSystem&
     return numbers;
 }
 
-QByteArray ReadPixels()
+[[maybe_unused]] QByteArray ReadPixels()
 {
     QByteArray pixels(qsizetype{Width} * Height * 4, '\0');
     glFinish();
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+// What the window sets after start-up: the rotation turning about y and enough sparks in flight
+// that every pass of the fireworks has launches, flights and deaths, in the fire's colours.
+inline void SetTickedSceneStart(TSceneState& scene, TExample example)
+{
+    scene.ColourScheme = TColourScheme::FireEffect;
+    TSceneSettings& settings = scene.SceneSettings;
+    settings.ActiveExample = example;
+    settings.RotationAxis = {0.0f, 1.0f, 0.0f};
+    settings.MotionAxisChosen = true;
+    settings.Speed = 7;
+    settings.ShowAxes = true;
+    settings.SparkCount = 300;
+    settings.SparkSize = 3;
+    settings.FlightRange = 200;
+    settings.FlightSpeed = 12;
+    settings.LaunchPoint = {Width / 3, Height / 2};
 }
 
 // One scene as a window holds it: started from a seed, with the rotation turning about y and
@@ -84,18 +102,7 @@ public:
         // No fonts: the captions fall to display lists that do not exist and draw nothing,
         // which keeps the pictures about the particles.
         Fonts = {0, 0};
-        ColourScheme = TColourScheme::FireEffect;
-        TSceneSettings& settings = SceneSettings;
-        settings.ActiveExample = example;
-        settings.RotationAxis = {0.0f, 1.0f, 0.0f};
-        settings.MotionAxisChosen = true;
-        settings.Speed = 7;
-        settings.ShowAxes = true;
-        settings.SparkCount = 300;
-        settings.SparkSize = 3;
-        settings.FlightRange = 200;
-        settings.FlightSpeed = 12;
-        settings.LaunchPoint = {Width / 3, Height / 2};
+        SetTickedSceneStart(*this, example);
     }
 
     // What the desktop's timer does: the tick's advance, then its frame.

@@ -1,0 +1,94 @@
+#pragma once
+
+// The learner's inputs to a running scene, each stamped with the ticks run before it was given,
+// and the run they make, repeated from its start without drawing. The scene keeps no past of its
+// own: an earlier tick is shown again by running the same inputs on the same seed up to it.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "scene/FrameRoad.h"
+#include "scene/PanelControls.h"
+#include "scene/SceneState.h"
+
+enum class TInputKind : std::uint8_t {
+    Menu,           // Value: the example's menu number, 1 to 3
+    Spin,           // Setting: the field's, Value: its text as read
+    Choice,         // Setting: Motion, Projection, Viewpoint or ColourScheme; Value: the item
+    Toggle,         // Setting: ShowAxes or MotionEnabled
+    Press,          // X, Y: the scene's device pixel from the top left
+    Follow,         // Value: the slot
+    Unfollow,       //
+    Registry,       // Name, Text: a flame parameter as written, already found valid
+    RegistryReset,  //
+    Resize,         // X, Y: the scene's size in device pixels; Ratio
+    // A frame drawn between ticks while running (an expose): it moves the fountain and the
+    // fireworks as every advancing frame does.
+    Frame,
+};
+
+struct TSceneInput {
+    int Tick = 0;
+    TInputKind Kind = TInputKind::Frame;
+    TControlSetting Setting = TControlSetting::None;
+    std::int32_t Value = 0;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    double Ratio = 1.0;
+    std::string Name;
+    std::string Text;
+};
+
+// What an input changes: the scene, the size it is drawn at (the fireworks fly within it), and
+// whether a press has placed the launch point yet (until then the start rule places it anew on
+// every resize).
+struct TInputTarget {
+    TSceneState& Scene;
+    TFrameTarget& Target;
+    bool& LaunchPointPressed;
+};
+
+// What the input does to the scene, the same whether the learner gives it now or a replay gives
+// it again. False for one that changed nothing (a slot the example lacks).
+bool ApplySceneInput(const TInputTarget& run, const TSceneInput& input);
+
+// One tick as an advancing frame leaves it, nothing drawn: the shared motion of the guide's data.
+void MoveSceneTick(TSceneState& scene, const TFrameTarget& target);
+
+// The particles and the settings as start-up leaves them, drawn from the random source in its
+// order, without a context: the start of every replay (the random source seeded again first, by
+// the caller). The values the window sets after start-up are the caller's to set again.
+void RestartSceneWithoutDrawing(TSceneState& scene);
+
+class TInputLog {
+public:
+    // An input given now, after ticksRun ticks. The entries not applied yet (the future a step
+    // back left) are dropped first, as an editor's undo drops what was undone: from here the run
+    // is a new one.
+    const TSceneInput& Give(TSceneInput input, int ticksRun);
+
+    // The entries given after at most ticksRun ticks and not applied yet, now counted applied: what
+    // a run going forward again gives before its next tick.
+    std::span<const TSceneInput> TakeDue(int ticksRun);
+
+    // Every entry counted not applied, for a run from the start.
+    void Rewind() { Applied = 0; }
+
+    std::span<const TSceneInput> Entries() const { return Inputs; }
+    // The tick the furthest entry was given at, or 0.
+    int LastTick() const { return Inputs.empty() ? 0 : Inputs.back().Tick; }
+
+private:
+    std::vector<TSceneInput> Inputs;
+    std::size_t Applied = 0;
+};
+
+// The run the log makes from a restarted scene, up to `ticks` ticks, nothing drawn: before each
+// tick the inputs given after the ticks run so far, then the tick's motion; afterTick(n) is called
+// after the nth. The log's entries given after the last tick stay unapplied.
+void ReplayTicks(const TInputTarget& run, TInputLog& log, int ticks,
+                 const std::function<void(int)>& afterTick);

@@ -1,0 +1,264 @@
+// A run replayed from its seed and its input log, nothing drawn, arrives where the drawn run
+// arrived: the inputs given between ticks at the ticks they were given, a step back continued
+// forward equal to the first run, and a new input in the past the start of another run.
+
+#include <QTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scene/InputLog.h"
+#include "tests/scene/TickedScene.h"
+#include "tests/support/GLTestContext.h"
+
+Q_DECLARE_METATYPE(TExample)
+
+namespace {
+
+TSceneInput Input(int tick, TInputKind kind, TControlSetting setting = TControlSetting::None,
+                  std::int32_t value = 0)
+{
+    TSceneInput input;
+    input.Tick = tick;
+    input.Kind = kind;
+    input.Setting = setting;
+    input.Value = value;
+    return input;
+}
+
+TSceneInput PressAt(int tick, std::int32_t x, std::int32_t y)
+{
+    TSceneInput press = Input(tick, TInputKind::Press);
+    press.X = x;
+    press.Y = y;
+    return press;
+}
+
+TSceneInput RegistryEdit(int tick, const char* name, const char* text)
+{
+    TSceneInput edit = Input(tick, TInputKind::Registry);
+    edit.Name = name;
+    edit.Text = text;
+    return edit;
+}
+
+// A learner's session on one example: presses, controls, the registry, a follow, a frame drawn
+// between ticks and the menu, several given between the same two ticks.
+std::vector<TSceneInput> Session(TExample example)
+{
+    using S = TControlSetting;
+    using K = TInputKind;
+    return {
+        PressAt(2, 120, 90),
+        Input(4, K::Spin, S::SparkCount, 900),
+        Input(4, K::Spin, S::FlightSpeed, 20),
+        RegistryEdit(5, "PLife", "1,5"),
+        RegistryEdit(5, "Origin", "0; -1; 0"),
+        Input(6, K::Spin, S::Value1, 30),
+        Input(6, K::Spin, S::Value2, 15),
+        Input(8, K::Choice, S::Viewpoint, 2),
+        Input(8, K::Toggle, S::MotionEnabled),
+        Input(9, K::Frame),
+        Input(10, K::Follow, S::None, 5),
+        Input(12, K::Choice, S::ColourScheme, 3),
+        Input(12, K::Toggle, S::MotionEnabled),
+        PressAt(14, 300, 200),
+        Input(15, K::Spin, S::Speed, 3),
+        Input(16, K::Spin, S::FireDiscs, 200),
+        Input(17, K::Choice, S::Motion, 2),
+        Input(19, K::Menu, S::None, static_cast<std::int32_t>(example)),
+        Input(19, K::Spin, S::Value2, 40),
+        Input(21, K::Frame),
+        Input(21, K::Frame),
+    };
+}
+
+// Everything the inputs and the ticks change, field by field.
+struct TRunState {
+    TSceneNumbers Particles;
+    std::vector<std::pair<std::string, double>> Fields;
+};
+
+TRunState ReadRun(const TSceneState& scene)
+{
+    const TSceneSettings& s = scene.SceneSettings;
+    TRunState state{ReadNumbers(s, *scene.FireSystem), {}};
+    state.Fields = {
+        {"ActiveExample", static_cast<double>(s.ActiveExample)},
+        {"Perspective", s.Perspective},
+        {"ShowAxes", s.ShowAxes},
+        {"MotionEnabled", s.MotionEnabled},
+        {"MotionAxisChosen", s.MotionAxisChosen},
+        {"RotationAngle", s.RotationAngle},
+        {"RotationAxis.x", s.RotationAxis.x},
+        {"RotationAxis.y", s.RotationAxis.y},
+        {"RotationAxis.z", s.RotationAxis.z},
+        {"Eye.x", s.Eye.x},
+        {"Eye.y", s.Eye.y},
+        {"Eye.z", s.Eye.z},
+        {"Speed", s.Speed},
+        {"Value1", s.Value1},
+        {"Value2", s.Value2},
+        {"SparkCount", s.SparkCount},
+        {"SparkSize", s.SparkSize},
+        {"FlightRange", s.FlightRange},
+        {"FlightSpeed", s.FlightSpeed},
+        {"LaunchPoint.X", s.LaunchPoint.X},
+        {"LaunchPoint.Y", s.LaunchPoint.Y},
+        {"ColourScheme", scene.ColourScheme ? static_cast<double>(*scene.ColourScheme) : -1.0},
+        {"FollowedSlot", scene.FollowedParticle ? scene.FollowedParticle->Slot() : -1.0},
+        {"FireDiscs", static_cast<double>(scene.FireSystem->Particles.size())},
+    };
+    return state;
+}
+
+void CompareRuns(const TRunState& replayed, const TRunState& original)
+{
+    QCOMPARE(replayed.Fields.size(), original.Fields.size());
+    for (std::size_t i = 0; i < original.Fields.size(); ++i) {
+        const auto& [name, value] = original.Fields[i];
+        if (replayed.Fields[i].second != value)
+            QFAIL(qPrintable(QStringLiteral("%1 is %2 in the replay, %3 in the run")
+                                 .arg(QString::fromStdString(name))
+                                 .arg(replayed.Fields[i].second)
+                                 .arg(value)));
+    }
+    QVERIFY2(replayed.Particles == original.Particles, "the replay moved the particles otherwise");
+}
+
+// A scene replayed: the same seed and start as a drawn TScene, restarted without a context.
+class TReplayedScene {
+public:
+    explicit TReplayedScene(TExample example)
+    {
+        Random.emplace(Seed);
+        RestartSceneWithoutDrawing(Scene);
+        SetTickedSceneStart(Scene, example);
+    }
+    TInputTarget Run() { return {Scene, Target, LaunchPointPressed}; }
+
+    std::optional<TSeededRandomSource> Random;
+    TSceneState Scene;
+    TFrameTarget Target = TScene::Target();
+    bool LaunchPointPressed = false;
+};
+
+}  // namespace
+
+class TestReplay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Context = std::make_unique<TGLTestContext>(Width, Height);
+        QVERIFY(Context->IsValid());
+    }
+
+    void examples_data()
+    {
+        QTest::addColumn<TExample>("example");
+        QTest::addColumn<int>("ticks");
+        QTest::newRow("fountain") << TExample::Fountain << 40;
+        QTest::newRow("fire") << TExample::Fire << 40;
+        // Past the longest flight, so that sparks launched from both presses have died.
+        QTest::newRow("fireworks") << TExample::Fireworks << 70;
+    }
+
+    // The run as a window gives it: each input as it comes, every tick drawn with its frame.
+    void replayArrivesAtTheDrawnRun_data() { examples_data(); }
+    void replayArrivesAtTheDrawnRun()
+    {
+        QFETCH(TExample, example);
+        QFETCH(int, ticks);
+        TInputLog log;
+        TRunState original;
+        {
+            TScene drawn(example);
+            TFrameTarget target = TScene::Target();
+            bool pressed = false;
+            const TInputTarget run{drawn, target, pressed};
+            const std::vector<TSceneInput> session = Session(example);
+            auto next = session.begin();
+            for (int tick = 0; tick < ticks; ++tick) {
+                for (; next != session.end() && next->Tick == tick; ++next) {
+                    if (next->Kind == TInputKind::Frame)
+                        drawn.Draw(TFrameMotion::Advance);
+                    else
+                        ApplySceneInput(run, *next);
+                    log.Give(*next, tick);
+                }
+                drawn.TimerTick();
+            }
+            original = ReadRun(drawn);
+        }
+        TReplayedScene replayed(example);
+        log.Rewind();
+        ReplayTicks(replayed.Run(), log, ticks, {});
+        CompareRuns(ReadRun(replayed.Scene), original);
+    }
+
+    // Back to an earlier tick and forward again: the same run as the one never stepped back.
+    void steppedBackAndForwardIsTheSameRun_data() { examples_data(); }
+    void steppedBackAndForwardIsTheSameRun()
+    {
+        QFETCH(TExample, example);
+        QFETCH(int, ticks);
+        TInputLog log;
+        for (const TSceneInput& input : Session(example))
+            log.Give(input, input.Tick);
+        TReplayedScene whole(example);
+        log.Rewind();
+        ReplayTicks(whole.Run(), log, ticks, {});
+        const TRunState original = ReadRun(whole.Scene);
+
+        // Back to the tick between the two Value inputs' tick and the next, then onwards tick by
+        // tick as a single step goes, applying the future the step back kept.
+        TReplayedScene back(example);
+        log.Rewind();
+        ReplayTicks(back.Run(), log, 7, {});
+        for (int tick = 7; tick < ticks; ++tick) {
+            for (const TSceneInput& input : log.TakeDue(tick))
+                ApplySceneInput(back.Run(), input);
+            MoveSceneTick(back.Scene, back.Target);
+        }
+        CompareRuns(ReadRun(back.Scene), original);
+    }
+
+    // A new input at a past tick cuts what came after it and starts another run from there.
+    void newInputInThePastStartsANewRun()
+    {
+        TInputLog log;
+        for (const TSceneInput& input : Session(TExample::Fireworks))
+            log.Give(input, input.Tick);
+        TReplayedScene back(TExample::Fireworks);
+        log.Rewind();
+        ReplayTicks(back.Run(), log, 9, {});
+        const TSceneInput& given = log.Give(PressAt(0, 40, 40), 9);
+        QCOMPARE(given.Tick, 9);
+        QCOMPARE(log.LastTick(), 9);
+        // Everything given up to tick 8 stays, in order; nothing after the step back.
+        const std::vector<TSceneInput> session = Session(TExample::Fireworks);
+        std::size_t kept = 0;
+        while (kept < session.size() && session[kept].Tick < 9)
+            ++kept;
+        QCOMPARE(log.Entries().size(), kept + 1);
+        QCOMPARE(log.Entries()[kept - 1].Kind, session[kept - 1].Kind);
+        ApplySceneInput(back.Run(), given);
+        QCOMPARE(back.Scene.SceneSettings.LaunchPoint.X, 40);
+        // Onwards the new run has none of the old future: the follow of tick 10 is gone.
+        for (int tick = 9; tick < 30; ++tick) {
+            QVERIFY(log.TakeDue(tick).empty());
+            MoveSceneTick(back.Scene, back.Target);
+        }
+        QVERIFY(!back.Scene.FollowedParticle);
+        QCOMPARE(back.Scene.SceneSettings.Speed, 7);
+    }
+
+private:
+    std::unique_ptr<TGLTestContext> Context;
+};
+
+QTEST_MAIN(TestReplay)
+#include "test_replay.moc"
