@@ -64,7 +64,7 @@ void Resize(const TInputTarget& run, std::int32_t width, std::int32_t height, do
 
 }  // namespace
 
-bool ApplySceneInput(const TInputTarget& run, const TSceneInput& input)
+bool ApplySceneInput(const TInputTarget& run, const TLoggedInput& input)
 {
     TSceneState& scene = run.Scene;
     TSceneSettings& settings = scene.SceneSettings;
@@ -134,7 +134,26 @@ void RestartSceneWithoutDrawing(TSceneState& scene)
     SeedFountain();
 }
 
-const TSceneInput& TInputLog::Give(TSceneInput input, int ticksRun)
+TGivenControls GivenControls(std::span<const TLoggedInput> given)
+{
+    TGivenControls controls;
+    for (const TLoggedInput& input : given) {
+        switch (input.Kind) {
+        case TInputKind::Spin: controls.Numbers[input.Setting] = input.Value; break;
+        case TInputKind::Choice: controls.Items[input.Setting] = input.Value; break;
+        case TInputKind::Toggle: ++controls.Clicks[input.Setting]; break;
+        case TInputKind::Menu:
+            controls.Numbers[TControlSetting::Value1] = 0;
+            controls.Numbers[TControlSetting::Value2] = 0;
+            controls.Numbers[TControlSetting::None] = 0;
+            break;
+        default: break;
+        }
+    }
+    return controls;
+}
+
+const TLoggedInput& TInputLog::Give(TLoggedInput input, int ticksRun)
 {
     Inputs.erase(Inputs.begin() + static_cast<std::ptrdiff_t>(Applied), Inputs.end());
     input.Tick = ticksRun;
@@ -143,20 +162,25 @@ const TSceneInput& TInputLog::Give(TSceneInput input, int ticksRun)
     return Inputs.back();
 }
 
-std::span<const TSceneInput> TInputLog::TakeDue(int ticksRun)
+std::span<const TLoggedInput> TInputLog::TakeDue(int ticksRun)
 {
     const std::size_t first = Applied;
     while (Applied < Inputs.size() && Inputs[Applied].Tick <= ticksRun)
         ++Applied;
-    return std::span<const TSceneInput>(Inputs).subspan(first, Applied - first);
+    return std::span<const TLoggedInput>(Inputs).subspan(first, Applied - first);
 }
 
 void ReplayTicks(const TInputTarget& run, TInputLog& log, int ticks,
-                 const std::function<void(int)>& afterTick)
+                 const std::function<void(int)>& afterTick,
+                 const std::function<void(const TLoggedInput&)>& apply)
 {
     for (int tick = 0; tick < ticks; ++tick) {
-        for (const TSceneInput& input : log.TakeDue(tick))
-            ApplySceneInput(run, input);
+        for (const TLoggedInput& input : log.TakeDue(tick)) {
+            if (apply)
+                apply(input);
+            else
+                ApplySceneInput(run, input);
+        }
         MoveSceneTick(run.Scene, run.Target);
         if (afterTick)
             afterTick(tick + 1);

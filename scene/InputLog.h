@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ enum class TInputKind : std::uint8_t {
     Frame,
 };
 
-struct TSceneInput {
+struct TLoggedInput {
     int Tick = 0;
     TInputKind Kind = TInputKind::Frame;
     TControlSetting Setting = TControlSetting::None;
@@ -54,7 +55,7 @@ struct TInputTarget {
 
 // What the input does to the scene, the same whether the learner gives it now or a replay gives
 // it again. False for one that changed nothing (a slot the example lacks).
-bool ApplySceneInput(const TInputTarget& run, const TSceneInput& input);
+bool ApplySceneInput(const TInputTarget& run, const TLoggedInput& input);
 
 // One tick as an advancing frame leaves it, nothing drawn: the shared motion of the guide's data.
 void MoveSceneTick(TSceneState& scene, const TFrameTarget& target);
@@ -64,31 +65,47 @@ void MoveSceneTick(TSceneState& scene, const TFrameTarget& target);
 // the caller). The values the window sets after start-up are the caller's to set again.
 void RestartSceneWithoutDrawing(TSceneState& scene);
 
+// What the controls show after the inputs given, for those an input has changed: a spin edit's
+// number (its text as read), a choice's item, a box's state. The menu clears the value fields.
+struct TGivenControls {
+    std::map<TControlSetting, std::int32_t> Numbers;
+    std::map<TControlSetting, std::int32_t> Items;
+    // A box's clicks since the start: an odd count changed it.
+    std::map<TControlSetting, int> Clicks;
+};
+TGivenControls GivenControls(std::span<const TLoggedInput> given);
+
 class TInputLog {
 public:
     // An input given now, after ticksRun ticks. The entries not applied yet (the future a step
     // back left) are dropped first, as an editor's undo drops what was undone: from here the run
     // is a new one.
-    const TSceneInput& Give(TSceneInput input, int ticksRun);
+    const TLoggedInput& Give(TLoggedInput input, int ticksRun);
 
     // The entries given after at most ticksRun ticks and not applied yet, now counted applied: what
     // a run going forward again gives before its next tick.
-    std::span<const TSceneInput> TakeDue(int ticksRun);
+    std::span<const TLoggedInput> TakeDue(int ticksRun);
 
     // Every entry counted not applied, for a run from the start.
     void Rewind() { Applied = 0; }
 
-    std::span<const TSceneInput> Entries() const { return Inputs; }
+    std::span<const TLoggedInput> Entries() const { return Inputs; }
+    std::span<const TLoggedInput> AppliedEntries() const
+    {
+        return std::span<const TLoggedInput>(Inputs).first(Applied);
+    }
     // The tick the furthest entry was given at, or 0.
     int LastTick() const { return Inputs.empty() ? 0 : Inputs.back().Tick; }
 
 private:
-    std::vector<TSceneInput> Inputs;
+    std::vector<TLoggedInput> Inputs;
     std::size_t Applied = 0;
 };
 
 // The run the log makes from a restarted scene, up to `ticks` ticks, nothing drawn: before each
-// tick the inputs given after the ticks run so far, then the tick's motion; afterTick(n) is called
-// after the nth. The log's entries given after the last tick stay unapplied.
+// tick the inputs given after the ticks run so far, each by apply (ApplySceneInput where none is
+// given: a window with more to do for an input passes its own), then the tick's motion;
+// afterTick(n) is called after the nth. The entries given after the last tick stay unapplied.
 void ReplayTicks(const TInputTarget& run, TInputLog& log, int ticks,
-                 const std::function<void(int)>& afterTick);
+                 const std::function<void(int)>& afterTick,
+                 const std::function<void(const TLoggedInput&)>& apply = {});

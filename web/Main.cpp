@@ -27,6 +27,7 @@
 #include "scene/Fire.h"
 #include "scene/FollowParticle.h"
 #include "scene/FrameRoad.h"
+#include "scene/InputLog.h"
 #include "scene/JsonWriter.h"
 #include "scene/Layout.h"
 #include "scene/PanelControls.h"
@@ -63,6 +64,12 @@ struct TPageScene {
     bool CallsOpen = false;
     std::vector<TFrameGroupRecord> FrameGroups;
     TDrawnView RecordedView{};
+    // What a replay starts from: the seed, the size the page started at, and every input since,
+    // at its tick. ReachedTick: the furthest tick of the run, which a step back can return to.
+    std::optional<std::uint64_t> Seed;
+    TFrameTarget StartTarget{0, 0, 1.0};
+    TInputLog Log;
+    int ReachedTick = 0;
 };
 
 TPageScene* Page = nullptr;
@@ -131,6 +138,48 @@ const char* Answer(std::string text)
     return answer.c_str();
 }
 
+void Unfollow(TPageScene& page)
+{
+    page.Scene.FollowedParticle.reset();
+    page.FollowedRecord.reset();
+    page.FollowedRebornAt.reset();
+}
+
+TLoggedInput Input(TInputKind kind, TControlSetting setting = TControlSetting::None,
+                   std::int32_t value = 0)
+{
+    TLoggedInput input;
+    input.Kind = kind;
+    input.Setting = setting;
+    input.Value = value;
+    return input;
+}
+
+TInputTarget Run(TPageScene& page) { return {page.Scene, page.Target, page.LaunchPointPressed}; }
+
+// An input, given now or again by a replay: the scene's part, then what the page holds around
+// it (the record of a particle no longer followed, the first observation of a new one).
+bool ApplyPageInput(TPageScene& page, const TLoggedInput& input)
+{
+    if (!ApplySceneInput(Run(page), input))
+        return false;
+    if (input.Kind == TInputKind::Menu || input.Kind == TInputKind::Unfollow) {
+        Unfollow(page);
+    } else if (input.Kind == TInputKind::Follow) {
+        page.FollowedRebornAt.reset();
+        ObserveFollowed(page);
+    }
+    return true;
+}
+
+// An input the learner gives now: written into the log at the tick run, which ends a future a
+// step back left, and applied.
+bool Give(TPageScene& page, TLoggedInput input)
+{
+    page.ReachedTick = page.TicksRun;
+    return ApplyPageInput(page, page.Log.Give(std::move(input), page.TicksRun));
+}
+
 // Follows slot of the example shown from now on, observed at once so that its record and the
 // first place of its trail are there before the next tick; false for a slot it does not have.
 bool FollowSlot(TPageScene& page, std::int32_t slot)
@@ -139,19 +188,23 @@ bool FollowSlot(TPageScene& page, std::int32_t slot)
     const TExample example = scene.SceneSettings.ActiveExample;
     if (!ReadParticleRecord(example, slot, scene.FireSystem.get(), scene.ChosenColourScheme()))
         return false;
-    scene.FollowedParticle.emplace(example, slot);
-    page.FollowedRebornAt.reset();
-    ObserveFollowed(page);
+    Give(page, Input(TInputKind::Follow, TControlSetting::None, slot));
     // The mark shows at once, and nothing moves for it: the page may be paused.
     DrawFrame(page, TFrameMotion::Redraw);
     return true;
 }
 
-void Unfollow(TPageScene& page)
+// The settings the page's window sets after start-up, for the scene's size.
+void SetPageStart(TPageScene& page)
 {
-    page.Scene.FollowedParticle.reset();
-    page.FollowedRecord.reset();
-    page.FollowedRebornAt.reset();
+    TSceneSettings& settings = page.Scene.SceneSettings;
+    settings.Speed = StartSpeed;
+    settings.SparkCount = StartSparkCount;
+    settings.SparkSize = StartSparkSize;
+    settings.FlightRange = StartFlightRange;
+    settings.FlightSpeed = StartFlightSpeed;
+    const TFrameTarget& start = page.StartTarget;
+    settings.LaunchPoint = StartLaunchPointIn(start.Width, start.Height, start.PixelRatio);
 }
 
 const char* FireParameterKindName(TFireParameterKind kind)
@@ -254,19 +307,15 @@ EMSCRIPTEN_KEEPALIVE int FunkStart(int width, int height, double ratio, const ch
         return 0;
     Page = new TPageScene;
     TPageScene& page = *Page;
-    if (const std::optional<std::uint64_t> seedValue = ReadSeed(seed))
-        page.SeededRandom.emplace(*seedValue);
+    page.Seed = ReadSeed(seed);
+    if (page.Seed)
+        page.SeededRandom.emplace(*page.Seed);
     page.Target = {width, height, ratio > 0.0 ? ratio : 1.0};
+    page.StartTarget = page.Target;
     page.Scene.Fonts = MakePageFonts(page.Target.PixelRatio);
 
     StartScene(page.Scene, page.Target.PixelRatio);
-    TSceneSettings& settings = page.Scene.SceneSettings;
-    settings.Speed = StartSpeed;
-    settings.SparkCount = StartSparkCount;
-    settings.SparkSize = StartSparkSize;
-    settings.FlightRange = StartFlightRange;
-    settings.FlightSpeed = StartFlightSpeed;
-    settings.LaunchPoint = StartLaunchPointIn(width, height, page.Target.PixelRatio);
+    SetPageStart(page);
     return 1;
 }
 
@@ -277,28 +326,32 @@ EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
     TPageScene& page = *Page;
     if (!(ratio > 0.0))
         ratio = page.Target.PixelRatio;
-    TPixelPoint& launch = page.Scene.SceneSettings.LaunchPoint;
-    if (!page.LaunchPointPressed)
-        launch = StartLaunchPointIn(width, height, ratio);
     if (ratio != page.Target.PixelRatio) {
-        // A pressed launch point stays at its place on the page, as the sparks stay at theirs.
-        if (page.LaunchPointPressed) {
-            const double scale = ratio / page.Target.PixelRatio;
-            launch = {static_cast<std::int32_t>(launch.X * scale + 0.5),
-                      static_cast<std::int32_t>(launch.Y * scale + 0.5)};
-        }
         RemakePageFonts(page.Scene.Fonts, ratio);
         glPointSize(ToDevicePixels(page.Scene.LogicalPointSize, ratio));
     }
-    page.Target = {width, height, ratio};
+    // The fireworks fly within the scene's size, so a replay needs each size at its tick.
+    TLoggedInput resize = Input(TInputKind::Resize);
+    resize.X = width;
+    resize.Y = height;
+    resize.Ratio = ratio;
+    Give(page, resize);
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkPaint()
 {
     if (!Page)
         return;
-    CloseFrameCalls(*Page);
-    DrawFrame(*Page, Page->Paused ? TFrameMotion::Redraw : TFrameMotion::Advance);
+    TPageScene& page = *Page;
+    CloseFrameCalls(page);
+    if (page.Paused) {
+        DrawFrame(page, TFrameMotion::Redraw);
+        return;
+    }
+    // A frame between ticks moves the fountain and the fireworks: part of the run to replay.
+    page.ReachedTick = page.TicksRun;
+    page.Log.Give(Input(TInputKind::Frame), page.TicksRun);
+    DrawFrame(page, TFrameMotion::Advance);
 }
 
 // The one tick: the timer's, a single step's and the address's ticks all come here, so
@@ -307,12 +360,96 @@ EMSCRIPTEN_KEEPALIVE void FunkTick()
 {
     if (!Page)
         return;
+    TPageScene& page = *Page;
     // A tick moves on from the frame as it was, not from a cut one.
-    CloseFrameCalls(*Page);
-    AdvanceSceneTick(Page->Scene);
-    DrawFrame(*Page, TFrameMotion::Advance);
-    ++Page->TicksRun;
-    ObserveFollowed(*Page);
+    CloseFrameCalls(page);
+    // After a step back, the inputs of the run stepped back through come again at their ticks.
+    for (const TLoggedInput& input : page.Log.TakeDue(page.TicksRun))
+        ApplyPageInput(page, input);
+    AdvanceSceneTick(page.Scene);
+    DrawFrame(page, TFrameMotion::Advance);
+    ++page.TicksRun;
+    page.ReachedTick = std::max(page.ReachedTick, page.TicksRun);
+    ObserveFollowed(page);
+}
+
+// The run shown again as it was after `tick` ticks (0 to the furthest tick reached): the scene
+// started again from the seed and the start's size, the log's inputs given again at their ticks,
+// every tick but the last moved without drawing, the last drawn as it was drawn. The ticks and
+// inputs after it are kept, so that ticks from here go the same way again, until a new input is
+// given. A resize since is not undone: the frame is drawn at the scene's size now. False, and
+// nothing changed, without a seed to start from.
+EMSCRIPTEN_KEEPALIVE int FunkReplayTo(int tick)
+{
+    if (!Page || !Page->Seed)
+        return 0;
+    TPageScene& page = *Page;
+    CloseFrameCalls(page);
+    tick = std::clamp(tick, 0, page.ReachedTick);
+    const TFrameTarget drawnAt = page.Target;
+    page.SeededRandom.reset();
+    page.SeededRandom.emplace(*page.Seed);
+    RestartSceneWithoutDrawing(page.Scene);
+    page.Target = page.StartTarget;
+    SetPageStart(page);
+    page.LaunchPointPressed = false;
+    Unfollow(page);
+    page.TicksRun = 0;
+    page.Log.Rewind();
+    const auto observe = [&page](int ticks) {
+        page.TicksRun = ticks;
+        ObserveFollowed(page);
+    };
+    const auto apply = [&page](const TLoggedInput& input) { ApplyPageInput(page, input); };
+    if (tick == 0) {
+        page.Target = drawnAt;
+        DrawFrame(page, TFrameMotion::Redraw);
+        return 1;
+    }
+    ReplayTicks(Run(page), page.Log, tick - 1, observe, apply);
+    for (const TLoggedInput& input : page.Log.TakeDue(page.TicksRun))
+        ApplyPageInput(page, input);
+    page.Target = drawnAt;
+    AdvanceSceneTick(page.Scene);
+    DrawFrame(page, TFrameMotion::Advance);
+    observe(tick);
+    return 1;
+}
+
+// What the panels' controls show at the tick on screen, as the inputs given up to it left them,
+// JSON (an Answer): {"SpinEdit1": 5, "RadioGroup2": 1, "CheckBox1": true, "colours": 3, ...}
+// by element id ("colours": the scheme buttons' chosen item, -1 for none): a spin edit's number,
+// a radio group's item, a box checked or not; the controls no input has changed are left out.
+EMSCRIPTEN_KEEPALIVE const char* FunkControlsGiven()
+{
+    TJsonWriter json;
+    json.BeginObject();
+    if (Page) {
+        const TGivenControls given = GivenControls(Page->Log.AppliedEntries());
+        for (const TPanelControl& control : PanelControls()) {
+            const TControlSetting setting = control.Writes;
+            if (control.Kind == TControlKind::SpinEdit && given.Numbers.contains(setting)) {
+                json.Key(control.Name).Integer(given.Numbers.at(setting));
+            } else if (control.Kind == TControlKind::RadioGroup && given.Items.contains(setting)) {
+                json.Key(control.Name).Integer(given.Items.at(setting));
+            } else if (control.Kind == TControlKind::CheckBox && given.Clicks.contains(setting)) {
+                json.Key(control.Name)
+                    .Bool((control.Start != 0) != (given.Clicks.at(setting) % 2 != 0));
+            }
+        }
+        if (given.Items.contains(TControlSetting::ColourScheme))
+            json.Key("colours").Integer(given.Items.at(TControlSetting::ColourScheme));
+    }
+    json.EndObject();
+    return Answer(json.Text());
+}
+
+// The ticks run to the frame on screen, and the furthest tick of the run (past it after a step
+// back): out[0], out[1].
+EMSCRIPTEN_KEEPALIVE void FunkReplayRange(int* out)
+{
+    out[0] = Page ? Page->TicksRun : 0;
+    out[1] = Page ? Page->ReachedTick : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkSetPaused(int paused)
@@ -323,13 +460,8 @@ EMSCRIPTEN_KEEPALIVE void FunkSetPaused(int paused)
 
 EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
 {
-    if (!Page || example < 1 || example > 3)
-        return;
-    TSceneSettings& settings = Page->Scene.SceneSettings;
-    settings.ActiveExample = static_cast<TExample>(example);
-    Unfollow(*Page);
-    settings.Value1 = 0;
-    settings.Value2 = 0;
+    if (Page && example >= 1 && example <= 3)
+        Give(*Page, Input(TInputKind::Menu, TControlSetting::None, example));
 }
 
 // Only the first count discs of the flame (1 to 500), as the picture tool's --fire-discs keeps
@@ -338,21 +470,18 @@ EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
 // start-up (born and warmed up) and cut to count, since discs taken away are gone.
 EMSCRIPTEN_KEEPALIVE void FunkFireDiscs(int count)
 {
-    if (!Page || !Page->Scene.FireSystem)
-        return;
-    std::unique_ptr<TParticleSystem>& fireSystem = Page->Scene.FireSystem;
-    count = SpinValueInForce(TControlSetting::FireDiscs, count);
-    if (static_cast<std::size_t>(count) > fireSystem->Particles.size())
-        fireSystem = CreateFireSystem();
-    KeepFirstFireDiscs(*fireSystem, count);
+    if (Page && Page->Scene.FireSystem)
+        Give(*Page, Input(TInputKind::Spin, TControlSetting::FireDiscs, count));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 {
     if (!Page)
         return;
-    Page->Scene.SceneSettings.LaunchPoint = {x, y};
-    Page->LaunchPointPressed = true;
+    TLoggedInput press = Input(TInputKind::Press);
+    press.X = x;
+    press.Y = y;
+    Give(*Page, press);
 }
 
 // A press with following on, at the scene's device pixel (x, y) from the top left: the particle
@@ -373,7 +502,7 @@ EMSCRIPTEN_KEEPALIVE int FunkFollowSlot(int slot) { return Page && FollowSlot(*P
 EMSCRIPTEN_KEEPALIVE void FunkUnfollow()
 {
     if (Page)
-        Unfollow(*Page);
+        Give(*Page, Input(TInputKind::Unfollow));
 }
 
 // The followed particle as the record panel shows it, JSON (an Answer): null while nothing is
@@ -408,40 +537,39 @@ EMSCRIPTEN_KEEPALIVE const char* FunkFollowed()
 EMSCRIPTEN_KEEPALIVE void FunkMotionChoice(int index)
 {
     if (Page)
-        ChooseMotion(Page->Scene.SceneSettings, index);
+        Give(*Page, Input(TInputKind::Choice, TControlSetting::Motion, index));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkProjectionChoice(int index)
 {
     if (Page)
-        ChooseProjection(Page->Scene.SceneSettings, index);
+        Give(*Page, Input(TInputKind::Choice, TControlSetting::Projection, index));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkViewpointChoice(int index)
 {
     if (Page)
-        ChooseViewpoint(Page->Scene.SceneSettings, index);
+        Give(*Page, Input(TInputKind::Choice, TControlSetting::Viewpoint, index));
 }
 
 EMSCRIPTEN_KEEPALIVE int FunkAxesClicked()
 {
-    return Page && ToggleAxes(Page->Scene.SceneSettings) ? 1 : 0;
+    return Page && Give(*Page, Input(TInputKind::Toggle, TControlSetting::ShowAxes)) &&
+                   Page->Scene.SceneSettings.ShowAxes
+               ? 1
+               : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkMotionClicked()
 {
     if (Page)
-        ToggleMotion(Page->Scene.SceneSettings);
+        Give(*Page, Input(TInputKind::Toggle, TControlSetting::MotionEnabled));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkColourScheme(int index)
 {
-    if (!Page)
-        return;
-    if (index >= 0 && index < static_cast<int>(ColourSchemeChoices.size()))
-        Page->Scene.ColourScheme = ColourSchemeChoices[static_cast<std::size_t>(index)].Scheme;
-    else
-        Page->Scene.ColourScheme.reset();
+    if (Page)
+        Give(*Page, Input(TInputKind::Choice, TControlSetting::ColourScheme, index));
 }
 
 // A spin edit's text changed: its value goes where the panels' table says the control of that
@@ -455,7 +583,7 @@ EMSCRIPTEN_KEEPALIVE void FunkSpin(const char* name, const char16_t* text, int l
     if (control->Writes == TControlSetting::FireDiscs)
         FunkFireDiscs(value);
     else
-        CopySpinValue(Page->Scene.SceneSettings, control->Writes, value);
+        Give(*Page, Input(TInputKind::Spin, control->Writes, value));
 }
 
 // The panels' table, from which the desktop's panels are made, as JSON, valid for as long as
@@ -631,15 +759,20 @@ EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const ch
     for (std::size_t at = value.find(MinusSign); at != std::string::npos;
          at = value.find(MinusSign, at))
         value.replace(at, MinusSign.size(), "-");
-    const std::optional<std::string> refusal = SetFireParameter(*Page->Scene.FireSystem, name,
-                                                                value, TNumberNotation::Comma);
-    return Answer(refusal ? Latin1ToUtf8(*refusal) : std::string());
+    if (const std::optional<std::string> refusal = CheckFireParameter(name, value,
+                                                                      TNumberNotation::Comma))
+        return Answer(Latin1ToUtf8(*refusal));
+    TLoggedInput edit = Input(TInputKind::Registry);
+    edit.Name = name;
+    edit.Text = std::move(value);
+    Give(*Page, std::move(edit));
+    return Answer({});
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 {
     if (Page && Page->Scene.FireSystem)
-        ResetFireRegistry(*Page->Scene.FireSystem);
+        Give(*Page, Input(TInputKind::RegistryReset));
 }
 
 // The inputs the page's address gives, read by the table the picture tool reads its options by:

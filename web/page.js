@@ -30,6 +30,7 @@ import {LoadFailedMessage, NoWebGLMessage} from "./page/notice.js";
 import {pause, setPace, wirePace} from "./page/pace.js";
 import {bindModule, FailedMessage, program, stop} from "./page/program.js";
 import {setRegistryValue, startRegistry, wireRegistry} from "./page/registry.js";
+import {wireReplay} from "./page/replay.js";
 import {canvas, firstLayout, followSceneSize, laidOutSize, measureScene, paint, readFrame,
         sizeBackingStore, tick, tickRecord, watchPixelRatio, wireScene} from "./page/scene.js";
 import {startStepper, wireStepper} from "./page/stepper.js";
@@ -111,6 +112,7 @@ wirePace();
 wireRegistry();
 wireFollow();
 wireStepper();
+wireReplay();
 const loaded = typeof createFunkenreigen === "function"
                    ? createFunkenreigen({canvas})
                    : Promise.reject(new Error("funkenreigen.js did not load"));

@@ -16,10 +16,10 @@ Q_DECLARE_METATYPE(TExample)
 
 namespace {
 
-TSceneInput Input(int tick, TInputKind kind, TControlSetting setting = TControlSetting::None,
-                  std::int32_t value = 0)
+TLoggedInput Input(int tick, TInputKind kind, TControlSetting setting = TControlSetting::None,
+                   std::int32_t value = 0)
 {
-    TSceneInput input;
+    TLoggedInput input;
     input.Tick = tick;
     input.Kind = kind;
     input.Setting = setting;
@@ -27,17 +27,17 @@ TSceneInput Input(int tick, TInputKind kind, TControlSetting setting = TControlS
     return input;
 }
 
-TSceneInput PressAt(int tick, std::int32_t x, std::int32_t y)
+TLoggedInput PressAt(int tick, std::int32_t x, std::int32_t y)
 {
-    TSceneInput press = Input(tick, TInputKind::Press);
+    TLoggedInput press = Input(tick, TInputKind::Press);
     press.X = x;
     press.Y = y;
     return press;
 }
 
-TSceneInput RegistryEdit(int tick, const char* name, const char* text)
+TLoggedInput RegistryEdit(int tick, const char* name, const char* text)
 {
-    TSceneInput edit = Input(tick, TInputKind::Registry);
+    TLoggedInput edit = Input(tick, TInputKind::Registry);
     edit.Name = name;
     edit.Text = text;
     return edit;
@@ -45,7 +45,7 @@ TSceneInput RegistryEdit(int tick, const char* name, const char* text)
 
 // A learner's session on one example: presses, controls, the registry, a follow, a frame drawn
 // between ticks and the menu, several given between the same two ticks.
-std::vector<TSceneInput> Session(TExample example)
+std::vector<TLoggedInput> Session(TExample example)
 {
     using S = TControlSetting;
     using K = TInputKind;
@@ -179,7 +179,7 @@ private slots:
             TFrameTarget target = TScene::Target();
             bool pressed = false;
             const TInputTarget run{drawn, target, pressed};
-            const std::vector<TSceneInput> session = Session(example);
+            const std::vector<TLoggedInput> session = Session(example);
             auto next = session.begin();
             for (int tick = 0; tick < ticks; ++tick) {
                 for (; next != session.end() && next->Tick == tick; ++next) {
@@ -206,7 +206,7 @@ private slots:
         QFETCH(TExample, example);
         QFETCH(int, ticks);
         TInputLog log;
-        for (const TSceneInput& input : Session(example))
+        for (const TLoggedInput& input : Session(example))
             log.Give(input, input.Tick);
         TReplayedScene whole(example);
         log.Rewind();
@@ -219,7 +219,7 @@ private slots:
         log.Rewind();
         ReplayTicks(back.Run(), log, 7, {});
         for (int tick = 7; tick < ticks; ++tick) {
-            for (const TSceneInput& input : log.TakeDue(tick))
+            for (const TLoggedInput& input : log.TakeDue(tick))
                 ApplySceneInput(back.Run(), input);
             MoveSceneTick(back.Scene, back.Target);
         }
@@ -230,16 +230,16 @@ private slots:
     void newInputInThePastStartsANewRun()
     {
         TInputLog log;
-        for (const TSceneInput& input : Session(TExample::Fireworks))
+        for (const TLoggedInput& input : Session(TExample::Fireworks))
             log.Give(input, input.Tick);
         TReplayedScene back(TExample::Fireworks);
         log.Rewind();
         ReplayTicks(back.Run(), log, 9, {});
-        const TSceneInput& given = log.Give(PressAt(0, 40, 40), 9);
+        const TLoggedInput& given = log.Give(PressAt(0, 40, 40), 9);
         QCOMPARE(given.Tick, 9);
         QCOMPARE(log.LastTick(), 9);
         // Everything given up to tick 8 stays, in order; nothing after the step back.
-        const std::vector<TSceneInput> session = Session(TExample::Fireworks);
+        const std::vector<TLoggedInput> session = Session(TExample::Fireworks);
         std::size_t kept = 0;
         while (kept < session.size() && session[kept].Tick < 9)
             ++kept;

@@ -55,6 +55,9 @@ export function bindModule(instance) {
     followSlot: wrap("FunkFollowSlot", "number", ["number"]),
     unfollow: wrap("FunkUnfollow", null, []),
     followed: wrap("FunkFollowed", "string", []),
+    replayTo: wrap("FunkReplayTo", "number", ["number"]),
+    replayRange: wrap("FunkReplayRange", null, ["number"]),
+    controlsGiven: wrap("FunkControlsGiven", "string", []),
   };
 }
 

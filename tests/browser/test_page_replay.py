@@ -1,0 +1,165 @@
+"""A step back through the recent past, used as a user uses it: "Ein Schritt zurück", its key Z
+and the slider show exactly the frame (pixel for pixel), the followed particle's record and the
+controls the page showed at that tick, for each example with presses, controls and registry
+values given between ticks; going forward again gives the first run's frames; a new input in the
+past starts another run from there; the slider reaches more than 200 ticks back."""
+
+import os
+import sys
+import unittest
+
+import numpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page import SessionTestCase, parse_arguments  # noqa: E402
+
+ARGS, UNITTEST_ARGV = parse_arguments()
+
+WIDTH, HEIGHT = 640, 360  # the scene, CSS px
+TICKS = 14
+
+READ_FRAME = "return window.funkenreigen.readFrame()"
+# A step back as a click on its button gives it, and the frame it drew, read in the same script
+# (the browser clears the canvas once it has shown it).
+STEP_BACK_AND_READ = ("document.getElementById('StepBackButton').click();"
+                      "return window.funkenreigen.readFrame()")
+STEP_BACK_BY_KEY_AND_READ = (
+    "document.body.dispatchEvent(new KeyboardEvent('keydown', {key: 'z', bubbles: true}));"
+    "return window.funkenreigen.readFrame()")
+SLIDE_AND_READ = (
+    "const slider = document.getElementById('ReplaySlider');"
+    "slider.value = String(arguments[0]); slider.dispatchEvent(new Event('input'));"
+    "return window.funkenreigen.readFrame()")
+TICK_AND_READ = "window.funkenreigen.tick(1); return window.funkenreigen.readFrame()"
+
+
+def type_value(session, spin_edit, text):
+    """A spin edit's text typed as the address's inputs type it: the field's own input event."""
+    session.script("const input = document.querySelector(`#${arguments[0]} input`);"
+                   "input.value = arguments[1]; input.dispatchEvent(new Event('input'));",
+                   spin_edit, text)
+
+
+def set_registry(session, name, text):
+    session.script(
+        "const input = [...document.querySelectorAll('#RegistryTable tbody tr')]"
+        "  .find((row) => row.textContent.includes(arguments[0])).querySelector('input');"
+        "input.value = arguments[1]; input.dispatchEvent(new Event('change'));", name, text)
+
+
+# Per example: the slot followed, and what the learner gives after a tick
+# (several between the same two ticks).
+SESSIONS = {
+    "fountain": (7, {
+        3: [lambda s: type_value(s, "Wert1", "30"), lambda s: type_value(s, "Wert2", "20")],
+        6: [lambda s: s.click("#RadioGroup3 label:nth-of-type(3) input")],
+        9: [lambda s: type_value(s, "SpinEdit1", "9"), lambda s: s.click("#CheckBox1 input")],
+    }),
+    "fire": (17, {
+        2: [lambda s: s.click("#RegistryButton"), lambda s: set_registry(s, "PLife", "1,5")],
+        5: [lambda s: set_registry(s, "Origin", "0; -2; 0"), lambda s: type_value(s, "Scheiben", "300")],
+        8: [lambda s: s.click("#RadioGroup2 label:nth-of-type(2) input")],
+    }),
+    "fireworks": (3, {
+        2: [lambda s: s.press_scene(200, 120), lambda s: type_value(s, "SpinEdit2", "400")],
+        5: [lambda s: s.click("#RadioButton5 input"),
+            lambda s: type_value(s, "SpinEdit5", "25")],
+        8: [lambda s: s.press_scene(420, 260)],
+    }),
+}
+
+
+class ReplayTest(SessionTestCase):
+    site = ARGS.site
+
+    def record(self):
+        return self.session.element("#FollowPanel").text
+
+    def ticks(self):
+        return self.session.script("return window.funkenreigen.ticks().ticks")
+
+    def frame(self, source, *args):
+        return self.session._frame(self.session.script(source, *args))
+
+    def run_session(self, name):
+        """The example's session on a fresh page, its slot followed from the first tick: each
+        tick's frame and record, by tick (from 2)."""
+        slot, inputs = SESSIONS[name]
+        self.assertTrue(self.session.open(WIDTH, HEIGHT, query=f"example={name}:1&follow={slot}"))
+        frames, records = {}, {}
+        for tick in range(2, TICKS + 1):
+            for give in inputs.get(tick - 1, []):
+                give(self.session)
+            frames[tick] = self.frame(TICK_AND_READ)
+            records[tick] = self.record()
+        return frames, records
+
+    def assert_frame(self, actual, expected, what):
+        self.assertIsNotNone(actual, what)
+        differing = numpy.argwhere((actual != expected).any(axis=2))
+        self.assertEqual(len(differing), 0,
+                         f"{what}: {len(differing)} pixels differ, the first at "
+                         f"{differing[0].tolist() if len(differing) else None}")
+
+    def test_each_step_back_shows_the_frame_and_record_of_its_tick(self):
+        for name in SESSIONS:
+            with self.subTest(example=name):
+                frames, records = self.run_session(name)
+                for tick in range(TICKS - 1, 2, -1):
+                    source = STEP_BACK_BY_KEY_AND_READ if tick % 2 else STEP_BACK_AND_READ
+                    frame = self.frame(source)
+                    self.assertEqual(self.ticks(), tick)
+                    self.assert_frame(frame, frames[tick], f"tick {tick} stepped back to")
+                    self.assertEqual(self.record(), records[tick], f"record at tick {tick}")
+
+    def test_forward_again_is_the_first_run(self):
+        for name in SESSIONS:
+            with self.subTest(example=name):
+                frames, records = self.run_session(name)
+                self.frame(SLIDE_AND_READ, 2)
+                self.assertEqual(self.ticks(), 2)
+                for tick in range(3, TICKS + 1):
+                    self.assert_frame(self.frame(TICK_AND_READ), frames[tick],
+                                      f"tick {tick} run again")
+                    self.assertEqual(self.record(), records[tick], f"record at tick {tick}")
+
+    def test_controls_show_what_was_in_force_at_the_tick(self):
+        self.run_session("fountain")
+        self.assertEqual(self.session.field_text("Wert1"), "30")
+        self.frame(SLIDE_AND_READ, 3)
+        self.assertEqual(self.session.field_text("Wert1"), "0")
+        self.assertEqual(self.session.field_text("SpinEdit1"), "1")
+        self.assertFalse(self.session.element("#CheckBox1 input").is_selected())
+        self.frame(SLIDE_AND_READ, TICKS)
+        self.assertEqual(self.session.field_text("Wert1"), "30")
+        self.assertEqual(self.session.field_text("SpinEdit1"), "9")
+        self.assertTrue(self.session.element("#CheckBox1 input").is_selected())
+
+    def test_a_new_input_in_the_past_starts_another_run(self):
+        frames, _ = self.run_session("fireworks")
+        self.frame(SLIDE_AND_READ, 4)
+        type_value(self.session, "SpinEdit2", "50")
+        self.session.after_two_frames()
+        slider = self.session.element("#ReplaySlider")
+        self.assertEqual(slider.get_attribute("max"), "4")
+        later = [self.frame(TICK_AND_READ) for _ in range(6)]
+        self.assertTrue((later[-1] != frames[10]).any(), "the old future ran on")
+        # The new run is replayable in its turn.
+        self.assert_frame(self.frame(SLIDE_AND_READ, 7), later[2], "tick 7 of the new run")
+
+    def test_slider_reaches_more_than_200_ticks_back(self):
+        self.assertTrue(self.session.open(WIDTH, HEIGHT))
+        self.session.click_menu("Feuerwerk")
+        self.session.tick(40)
+        kept = self.frame(TICK_AND_READ)
+        self.session.press_scene(300, 100)
+        self.session.tick(230)
+        slider = self.session.element("#ReplaySlider")
+        self.assertEqual(slider.get_attribute("min"), "0")
+        self.assertEqual(slider.get_attribute("max"), "271")
+        self.assert_frame(self.frame(SLIDE_AND_READ, 41), kept, "tick 41, 230 ticks back")
+        self.assertEqual(slider.get_attribute("aria-valuetext"), "Tick 41 von 271")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=UNITTEST_ARGV)
