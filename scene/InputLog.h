@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene/FrameRoad.h"
@@ -88,8 +90,16 @@ public:
 
     // Every entry counted not applied, for a run from the start.
     void Rewind() { Applied = 0; }
+    // Another run's entries in place of these, none applied.
+    void Replace(std::vector<TLoggedInput> inputs)
+    {
+        Inputs = std::move(inputs);
+        Applied = 0;
+    }
 
     std::span<const TLoggedInput> Entries() const { return Inputs; }
+    // Whether entries wait to be applied: a step back left a future.
+    bool HasFuture() const { return Applied < Inputs.size(); }
     std::span<const TLoggedInput> AppliedEntries() const
     {
         return std::span<const TLoggedInput>(Inputs).first(Applied);
@@ -109,3 +119,20 @@ private:
 void ReplayTicks(const TInputTarget& run, TInputLog& log, int ticks,
                  const std::function<void(int)>& afterTick,
                  const std::function<void(const TLoggedInput&)>& apply = {});
+
+// A run as an address carries it: the ticks run, the size the scene started at, and the inputs
+// up to there, in a text of the letters and digits an address keeps unescaped but for a
+// registry value's own characters:
+//   "30~640_400_1~0_m_1~4_s_Value1_30~4_p_120_80~9_r_PLife_1,5"
+// entries parted by '~', an entry's fields by '_': its tick, a letter for its kind (m menu,
+// s spin, c choice, t toggle, p press, f follow, u unfollow, r registry, e registry reset,
+// z resize, x frame), then its arguments (a setting by ControlSettingName).
+struct TLoggedRun {
+    int Ticks = 0;
+    TFrameTarget Start{0, 0, 1.0};
+    std::vector<TLoggedInput> Inputs;
+};
+std::string WriteLoggedRun(const TLoggedRun& run);
+// Nothing for a text WriteLoggedRun does not write: a field missing, too many, a number that is
+// none, an unknown kind or setting, entries out of the order of their ticks or after the last.
+std::optional<TLoggedRun> ReadLoggedRun(std::string_view text);

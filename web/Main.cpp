@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,9 @@ struct TPageScene {
     TFrameTarget StartTarget{0, 0, 1.0};
     TInputLog Log;
     int ReachedTick = 0;
+    // Whether the page's own account of the ticks and presses since the menu command no longer
+    // holds: a new input has dropped a future a step back left, or the run came from an address.
+    bool RunNotOwnAccount = false;
 };
 
 TPageScene* Page = nullptr;
@@ -176,6 +180,7 @@ bool ApplyPageInput(TPageScene& page, const TLoggedInput& input)
 // step back left, and applied.
 bool Give(TPageScene& page, TLoggedInput input)
 {
+    page.RunNotOwnAccount = page.RunNotOwnAccount || page.Log.HasFuture();
     page.ReachedTick = page.TicksRun;
     return ApplyPageInput(page, page.Log.Give(std::move(input), page.TicksRun));
 }
@@ -416,6 +421,67 @@ EMSCRIPTEN_KEEPALIVE int FunkReplayTo(int tick)
     return 1;
 }
 
+// The run to the tick on screen as an address carries it (WriteLoggedRun), an Answer: the inputs
+// given up to the state shown, from the size the page started at.
+EMSCRIPTEN_KEEPALIVE const char* FunkInputLog()
+{
+    if (!Page)
+        return Answer({});
+    const TPageScene& page = *Page;
+    const std::span<const TLoggedInput> shown = page.Log.AppliedEntries();
+    return Answer(WriteLoggedRun(
+        {page.TicksRun, page.StartTarget, std::vector<TLoggedInput>(shown.begin(), shown.end())}));
+}
+
+// Whether the address's own words would open another state than the one on screen: they name
+// the example with its ticks, the controls and the registry as they are, the followed particle
+// and the presses since the last menu command, all as given straight after it. Any other input
+// after that command, ticks run before it, or a step back, needs the run itself in the address.
+EMSCRIPTEN_KEEPALIVE int FunkInputLogNeeded()
+{
+    if (!Page)
+        return 0;
+    // In the past, on a run cut there or opened from an address, the page's own account of the
+    // ticks and presses since the menu command is not the state shown.
+    if (Page->TicksRun < Page->ReachedTick || Page->RunNotOwnAccount)
+        return 1;
+    const std::span<const TLoggedInput> shown = Page->Log.AppliedEntries();
+    const auto menu = std::find_if(shown.rbegin(), shown.rend(), [](const TLoggedInput& input) {
+        return input.Kind == TInputKind::Menu;
+    });
+    const int menuTick = menu == shown.rend() ? 0 : menu->Tick;
+    if (menuTick > 0)
+        return 1;
+    const auto afterMenu = menu == shown.rend() ? shown.begin() : menu.base();
+    for (auto input = shown.begin(); input != shown.end(); ++input) {
+        const bool press = input->Kind == TInputKind::Press;
+        if ((input->Tick > menuTick && !press) || (press && input < afterMenu))
+            return 1;
+    }
+    return 0;
+}
+
+// Opens the run an address carries (FunkInputLog's text): the page started again from that
+// start's size, the inputs put in the log in place of any given, the run replayed to its ticks
+// and the inputs given after its last tick applied, as they were on screen. False, and nothing
+// changed, for a text FunkInputLog does not write.
+EMSCRIPTEN_KEEPALIVE int FunkLoadInputLog(const char* text)
+{
+    const std::optional<TLoggedRun> run = text ? ReadLoggedRun(text) : std::nullopt;
+    if (!Page || !Page->Seed || !run)
+        return 0;
+    TPageScene& page = *Page;
+    page.StartTarget = run->Start;
+    page.Log.Replace(run->Inputs);
+    page.ReachedTick = run->Ticks;
+    page.RunNotOwnAccount = true;
+    FunkReplayTo(run->Ticks);
+    for (const TLoggedInput& input : page.Log.TakeDue(page.TicksRun))
+        ApplyPageInput(page, input);
+    DrawFrame(page, TFrameMotion::Redraw);
+    return 1;
+}
+
 // What the panels' controls show at the tick on screen, as the inputs given up to it left them,
 // JSON (an Answer): {"SpinEdit1": 5, "RadioGroup2": 1, "CheckBox1": true, "colours": 3, ...}
 // by element id ("colours": the scheme buttons' chosen item, -1 for none): a spin edit's number,
@@ -577,7 +643,8 @@ EMSCRIPTEN_KEEPALIVE void FunkColourScheme(int index)
 EMSCRIPTEN_KEEPALIVE void FunkSpin(const char* name, const char16_t* text, int length)
 {
     const TPanelControl* control = Page && name ? FindPanelControl(name) : nullptr;
-    if (!control)
+    // Wert3 writes no setting: nothing to log or to change.
+    if (!control || control->Writes == TControlSetting::None)
         return;
     const std::int32_t value = ParseSpinText(Text(text, length));
     if (control->Writes == TControlSetting::FireDiscs)

@@ -2,7 +2,9 @@
 and the slider show exactly the frame (pixel for pixel), the followed particle's record and the
 controls the page showed at that tick, for each example with presses, controls and registry
 values given between ticks; going forward again gives the first run's frames; a new input in the
-past starts another run from there; the slider reaches more than 200 ticks back."""
+past starts another run from there; the slider reaches more than 200 ticks back. And the address
+after each kind of change given while an example runs (a control, a registry value, a follow,
+a menu command after ticks, a step back) opens the same state in a new page, frame equal."""
 
 import os
 import sys
@@ -159,6 +161,83 @@ class ReplayTest(SessionTestCase):
         self.assertEqual(slider.get_attribute("max"), "271")
         self.assert_frame(self.frame(SLIDE_AND_READ, 41), kept, "tick 41, 230 ticks back")
         self.assertEqual(slider.get_attribute("aria-valuetext"), "Tick 41 von 271")
+
+    # ---- The address carries the run ----
+
+    def address_now(self):
+        self.session.after_two_frames()
+        return self.session.script("return location.search")
+
+    def shown_state(self):
+        return self.session.script(
+            "return [document.getElementById('PauseButton').textContent,"
+            "        document.getElementById('FollowPanel').innerText,"
+            "        document.getElementById('SceneDescription').textContent,"
+            "        [...document.querySelectorAll('.spin-edit input, .radio-group input,"
+            "                                        .check-box input, .radio-button input')]"
+            "          .map((f) => f.type === 'text' ? f.value : f.checked)]")
+
+    def test_the_address_after_changes_mid_run_opens_the_same_state(self):
+        def control(session):
+            session.tick(6)
+            type_value(session, "SpinEdit2", "250")
+            session.click("#RadioButton7 input")
+            session.tick(5)
+            type_value(session, "SpinEdit5", "30")
+            session.tick(4)
+
+        def registry(session):
+            session.click_menu("Feuer")
+            session.tick(5)
+            session.click("#RegistryButton")
+            set_registry(session, "PLife", "1,5")
+            session.tick(6)
+
+        def follow(session):
+            session.tick(8)
+            session.click("#FollowToggle")
+            session.press_scene(320, 180)
+            session.tick(9)
+
+        def menu_after_ticks(session):
+            session.tick(12)
+            session.click_menu("Fontaene")
+            type_value(session, "Wert1", "25")
+            session.tick(7)
+
+        def step_back(session):
+            session.tick(10)
+            session.press_scene(150, 100)
+            session.tick(10)
+            self.frame(SLIDE_AND_READ, 14)
+
+        def new_run_from_the_past(session):
+            step_back(session)
+            type_value(session, "SpinEdit2", "700")
+            session.tick(3)
+
+        for name, change in [("control", control), ("registry", registry), ("follow", follow),
+                             ("menu after ticks", menu_after_ticks), ("step back", step_back),
+                             ("new run from the past", new_run_from_the_past)]:
+            with self.subTest(change=name):
+                self.assertIs(self.session.open(WIDTH, HEIGHT, query="example=fireworks:3"), True)
+                change(self.session)
+                search = self.address_now()
+                self.assertIn("log=", search)
+                state = self.shown_state()
+                frame = self.frame(TICK_AND_READ)
+                self.assertIs(self.session.open(WIDTH, HEIGHT, seed=None, timer=True,
+                                                query=search.lstrip("?")), True)
+                self.assertEqual(self.address_now(), search, "opened, the address says another")
+                self.assertEqual(self.shown_state(), state, search)
+                self.assert_frame(self.frame(TICK_AND_READ), frame, f"{search} one tick on")
+                self.assertEqual(self.session.console_errors(), [])
+
+    def test_a_run_the_page_does_not_write_is_refused_in_german(self):
+        self.assertIs(self.session.open(WIDTH, HEIGHT, query="log=5~640_400_1~2_q"), False)
+        notice = self.session.script("return document.body.innerText")
+        self.assertIn("„log“ mit „5~640_400_1~2_q“: Erwartet wird ein Ablauf, wie ihn diese "
+                      "Seite in ihre Adresse schreibt.", notice)
 
 
 if __name__ == "__main__":

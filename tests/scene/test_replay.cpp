@@ -256,6 +256,63 @@ private slots:
         QCOMPARE(back.Scene.SceneSettings.Speed, 7);
     }
 
+    // The run written as an address carries it and read back replays to the same state.
+    void runWrittenAndReadReplaysAlike_data() { examples_data(); }
+    void runWrittenAndReadReplaysAlike()
+    {
+        QFETCH(TExample, example);
+        QFETCH(int, ticks);
+        TLoggedRun written{ticks, {Width, Height, 1.5}, Session(example)};
+        TLoggedInput resize = Input(3, TInputKind::Resize);
+        resize.X = 400;
+        resize.Y = 300;
+        resize.Ratio = 1.25;
+        written.Inputs.insert(written.Inputs.begin() + 1, resize);
+        written.Inputs.push_back(Input(22, TInputKind::Unfollow));
+        written.Inputs.push_back(Input(22, TInputKind::RegistryReset));
+        const std::string text = WriteLoggedRun(written);
+        const std::optional<TLoggedRun> read = ReadLoggedRun(text);
+        QVERIFY2(read, text.c_str());
+        QCOMPARE(read->Ticks, ticks);
+        QCOMPARE(read->Start.PixelRatio, 1.5);
+        QCOMPARE(WriteLoggedRun(*read), text);
+
+        TInputLog log;
+        for (const TLoggedInput& input : written.Inputs)
+            log.Give(input, input.Tick);
+        log.Rewind();
+        TReplayedScene original(example);
+        ReplayTicks(original.Run(), log, ticks, {});
+        const TRunState originalState = ReadRun(original.Scene);
+
+        log.Replace(read->Inputs);
+        TReplayedScene again(example);
+        ReplayTicks(again.Run(), log, ticks, {});
+        CompareRuns(ReadRun(again.Scene), originalState);
+    }
+
+    void textsNotWrittenSoAreRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("no start size") << "5";
+        QTest::newRow("ratio 0") << "5~640_400_0";
+        QTest::newRow("unknown kind") << "5~640_400_1~2_q";
+        QTest::newRow("unknown setting") << "5~640_400_1~2_s_Value9_3";
+        QTest::newRow("field missing") << "5~640_400_1~2_p_10";
+        QTest::newRow("field too many") << "5~640_400_1~2_m_1_2";
+        QTest::newRow("not a number") << "5~640_400_1~2_f_x";
+        QTest::newRow("after the last tick") << "5~640_400_1~6_m_1";
+        QTest::newRow("out of order") << "5~640_400_1~3_m_1~2_m_2";
+        QTest::newRow("negative tick") << "5~640_400_1~-1_m_1";
+    }
+    void textsNotWrittenSoAreRefused()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!ReadLoggedRun(text.toStdString()));
+        QVERIFY(ReadLoggedRun("5~640_400_1~2_m_1~5_x"));
+    }
+
 private:
     std::unique_ptr<TGLTestContext> Context;
 };

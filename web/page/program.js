@@ -58,6 +58,9 @@ export function bindModule(instance) {
     replayTo: wrap("FunkReplayTo", "number", ["number"]),
     replayRange: wrap("FunkReplayRange", null, ["number"]),
     controlsGiven: wrap("FunkControlsGiven", "string", []),
+    inputLog: wrap("FunkInputLog", "string", []),
+    inputLogNeeded: wrap("FunkInputLogNeeded", "number", []),
+    loadInputLog: wrap("FunkLoadInputLog", "number", ["string"]),
   };
 }
 

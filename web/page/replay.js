@@ -46,10 +46,16 @@ export const replayTo = guarded((tick) => {
     pause();
   if (!program.api.replayTo(tick))
     return false;
-  showControlsGiven(JSON.parse(program.api.controlsGiven()));
-  showReplayedFrame(replayRange().ticks);
+  showReplayed();
   return true;
 });
+
+// What the page shows beside the scene after a replay: the controls as the inputs left them,
+// then what follows each frame (the record, the registry, the description, the slider).
+export function showReplayed() {
+  showControlsGiven(JSON.parse(program.api.controlsGiven()));
+  showReplayedFrame(replayRange().ticks);
+}
 
 export const stepBack = guarded(() => {
   const {ticks} = replayRange();
