@@ -6,6 +6,7 @@ side by side with a bare WebGL 2 page and with the desktop program under llvmpip
                                                  [--loads N] [--screens-only]
                                                  [--screens NAME,NAME...] [--follow-only]
                                                  [--follow-pairs N] [--follow-ticks N]
+                                                 [--replay-only] [--replay-repeats N]
 
 SITE is the folder scripts/build-web.sh made (BUILD/site). scripts/bench.sh --web builds
 everything and runs this on a display, where the desktop benchmark (PATH) can open its windows.
@@ -34,6 +35,8 @@ the minute it was taken in:
   switched on and off in turn on one load of the page per example (--follow-pairs pairs of
   --follow-ticks ticks), the renderer and the GPU process apart, each with its quartiles, and
   the ratio's interval of confidence, on which the goal of at most 5 % more is judged.
+- the step back's cost: the wall time the page takes to show a tick 200 and 1,000 ticks back
+  (replayed from the start without drawing), for each example (--replay-only: this alone).
 
 Processor time is read from each process's CPU-time clock, to the nanosecond.
 
@@ -41,7 +44,8 @@ Sides take turns within each run; the goals (first frame within 1 s, under 500 K
 each tick at most 1.5 x the bare page) are reported as met or not, never enforced.
 
 Each benchmark is a module beside this one, which runs them in turn: first_frame_bench,
-page_bytes_bench, tick_bench (the desktop's figures with it), screen_bench and follow_bench.
+page_bytes_bench, tick_bench (the desktop's figures with it), screen_bench, follow_bench and
+replay_bench.
 They share page_driving (the examples, loading a page, the ticks' processor time),
 process_time (Chromium's processes and threads in /proc) and run_statistics.
 """
@@ -57,6 +61,7 @@ from follow_bench import (follow_alternating, follow_ticks, print_follow_alterna
                           print_follow_ticks)
 from page_bytes_bench import print_bytes
 from page_driving import EXAMPLES, HERE, SEED, chromium, serve
+from replay_bench import print_replay_costs, replay_costs
 from screen_bench import DEFAULT_SCREENS, SCREENS, print_screen_ticks, screen_ticks
 from tick_bench import capture_frames, desktop_ticks, example_ticks, print_ticks
 
@@ -86,6 +91,10 @@ def main():
                         "per example (16)")
     parser.add_argument("--follow-ticks", type=int, default=40,
                         help="ticks in each of those periods (40)")
+    parser.add_argument("--replay-only", action="store_true",
+                        help="only the step back's cost, 200 and 1,000 ticks back")
+    parser.add_argument("--replay-repeats", type=int, default=5,
+                        help="steps back measured for each distance (5)")
     options = parser.parse_args()
     screens = options.screens.split(",")
     unknown = [name for name in screens if name not in SCREENS]
@@ -96,6 +105,13 @@ def main():
         with serve(options.site) as base_url:
             print_screen_ticks(screen_ticks(base_url, options.runs, options.ticks, screens),
                                options.runs, options.ticks)
+        print(f"\nwhole run: {time.monotonic() - started:.0f} s")
+        return
+
+    if options.replay_only:
+        with serve(options.site) as base_url:
+            print_replay_costs(replay_costs(base_url, options.replay_repeats, options.width,
+                                            options.height), options.replay_repeats)
         print(f"\nwhole run: {time.monotonic() - started:.0f} s")
         return
 
@@ -162,6 +178,8 @@ def main():
                 print_follow_alternating(
                     follow_alternating(base_url, options.follow_pairs, options.follow_ticks,
                                        *size), options.follow_pairs, options.follow_ticks)
+                print_replay_costs(replay_costs(base_url, options.replay_repeats, *size),
+                                   options.replay_repeats)
         canvases = {side: periods[0]["canvas"] for side, periods in ticks[EXAMPLES[0][0]].items()}
         print("canvas (device px): " + ", ".join(f"{side} {c}" for side, c in canvases.items()))
         if options.desktop_bench:
