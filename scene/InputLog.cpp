@@ -15,6 +15,7 @@
 #include "scene/Fireworks.h"
 #include "scene/FollowParticle.h"
 #include "scene/Fountain.h"
+#include "scene/SceneFrame.h"
 #include "scene/SceneControls.h"
 
 namespace {
@@ -67,6 +68,16 @@ void Resize(const TInputTarget& run, std::int32_t width, std::int32_t height, do
     target = {width, height, ratio};
 }
 
+// What a fireworks frame leaves behind besides its sparks: its point size stays in force, and the
+// fountain draws with it.
+void KeepFramePointSize(TSceneState& scene)
+{
+    if (scene.SceneSettings.ActiveExample != TExample::Fireworks)
+        return;
+    if (const std::optional<float> size = SparkPointSize(scene.SceneSettings))
+        scene.LogicalPointSize = *size;
+}
+
 }  // namespace
 
 bool ApplySceneInput(const TInputTarget& run, const TLoggedInput& input)
@@ -116,6 +127,7 @@ bool ApplySceneInput(const TInputTarget& run, const TLoggedInput& input)
     case TInputKind::Resize: Resize(run, input.X, input.Y, input.Ratio); return true;
     case TInputKind::Frame:
         AdvanceSceneFrameMotion(settings, run.Target.Width, run.Target.Height);
+        KeepFramePointSize(scene);
         return true;
     }
     return false;
@@ -125,6 +137,7 @@ void MoveSceneTick(TSceneState& scene, const TFrameTarget& target)
 {
     AdvanceSceneTick(scene);
     AdvanceSceneFrameMotion(scene.SceneSettings, target.Width, target.Height);
+    KeepFramePointSize(scene);
 }
 
 void RestartSceneWithoutDrawing(TSceneState& scene)
@@ -136,6 +149,7 @@ void RestartSceneWithoutDrawing(TSceneState& scene)
     scene.SceneSettings.Eye = StartEye;
     scene.ColourScheme = ColourSchemeChoices.front().Scheme;
     scene.FollowedParticle.reset();
+    scene.LogicalPointSize = StartPointSize;
     SeedFountain();
 }
 

@@ -60,6 +60,8 @@ struct TInputTarget {
 bool ApplySceneInput(const TInputTarget& run, const TLoggedInput& input);
 
 // One tick as an advancing frame leaves it, nothing drawn: the shared motion of the guide's data.
+// The point size a fireworks frame leaves in force is kept too (LogicalPointSize); the window sets
+// it in its context before it draws again.
 void MoveSceneTick(TSceneState& scene, const TFrameTarget& target);
 
 // The particles and the settings as start-up leaves them, drawn from the random source in its

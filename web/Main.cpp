@@ -408,6 +408,7 @@ EMSCRIPTEN_KEEPALIVE int FunkReplayTo(int tick)
     const auto apply = [&page](const TLoggedInput& input) { ApplyPageInput(page, input); };
     if (tick == 0) {
         page.Target = drawnAt;
+        glPointSize(ToDevicePixels(page.Scene.LogicalPointSize, page.Target.PixelRatio));
         DrawFrame(page, TFrameMotion::Redraw);
         return 1;
     }
@@ -415,6 +416,8 @@ EMSCRIPTEN_KEEPALIVE int FunkReplayTo(int tick)
     for (const TLoggedInput& input : page.Log.TakeDue(page.TicksRun))
         ApplyPageInput(page, input);
     page.Target = drawnAt;
+    // The fountain draws with the point size the replayed run's last fireworks frame left.
+    glPointSize(ToDevicePixels(page.Scene.LogicalPointSize, page.Target.PixelRatio));
     AdvanceSceneTick(page.Scene);
     DrawFrame(page, TFrameMotion::Advance);
     observe(tick);

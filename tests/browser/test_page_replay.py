@@ -125,6 +125,21 @@ class ReplayTest(SessionTestCase):
                                       f"tick {tick} run again")
                     self.assertEqual(self.record(), records[tick], f"record at tick {tick}")
 
+    def test_the_point_size_the_fireworks_left_is_shown_again(self):
+        # The fountain draws with the point size the last fireworks frame left in force: 7 px
+        # at tick 6, 2 px when the step back starts.
+        self.assertTrue(self.session.open(WIDTH, HEIGHT, query="example=fireworks:1"))
+        type_value(self.session, "SpinEdit3", "7")
+        self.session.tick(3)
+        self.session.click_menu("Fontaene")
+        frames = {}
+        for tick in range(5, 9):
+            frames[tick] = self.frame(TICK_AND_READ)
+        self.session.click_menu("Feuerwerk")
+        type_value(self.session, "SpinEdit3", "2")
+        self.session.tick(2)
+        self.assert_frame(self.frame(SLIDE_AND_READ, 6), frames[6], "the fountain at tick 6")
+
     def test_controls_show_what_was_in_force_at_the_tick(self):
         self.run_session("fountain")
         self.assertEqual(self.session.field_text("Wert1"), "30")

@@ -66,11 +66,13 @@ std::vector<TLoggedInput> Session(TExample example)
         PressAt(14, 300, 200),
         Input(15, K::Spin, S::Speed, 3),
         Input(16, K::Spin, S::FireDiscs, 200),
+        Input(16, K::Spin, S::SparkSize, 6),
         Input(17, K::Choice, S::Motion, 2),
         Input(19, K::Menu, S::None, static_cast<std::int32_t>(example)),
         Input(19, K::Spin, S::Value2, 40),
         Input(21, K::Frame),
         Input(21, K::Frame),
+        Input(23, K::Spin, S::SparkSize, 4),
     };
 }
 
@@ -109,6 +111,7 @@ TRunState ReadRun(const TSceneState& scene)
         {"ColourScheme", scene.ColourScheme ? static_cast<double>(*scene.ColourScheme) : -1.0},
         {"FollowedSlot", scene.FollowedParticle ? scene.FollowedParticle->Slot() : -1.0},
         {"FireDiscs", static_cast<double>(scene.FireSystem->Particles.size())},
+        {"LogicalPointSize", scene.LogicalPointSize},
     };
     return state;
 }
@@ -268,8 +271,8 @@ private slots:
         resize.Y = 300;
         resize.Ratio = 1.25;
         written.Inputs.insert(written.Inputs.begin() + 1, resize);
-        written.Inputs.push_back(Input(22, TInputKind::Unfollow));
-        written.Inputs.push_back(Input(22, TInputKind::RegistryReset));
+        written.Inputs.push_back(Input(24, TInputKind::Unfollow));
+        written.Inputs.push_back(Input(24, TInputKind::RegistryReset));
         const std::string text = WriteLoggedRun(written);
         const std::optional<TLoggedRun> read = ReadLoggedRun(text);
         QVERIFY2(read, text.c_str());
