@@ -378,19 +378,20 @@ EMSCRIPTEN_KEEPALIVE void FunkTick()
     ObserveFollowed(page);
 }
 
-// The run shown again as it was after `tick` ticks (0 to the furthest tick reached): the scene
+// The run shown again as it was after `tick` ticks (1 to the furthest tick reached): the scene
 // started again from the seed and the start's size, the log's inputs given again at their ticks,
 // every tick but the last moved without drawing, the last drawn as it was drawn. The ticks and
 // inputs after it are kept, so that ticks from here go the same way again, until a new input is
-// given. A resize since is not undone: the frame is drawn at the scene's size now. False, and
-// nothing changed, without a seed to start from.
+// given. A resize since is not undone: the frame is drawn at the scene's size now. The start
+// before the first tick is no frame of the run. False, and nothing changed, without a seed to
+// start from or a tick run.
 EMSCRIPTEN_KEEPALIVE int FunkReplayTo(int tick)
 {
-    if (!Page || !Page->Seed)
+    if (!Page || !Page->Seed || Page->ReachedTick < 1)
         return 0;
     TPageScene& page = *Page;
     CloseFrameCalls(page);
-    tick = std::clamp(tick, 0, page.ReachedTick);
+    tick = std::clamp(tick, 1, page.ReachedTick);
     const TFrameTarget drawnAt = page.Target;
     page.SeededRandom.reset();
     page.SeededRandom.emplace(*page.Seed);
@@ -406,12 +407,6 @@ EMSCRIPTEN_KEEPALIVE int FunkReplayTo(int tick)
         ObserveFollowed(page);
     };
     const auto apply = [&page](const TLoggedInput& input) { ApplyPageInput(page, input); };
-    if (tick == 0) {
-        page.Target = drawnAt;
-        glPointSize(ToDevicePixels(page.Scene.LogicalPointSize, page.Target.PixelRatio));
-        DrawFrame(page, TFrameMotion::Redraw);
-        return 1;
-    }
     ReplayTicks(Run(page), page.Log, tick - 1, observe, apply);
     for (const TLoggedInput& input : page.Log.TakeDue(page.TicksRun))
         ApplyPageInput(page, input);

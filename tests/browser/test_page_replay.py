@@ -2,7 +2,8 @@
 and the slider show exactly the frame (pixel for pixel), the followed particle's record and the
 controls the page showed at that tick, for each example with presses, controls and registry
 values given between ticks; going forward again gives the first run's frames; a new input in the
-past starts another run from there; the slider reaches more than 200 ticks back. And the address
+past starts another run from there; the slider reaches more than 200 ticks back; the keyboard
+alone, a phone's finger and the accessibility tree reach all of it. And the address
 after each kind of change given while an example runs (a control, a registry value, a follow,
 a menu command after ticks, a step back) opens the same state in a new page, frame equal."""
 
@@ -11,9 +12,12 @@ import sys
 import unittest
 
 import numpy
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page import SessionTestCase, parse_arguments  # noqa: E402
+from axe import audit, failing, report  # noqa: E402
+from page import SessionTestCase, parse_arguments, site_session  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments()
 
@@ -172,10 +176,68 @@ class ReplayTest(SessionTestCase):
         self.session.press_scene(300, 100)
         self.session.tick(230)
         slider = self.session.element("#ReplaySlider")
-        self.assertEqual(slider.get_attribute("min"), "0")
+        self.assertEqual(slider.get_attribute("min"), "1")
         self.assertEqual(slider.get_attribute("max"), "271")
         self.assert_frame(self.frame(SLIDE_AND_READ, 41), kept, "tick 41, 230 ticks back")
-        self.assertEqual(slider.get_attribute("aria-valuetext"), "Tick 41 von 271")
+
+    # ---- The keyboard, a finger, the accessibility tree ----
+
+    def announced(self):
+        self.session.after_two_frames()
+        return self.session.script("return document.getElementById('Announcement').textContent")
+
+    def test_keyboard_alone_steps_back_and_is_told_each_step(self):
+        self.assertTrue(self.session.open(WIDTH, HEIGHT, query="example=fountain:6&follow=7"))
+        keys = ActionChains(self.session.driver)
+        self.session.element("body").click()
+        keys.send_keys("z").perform()
+        self.assertEqual(self.announced(), "Ein Schritt zurück: Tick 5.")
+        self.assertEqual(self.ticks(), 5)
+        # Tab reaches the button and then the slider, in the record after its table.
+        for _ in range(60):
+            if self.session.script("return document.activeElement.id") == "StepBackButton":
+                break
+            keys.send_keys(Keys.TAB).perform()
+        self.assertEqual(self.session.script("return document.activeElement.id"),
+                         "StepBackButton")
+        keys.send_keys(Keys.ENTER).perform()
+        self.assertEqual(self.announced(), "Ein Schritt zurück: Tick 4.")
+        keys.send_keys(Keys.TAB).perform()
+        self.assertEqual(self.session.script("return document.activeElement.id"), "ReplaySlider")
+        keys.send_keys(Keys.ARROW_LEFT).perform()
+        self.assertEqual(self.ticks(), 3)
+        keys.send_keys(Keys.END).perform()
+        self.assertEqual(self.ticks(), 6)
+        keys.send_keys(Keys.HOME).perform()
+        self.assertEqual(self.ticks(), 1)
+        keys.send_keys("z").perform()
+        self.assertEqual(self.announced(), "Kein Schritt zurück: die Szene steht beim ersten Tick.")
+        self.assertEqual(self.ax("#StepBackButton")["name"], "Ein Schritt zurück (Z)")
+        self.assertEqual(self.ax("#StepBackButton")["keyshortcuts"], "Z")
+        self.session.after_two_frames()
+        slider = self.ax("#ReplaySlider")
+        self.assertEqual((slider["role"], slider["name"]), ("slider", "Tick"))
+        self.assertEqual((slider["valuemin"], slider["valuetext"], slider["valuemax"]),
+                         (1, "1", 6))
+        problems = failing(audit(self.session.driver), {})
+        self.assertEqual(problems, [], report(problems))
+
+    def test_a_tap_on_a_phone_steps_back(self):
+        with site_session(ARGS.site, scale=3, touch=True) as phone:
+            self.assertTrue(phone.open(390, 844, whole_page=True,
+                                       query="example=fire:8&follow=17"))
+            phone.tick(2)
+            record = phone.element("#FollowPanel").text
+            phone.tick(1)
+            phone.script("document.getElementById('StepBackButton').scrollIntoView({block: 'center'})")
+            phone.after_two_frames()
+            box = phone.script("const r = document.getElementById('StepBackButton')"
+                               "  .getBoundingClientRect(); return [r.x, r.y, r.width, r.height]")
+            self.assertGreaterEqual(min(box[2], box[3]), 24, "a finger's target")
+            phone.tap(box[0] + box[2] / 2, box[1] + box[3] / 2)
+            phone.after_two_frames()
+            self.assertEqual(phone.script("return window.funkenreigen.ticks().ticks"), 10)
+            self.assertEqual(phone.element("#FollowPanel").text, record)
 
     # ---- The address carries the run ----
 

@@ -27,12 +27,11 @@ export function replayRange() {
 
 function showRange() {
   const {ticks, reached} = replayRange();
-  slider.min = String(Math.max(0, reached - SliderTicks));
+  // The first tick is the run's first frame: the start before it is none.
+  slider.min = String(Math.max(1, reached - SliderTicks));
   slider.max = String(reached);
   slider.value = String(ticks);
-  slider.setAttribute("aria-valuetext",
-                      ticks === reached ? `Tick ${ticks}` : `Tick ${ticks} von ${reached}`);
-  stepBackButton.disabled = ticks === 0;
+  stepBackButton.disabled = ticks <= 1;
 }
 
 function showRangeIfRunning() {
@@ -59,8 +58,8 @@ export function showReplayed() {
 
 export const stepBack = guarded(() => {
   const {ticks} = replayRange();
-  if (ticks === 0) {
-    announce("Kein Schritt zurück: die Szene steht am Anfang.");
+  if (ticks <= 1) {
+    announce("Kein Schritt zurück: die Szene steht beim ersten Tick.");
     return;
   }
   replayTo(ticks - 1);
