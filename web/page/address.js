@@ -25,9 +25,9 @@
 // written again in the same words, so that it opens the state on screen: the example with the
 // ticks run since its menu command, the seed the page runs on (one of its own when the address
 // gave none), every control that differs from the start, the presses since the menu command with
-// their ticks, and the rest. A control changed while an example runs is written as if it had been
-// set before its ticks, as the address can only say it: such a state opens alike, not always
-// frame for frame.
+// their ticks, and the rest. Where those words would open another state (an input given while
+// the example ran, a menu command after ticks, a step back), the address carries the run itself,
+// ?log=..., the module's input log replayed when the page opens (page/replay.js).
 
 import {announce} from "./notice.js";
 import {isPaused} from "./pace.js";
