@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
@@ -61,9 +62,12 @@ void Resize(const TInputTarget& run, std::int32_t width, std::int32_t height, do
     if (!run.LaunchPointPressed) {
         launch = StartLaunchPointIn(width, height, ratio);
     } else if (ratio != target.PixelRatio) {
+        // Half up, as the page has always scaled it (a pressed point is never negative).
         const double scale = ratio / target.PixelRatio;
-        launch = {static_cast<std::int32_t>(launch.X * scale + 0.5),
-                  static_cast<std::int32_t>(launch.Y * scale + 0.5)};
+        const auto scaled = [scale](std::int32_t pixels) {
+            return static_cast<std::int32_t>(std::floor(pixels * scale + 0.5));
+        };
+        launch = {scaled(launch.X), scaled(launch.Y)};
     }
     target = {width, height, ratio};
 }

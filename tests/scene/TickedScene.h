@@ -4,6 +4,7 @@
 // OpenGL context, for the tests of the frame road and of the particle followed.
 
 #include <QByteArray>
+#include <QTest>
 
 #include <algorithm>
 #include <iterator>
@@ -16,6 +17,8 @@
 #include "scene/Fireworks.h"
 #include "scene/Fountain.h"
 #include "scene/FrameRoad.h"
+
+Q_DECLARE_METATYPE(TExample)
 
 namespace {
 
@@ -65,6 +68,17 @@ TSceneNumbers ReadNumbers(const TSceneSettings& settings, const TParticleSystem&
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+// The three examples as a table's rows, each with the ticks it runs: the fireworks longer, past
+// their longest flight, so that sparks have died and been launched again.
+inline void AddExampleRows(int ticks, int fireworksTicks)
+{
+    QTest::addColumn<TExample>("example");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("fountain") << TExample::Fountain << ticks;
+    QTest::newRow("fire") << TExample::Fire << ticks;
+    QTest::newRow("fireworks") << TExample::Fireworks << fireworksTicks;
 }
 
 // What the window sets after start-up: the rotation turning about y and enough sparks in flight

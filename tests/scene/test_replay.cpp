@@ -12,8 +12,6 @@
 #include "tests/scene/TickedScene.h"
 #include "tests/support/GLTestContext.h"
 
-Q_DECLARE_METATYPE(TExample)
-
 namespace {
 
 TLoggedInput Input(int tick, TInputKind kind, TControlSetting setting = TControlSetting::None,
@@ -159,15 +157,8 @@ private slots:
         QVERIFY(Context->IsValid());
     }
 
-    void examples_data()
-    {
-        QTest::addColumn<TExample>("example");
-        QTest::addColumn<int>("ticks");
-        QTest::newRow("fountain") << TExample::Fountain << 40;
-        QTest::newRow("fire") << TExample::Fire << 40;
-        // Past the longest flight, so that sparks launched from both presses have died.
-        QTest::newRow("fireworks") << TExample::Fireworks << 70;
-    }
+    // The fireworks past the longest flight of sparks launched from both presses.
+    void examples_data() { AddExampleRows(40, 70); }
 
     // The run as a window gives it: each input as it comes, every tick drawn with its frame.
     void replayArrivesAtTheDrawnRun_data() { examples_data(); }
