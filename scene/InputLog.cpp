@@ -184,6 +184,15 @@ const TLoggedInput& TInputLog::Give(TLoggedInput input, int ticksRun)
     return Inputs.back();
 }
 
+const TLoggedInput& TInputLog::Note(TLoggedInput input, int ticksRun)
+{
+    input.Tick = ticksRun;
+    const auto at = Inputs.insert(Inputs.begin() + static_cast<std::ptrdiff_t>(Applied),
+                                  std::move(input));
+    ++Applied;
+    return *at;
+}
+
 std::span<const TLoggedInput> TInputLog::TakeDue(int ticksRun)
 {
     const std::size_t first = Applied;

@@ -86,6 +86,10 @@ public:
     // is a new one.
     const TLoggedInput& Give(TLoggedInput input, int ticksRun);
 
+    // An input that is no choice of the learner's (a resize, a frame an expose draws), noted now
+    // without dropping the future: the run onwards takes it at its tick.
+    const TLoggedInput& Note(TLoggedInput input, int ticksRun);
+
     // The entries given after at most ticksRun ticks and not applied yet, now counted applied: what
     // a run going forward again gives before its next tick.
     std::span<const TLoggedInput> TakeDue(int ticksRun);

@@ -335,12 +335,13 @@ EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
         RemakePageFonts(page.Scene.Fonts, ratio);
         glPointSize(ToDevicePixels(page.Scene.LogicalPointSize, ratio));
     }
-    // The fireworks fly within the scene's size, so a replay needs each size at its tick.
+    // The fireworks fly within the scene's size, so a replay needs each size at its tick; a
+    // window turned while the past is shown keeps the run's future.
     TLoggedInput resize = Input(TInputKind::Resize);
     resize.X = width;
     resize.Y = height;
     resize.Ratio = ratio;
-    Give(page, resize);
+    ApplyPageInput(page, page.Log.Note(std::move(resize), page.TicksRun));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkPaint()
@@ -354,8 +355,7 @@ EMSCRIPTEN_KEEPALIVE void FunkPaint()
         return;
     }
     // A frame between ticks moves the fountain and the fireworks: part of the run to replay.
-    page.ReachedTick = page.TicksRun;
-    page.Log.Give(Input(TInputKind::Frame), page.TicksRun);
+    page.Log.Note(Input(TInputKind::Frame), page.TicksRun);
     DrawFrame(page, TFrameMotion::Advance);
 }
 

@@ -17,7 +17,8 @@ from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from axe import audit, failing, report  # noqa: E402
-from page import SessionTestCase, parse_arguments, site_session  # noqa: E402
+from chromium import set_viewport  # noqa: E402
+from page import MENU_HEIGHT, SessionTestCase, parse_arguments, site_session  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments()
 
@@ -167,6 +168,23 @@ class ReplayTest(SessionTestCase):
         self.assertTrue((later[-1] != frames[10]).any(), "the old future ran on")
         # The new run is replayable in its turn.
         self.assert_frame(self.frame(SLIDE_AND_READ, 7), later[2], "tick 7 of the new run")
+
+    def test_a_resize_in_the_past_keeps_the_future(self):
+        self.assertTrue(self.session.open(WIDTH, HEIGHT, query="example=fireworks:1"))
+        self.session.tick(4)
+        type_value(self.session, "SpinEdit2", "500")
+        self.session.tick(6)
+        self.frame(SLIDE_AND_READ, 3)
+        self.assertEqual(self.session.field_text("SpinEdit2"), "100")
+        set_viewport(self.session.driver, WIDTH - 40, HEIGHT + MENU_HEIGHT)
+        self.session.wait_for_layout(WIDTH - 40, HEIGHT + MENU_HEIGHT)
+        self.assertEqual(self.session.element("#ReplaySlider").get_attribute("max"), "11")
+        # Forward again, through the control changed after tick 5.
+        self.session.tick(8)
+        self.assertEqual(self.ticks(), 11)
+        self.assertEqual(self.session.field_text("SpinEdit2"), "500")
+        self.assertIn("500 Funken", self.session.script(
+            "return document.getElementById('SceneDescription').textContent"))
 
     def test_slider_reaches_more_than_200_ticks_back(self):
         self.assertTrue(self.session.open(WIDTH, HEIGHT))

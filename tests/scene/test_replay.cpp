@@ -307,6 +307,29 @@ private slots:
         QVERIFY(ReadLoggedRun("5~640_400_1~2_m_1~5_x"));
     }
 
+    // A resize while the past is shown is noted at its tick and keeps the future after it.
+    void resizeInThePastKeepsTheFuture()
+    {
+        TInputLog log;
+        for (const TLoggedInput& input : Session(TExample::Fireworks))
+            log.Give(input, input.Tick);
+        log.Rewind();
+        TReplayedScene back(TExample::Fireworks);
+        ReplayTicks(back.Run(), log, 9, {});
+        TLoggedInput resize = Input(0, TInputKind::Resize);
+        resize.X = 300;
+        resize.Y = 200;
+        ApplySceneInput(back.Run(), log.Note(resize, 9));
+        QCOMPARE(log.Entries().size(), Session(TExample::Fireworks).size() + 1);
+        QCOMPARE(log.LastTick(), Session(TExample::Fireworks).back().Tick);
+        // The frame drawn after tick 9 and the follow after tick 10, as before the resize.
+        const std::span<const TLoggedInput> due = log.TakeDue(10);
+        QCOMPARE(due.size(), std::size_t{2});
+        QCOMPARE(due.front().Kind, TInputKind::Frame);
+        QCOMPARE(due.back().Kind, TInputKind::Follow);
+        QCOMPARE(back.Target.Width, 300);
+    }
+
 private:
     std::unique_ptr<TGLTestContext> Context;
 };

@@ -25,8 +25,13 @@ export function replayRange() {
   return {ticks, reached};
 }
 
+// Whether the frame before showed the past: ticks from there give the run's inputs again, which
+// the controls then show.
+let showingPast = false;
+
 function showRange() {
   const {ticks, reached} = replayRange();
+  showingPast = ticks < reached;
   // The first tick is the run's first frame: the start before it is none.
   slider.min = String(Math.max(1, reached - SliderTicks));
   slider.max = String(reached);
@@ -76,7 +81,11 @@ export function wireReplay() {
     event.preventDefault();
     stepBack();
   });
-  onFrame(showRange);
+  onFrame(() => {
+    if (showingPast)
+      showControlsGiven(JSON.parse(program.api.controlsGiven()));
+    showRange();
+  });
   // An input in the past ends the run's future at once, before any frame shows it: after the
   // controls' own handlers have told the module.
   for (const type of ["click", "input", "change", "keydown"])
