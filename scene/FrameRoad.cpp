@@ -102,7 +102,7 @@ void StartScene(TSceneState& scene, double pixelRatio)
     TSceneSettings& settings = scene.SceneSettings;
     settings.RotationAngle = 0.0f;
     settings.RotationAxis = {0.0f, 0.0f, 0.0f};
-    settings.Eye = {0.0f, 0.0f, 30.0f};
+    settings.Eye = StartEye;
 
     glEnable(GL_LIGHTING);
     // Given while the model-view matrix is still the identity, so the light sits at this point

@@ -25,6 +25,9 @@ struct TFrameTarget {
 // ask it after a frame.
 std::optional<bool> FireworksPanelShown(TExample example);
 
+// Where start-up puts the eye: on the z axis, looking at the origin.
+inline constexpr TVector3f StartEye{0.0f, 0.0f, 30.0f};
+
 // The scene's state before its first frame, in a current context whose fonts are made: blending,
 // depth test, culling and the colour-tracking material on; the light; the view; the flame made
 // and warmed up; the random source reseeded from the clock; the point size in force (set in

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "scene/FollowParticle.h"
 #include "scene/FollowedLife.h"
 #include "scene/FrameRoad.h"
+#include "scene/InputLog.h"
 #include "scene/JsonWriter.h"
 #include "scene/Layout.h"
 #include "scene/PanelControls.h"
@@ -66,6 +68,15 @@ struct TPageScene {
     bool CallsOpen = false;
     std::vector<TFrameGroupRecord> FrameGroups;
     TDrawnView RecordedView{};
+    // What a replay starts from: the seed, the size the page started at, and every input since,
+    // at its tick. ReachedTick: the furthest tick of the run, which a step back can return to.
+    std::optional<std::uint64_t> Seed;
+    TFrameTarget StartTarget{0, 0, 1.0};
+    TInputLog Log;
+    int ReachedTick = 0;
+    // Whether the page's own account of the ticks and presses since the menu command no longer
+    // holds: a new input has dropped a future a step back left, or the run came from an address.
+    bool RunNotOwnAccount = false;
 };
 
 TPageScene* Page = nullptr;
@@ -136,6 +147,51 @@ const char* Answer(std::string text)
     return answer.c_str();
 }
 
+void Unfollow(TPageScene& page)
+{
+    page.Scene.FollowedParticle.reset();
+    page.FollowedRecord.reset();
+    page.FollowedRebornAt.reset();
+    page.FollowedLives.Clear();
+}
+
+TLoggedInput Input(TInputKind kind, TControlSetting setting = TControlSetting::None,
+                   std::int32_t value = 0)
+{
+    TLoggedInput input;
+    input.Kind = kind;
+    input.Setting = setting;
+    input.Value = value;
+    return input;
+}
+
+TInputTarget Run(TPageScene& page) { return {page.Scene, page.Target, page.LaunchPointPressed}; }
+
+// An input, given now or again by a replay: the scene's part, then what the page holds around
+// it (the record of a particle no longer followed, the first observation of a new one).
+bool ApplyPageInput(TPageScene& page, const TLoggedInput& input)
+{
+    if (!ApplySceneInput(Run(page), input))
+        return false;
+    if (input.Kind == TInputKind::Menu || input.Kind == TInputKind::Unfollow) {
+        Unfollow(page);
+    } else if (input.Kind == TInputKind::Follow) {
+        page.FollowedRebornAt.reset();
+        page.FollowedLives.Clear();
+        ObserveFollowed(page);
+    }
+    return true;
+}
+
+// An input the learner gives now: written into the log at the tick run, which ends a future a
+// step back left, and applied.
+bool Give(TPageScene& page, TLoggedInput input)
+{
+    page.RunNotOwnAccount = page.RunNotOwnAccount || page.Log.HasFuture();
+    page.ReachedTick = page.TicksRun;
+    return ApplyPageInput(page, page.Log.Give(std::move(input), page.TicksRun));
+}
+
 // Follows slot of the example shown from now on, observed at once so that its record and the
 // first place of its trail are there before the next tick; false for a slot it does not have.
 bool FollowSlot(TPageScene& page, std::int32_t slot)
@@ -144,21 +200,23 @@ bool FollowSlot(TPageScene& page, std::int32_t slot)
     const TExample example = scene.SceneSettings.ActiveExample;
     if (!ReadParticleRecord(example, slot, scene.FireSystem.get(), scene.ChosenColourScheme()))
         return false;
-    scene.FollowedParticle.emplace(example, slot);
-    page.FollowedRebornAt.reset();
-    page.FollowedLives.Clear();
-    ObserveFollowed(page);
+    Give(page, Input(TInputKind::Follow, TControlSetting::None, slot));
     // The mark shows at once, and nothing moves for it: the page may be paused.
     DrawFrame(page, TFrameMotion::Redraw);
     return true;
 }
 
-void Unfollow(TPageScene& page)
+// The settings the page's window sets after start-up, for the scene's size.
+void SetPageStart(TPageScene& page)
 {
-    page.Scene.FollowedParticle.reset();
-    page.FollowedRecord.reset();
-    page.FollowedRebornAt.reset();
-    page.FollowedLives.Clear();
+    TSceneSettings& settings = page.Scene.SceneSettings;
+    settings.Speed = StartSpeed;
+    settings.SparkCount = StartSparkCount;
+    settings.SparkSize = StartSparkSize;
+    settings.FlightRange = StartFlightRange;
+    settings.FlightSpeed = StartFlightSpeed;
+    const TFrameTarget& start = page.StartTarget;
+    settings.LaunchPoint = StartLaunchPointIn(start.Width, start.Height, start.PixelRatio);
 }
 
 const char* FireParameterKindName(TFireParameterKind kind)
@@ -264,19 +322,15 @@ EMSCRIPTEN_KEEPALIVE int FunkStart(int width, int height, double ratio, const ch
         return 0;
     Page = new TPageScene;
     TPageScene& page = *Page;
-    if (const std::optional<std::uint64_t> seedValue = ReadSeed(seed))
-        page.SeededRandom.emplace(*seedValue);
+    page.Seed = ReadSeed(seed);
+    if (page.Seed)
+        page.SeededRandom.emplace(*page.Seed);
     page.Target = {width, height, ratio > 0.0 ? ratio : 1.0};
+    page.StartTarget = page.Target;
     page.Scene.Fonts = MakePageFonts(page.Target.PixelRatio);
 
     StartScene(page.Scene, page.Target.PixelRatio);
-    TSceneSettings& settings = page.Scene.SceneSettings;
-    settings.Speed = StartSpeed;
-    settings.SparkCount = StartSparkCount;
-    settings.SparkSize = StartSparkSize;
-    settings.FlightRange = StartFlightRange;
-    settings.FlightSpeed = StartFlightSpeed;
-    settings.LaunchPoint = StartLaunchPointIn(width, height, page.Target.PixelRatio);
+    SetPageStart(page);
     return 1;
 }
 
@@ -287,28 +341,32 @@ EMSCRIPTEN_KEEPALIVE void FunkResize(int width, int height, double ratio)
     TPageScene& page = *Page;
     if (!(ratio > 0.0))
         ratio = page.Target.PixelRatio;
-    TPixelPoint& launch = page.Scene.SceneSettings.LaunchPoint;
-    if (!page.LaunchPointPressed)
-        launch = StartLaunchPointIn(width, height, ratio);
     if (ratio != page.Target.PixelRatio) {
-        // A pressed launch point stays at its place on the page, as the sparks stay at theirs.
-        if (page.LaunchPointPressed) {
-            const double scale = ratio / page.Target.PixelRatio;
-            launch = {static_cast<std::int32_t>(launch.X * scale + 0.5),
-                      static_cast<std::int32_t>(launch.Y * scale + 0.5)};
-        }
         RemakePageFonts(page.Scene.Fonts, ratio);
         glPointSize(ToDevicePixels(page.Scene.LogicalPointSize, ratio));
     }
-    page.Target = {width, height, ratio};
+    // The fireworks fly within the scene's size, so a replay needs each size at its tick; a
+    // window turned while the past is shown keeps the run's future.
+    TLoggedInput resize = Input(TInputKind::Resize);
+    resize.X = width;
+    resize.Y = height;
+    resize.Ratio = ratio;
+    ApplyPageInput(page, page.Log.Note(std::move(resize), page.TicksRun));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkPaint()
 {
     if (!Page)
         return;
-    CloseFrameCalls(*Page);
-    DrawFrame(*Page, Page->Paused ? TFrameMotion::Redraw : TFrameMotion::Advance);
+    TPageScene& page = *Page;
+    CloseFrameCalls(page);
+    if (page.Paused) {
+        DrawFrame(page, TFrameMotion::Redraw);
+        return;
+    }
+    // A frame between ticks moves the fountain and the fireworks: part of the run to replay.
+    page.Log.Note(Input(TInputKind::Frame), page.TicksRun);
+    DrawFrame(page, TFrameMotion::Advance);
 }
 
 // The one tick: the timer's, a single step's and the address's ticks all come here, so
@@ -317,12 +375,155 @@ EMSCRIPTEN_KEEPALIVE void FunkTick()
 {
     if (!Page)
         return;
+    TPageScene& page = *Page;
     // A tick moves on from the frame as it was, not from a cut one.
-    CloseFrameCalls(*Page);
-    AdvanceSceneTick(Page->Scene);
-    DrawFrame(*Page, TFrameMotion::Advance);
-    ++Page->TicksRun;
-    ObserveFollowed(*Page);
+    CloseFrameCalls(page);
+    // After a step back, the inputs of the run stepped back through come again at their ticks.
+    for (const TLoggedInput& input : page.Log.TakeDue(page.TicksRun))
+        ApplyPageInput(page, input);
+    AdvanceSceneTick(page.Scene);
+    DrawFrame(page, TFrameMotion::Advance);
+    ++page.TicksRun;
+    page.ReachedTick = std::max(page.ReachedTick, page.TicksRun);
+    ObserveFollowed(page);
+}
+
+// The run shown again as it was after `tick` ticks (1 to the furthest tick reached): the scene
+// started again from the seed and the start's size, the log's inputs given again at their ticks,
+// every tick but the last moved without drawing, the last drawn as it was drawn. The ticks and
+// inputs after it are kept, so that ticks from here go the same way again, until a new input is
+// given. A resize since is not undone: the frame is drawn at the scene's size now. The start
+// before the first tick is no frame of the run. False, and nothing changed, without a seed to
+// start from or a tick run.
+EMSCRIPTEN_KEEPALIVE int FunkReplayTo(int tick)
+{
+    if (!Page || !Page->Seed || Page->ReachedTick < 1)
+        return 0;
+    TPageScene& page = *Page;
+    CloseFrameCalls(page);
+    tick = std::clamp(tick, 1, page.ReachedTick);
+    const TFrameTarget drawnAt = page.Target;
+    page.SeededRandom.reset();
+    page.SeededRandom.emplace(*page.Seed);
+    RestartSceneWithoutDrawing(page.Scene);
+    page.Target = page.StartTarget;
+    SetPageStart(page);
+    page.LaunchPointPressed = false;
+    Unfollow(page);
+    page.TicksRun = 0;
+    page.Log.Rewind();
+    const auto observe = [&page](int ticks) {
+        page.TicksRun = ticks;
+        ObserveFollowed(page);
+    };
+    const auto apply = [&page](const TLoggedInput& input) { ApplyPageInput(page, input); };
+    ReplayTicks(Run(page), page.Log, tick - 1, observe, apply);
+    for (const TLoggedInput& input : page.Log.TakeDue(page.TicksRun))
+        ApplyPageInput(page, input);
+    page.Target = drawnAt;
+    // The fountain draws with the point size the replayed run's last fireworks frame left.
+    glPointSize(ToDevicePixels(page.Scene.LogicalPointSize, page.Target.PixelRatio));
+    AdvanceSceneTick(page.Scene);
+    DrawFrame(page, TFrameMotion::Advance);
+    observe(tick);
+    return 1;
+}
+
+// The run to the tick on screen as an address carries it (WriteLoggedRun), an Answer: the inputs
+// given up to the state shown, from the size the page started at.
+EMSCRIPTEN_KEEPALIVE const char* FunkInputLog()
+{
+    if (!Page)
+        return Answer({});
+    const TPageScene& page = *Page;
+    const std::span<const TLoggedInput> shown = page.Log.AppliedEntries();
+    return Answer(WriteLoggedRun(
+        {page.TicksRun, page.StartTarget, std::vector<TLoggedInput>(shown.begin(), shown.end())}));
+}
+
+// Whether the address's own words would open another state than the one on screen: they name
+// the example with its ticks, the controls and the registry as they are, the followed particle
+// and the presses since the last menu command, all as given straight after it. Any other input
+// after that command, ticks run before it, or a step back, needs the run itself in the address.
+EMSCRIPTEN_KEEPALIVE int FunkInputLogNeeded()
+{
+    if (!Page)
+        return 0;
+    // In the past, on a run cut there or opened from an address, the page's own account of the
+    // ticks and presses since the menu command is not the state shown.
+    if (Page->TicksRun < Page->ReachedTick || Page->RunNotOwnAccount)
+        return 1;
+    const std::span<const TLoggedInput> shown = Page->Log.AppliedEntries();
+    const auto menu = std::find_if(shown.rbegin(), shown.rend(), [](const TLoggedInput& input) {
+        return input.Kind == TInputKind::Menu;
+    });
+    const int menuTick = menu == shown.rend() ? 0 : menu->Tick;
+    if (menuTick > 0)
+        return 1;
+    const auto afterMenu = menu == shown.rend() ? shown.begin() : menu.base();
+    for (auto input = shown.begin(); input != shown.end(); ++input) {
+        const bool press = input->Kind == TInputKind::Press;
+        if ((input->Tick > menuTick && !press) || (press && input < afterMenu))
+            return 1;
+    }
+    return 0;
+}
+
+// Opens the run an address carries (FunkInputLog's text): the page started again from that
+// start's size, the inputs put in the log in place of any given, the run replayed to its ticks
+// and the inputs given after its last tick applied, as they were on screen. False, and nothing
+// changed, for a text FunkInputLog does not write.
+EMSCRIPTEN_KEEPALIVE int FunkLoadInputLog(const char* text)
+{
+    const std::optional<TLoggedRun> run = text ? ReadLoggedRun(text) : std::nullopt;
+    if (!Page || !Page->Seed || !run)
+        return 0;
+    TPageScene& page = *Page;
+    page.StartTarget = run->Start;
+    page.Log.Replace(run->Inputs);
+    page.ReachedTick = run->Ticks;
+    page.RunNotOwnAccount = true;
+    FunkReplayTo(run->Ticks);
+    for (const TLoggedInput& input : page.Log.TakeDue(page.TicksRun))
+        ApplyPageInput(page, input);
+    DrawFrame(page, TFrameMotion::Redraw);
+    return 1;
+}
+
+// What the panels' controls show at the tick on screen, as the inputs given up to it left them,
+// JSON (an Answer): {"SpinEdit1": 5, "RadioGroup2": 1, "CheckBox1": true, "colours": 3, ...}
+// by element id ("colours": the scheme buttons' chosen item, -1 for none): a spin edit's number,
+// a radio group's item, a box checked or not; the controls no input has changed are left out.
+EMSCRIPTEN_KEEPALIVE const char* FunkControlsGiven()
+{
+    TJsonWriter json;
+    json.BeginObject();
+    if (Page) {
+        const TGivenControls given = GivenControls(Page->Log.AppliedEntries());
+        for (const TPanelControl& control : PanelControls()) {
+            const TControlSetting setting = control.Writes;
+            if (control.Kind == TControlKind::SpinEdit && given.Numbers.contains(setting)) {
+                json.Key(control.Name).Integer(given.Numbers.at(setting));
+            } else if (control.Kind == TControlKind::RadioGroup && given.Items.contains(setting)) {
+                json.Key(control.Name).Integer(given.Items.at(setting));
+            } else if (control.Kind == TControlKind::CheckBox && given.Clicks.contains(setting)) {
+                json.Key(control.Name)
+                    .Bool((control.Start != 0) != (given.Clicks.at(setting) % 2 != 0));
+            }
+        }
+        if (given.Items.contains(TControlSetting::ColourScheme))
+            json.Key("colours").Integer(given.Items.at(TControlSetting::ColourScheme));
+    }
+    json.EndObject();
+    return Answer(json.Text());
+}
+
+// The ticks run to the frame on screen, and the furthest tick of the run (past it after a step
+// back): out[0], out[1].
+EMSCRIPTEN_KEEPALIVE void FunkReplayRange(int* out)
+{
+    out[0] = Page ? Page->TicksRun : 0;
+    out[1] = Page ? Page->ReachedTick : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkSetPaused(int paused)
@@ -333,13 +534,8 @@ EMSCRIPTEN_KEEPALIVE void FunkSetPaused(int paused)
 
 EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
 {
-    if (!Page || example < 1 || example > 3)
-        return;
-    TSceneSettings& settings = Page->Scene.SceneSettings;
-    settings.ActiveExample = static_cast<TExample>(example);
-    Unfollow(*Page);
-    settings.Value1 = 0;
-    settings.Value2 = 0;
+    if (Page && example >= 1 && example <= 3)
+        Give(*Page, Input(TInputKind::Menu, TControlSetting::None, example));
 }
 
 // Only the first count discs of the flame (1 to 500), as the picture tool's --fire-discs keeps
@@ -348,21 +544,18 @@ EMSCRIPTEN_KEEPALIVE void FunkMenu(int example)
 // start-up (born and warmed up) and cut to count, since discs taken away are gone.
 EMSCRIPTEN_KEEPALIVE void FunkFireDiscs(int count)
 {
-    if (!Page || !Page->Scene.FireSystem)
-        return;
-    std::unique_ptr<TParticleSystem>& fireSystem = Page->Scene.FireSystem;
-    count = SpinValueInForce(TControlSetting::FireDiscs, count);
-    if (static_cast<std::size_t>(count) > fireSystem->Particles.size())
-        fireSystem = CreateFireSystem();
-    KeepFirstFireDiscs(*fireSystem, count);
+    if (Page && Page->Scene.FireSystem)
+        Give(*Page, Input(TInputKind::Spin, TControlSetting::FireDiscs, count));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 {
     if (!Page)
         return;
-    Page->Scene.SceneSettings.LaunchPoint = {x, y};
-    Page->LaunchPointPressed = true;
+    TLoggedInput press = Input(TInputKind::Press);
+    press.X = x;
+    press.Y = y;
+    Give(*Page, press);
 }
 
 // A press with following on, at the scene's device pixel (x, y) from the top left: the particle
@@ -385,7 +578,7 @@ EMSCRIPTEN_KEEPALIVE int FunkFollowSlot(int slot) { return Page && FollowSlot(*P
 EMSCRIPTEN_KEEPALIVE void FunkUnfollow()
 {
     if (Page)
-        Unfollow(*Page);
+        Give(*Page, Input(TInputKind::Unfollow));
 }
 
 // The followed particle as the record panel shows it, JSON (an Answer): null while nothing is
@@ -442,40 +635,39 @@ EMSCRIPTEN_KEEPALIVE const char* FunkParticleRecordRows()
 EMSCRIPTEN_KEEPALIVE void FunkMotionChoice(int index)
 {
     if (Page)
-        ChooseMotion(Page->Scene.SceneSettings, index);
+        Give(*Page, Input(TInputKind::Choice, TControlSetting::Motion, index));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkProjectionChoice(int index)
 {
     if (Page)
-        ChooseProjection(Page->Scene.SceneSettings, index);
+        Give(*Page, Input(TInputKind::Choice, TControlSetting::Projection, index));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkViewpointChoice(int index)
 {
     if (Page)
-        ChooseViewpoint(Page->Scene.SceneSettings, index);
+        Give(*Page, Input(TInputKind::Choice, TControlSetting::Viewpoint, index));
 }
 
 EMSCRIPTEN_KEEPALIVE int FunkAxesClicked()
 {
-    return Page && ToggleAxes(Page->Scene.SceneSettings) ? 1 : 0;
+    return Page && Give(*Page, Input(TInputKind::Toggle, TControlSetting::ShowAxes)) &&
+                   Page->Scene.SceneSettings.ShowAxes
+               ? 1
+               : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkMotionClicked()
 {
     if (Page)
-        ToggleMotion(Page->Scene.SceneSettings);
+        Give(*Page, Input(TInputKind::Toggle, TControlSetting::MotionEnabled));
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkColourScheme(int index)
 {
-    if (!Page)
-        return;
-    if (index >= 0 && index < static_cast<int>(ColourSchemeChoices.size()))
-        Page->Scene.ColourScheme = ColourSchemeChoices[static_cast<std::size_t>(index)].Scheme;
-    else
-        Page->Scene.ColourScheme.reset();
+    if (Page)
+        Give(*Page, Input(TInputKind::Choice, TControlSetting::ColourScheme, index));
 }
 
 // A spin edit's text changed: its value goes where the panels' table says the control of that
@@ -483,13 +675,14 @@ EMSCRIPTEN_KEEPALIVE void FunkColourScheme(int index)
 EMSCRIPTEN_KEEPALIVE void FunkSpin(const char* name, const char16_t* text, int length)
 {
     const TPanelControl* control = Page && name ? FindPanelControl(name) : nullptr;
-    if (!control)
+    // Wert3 writes no setting: nothing to log or to change.
+    if (!control || control->Writes == TControlSetting::None)
         return;
     const std::int32_t value = ParseSpinText(Text(text, length));
     if (control->Writes == TControlSetting::FireDiscs)
         FunkFireDiscs(value);
     else
-        CopySpinValue(Page->Scene.SceneSettings, control->Writes, value);
+        Give(*Page, Input(TInputKind::Spin, control->Writes, value));
 }
 
 // The panels' table, from which the desktop's panels are made, as JSON, valid for as long as
@@ -686,15 +879,20 @@ EMSCRIPTEN_KEEPALIVE const char* FunkSetFireParameter(const char* name, const ch
     for (std::size_t at = value.find(MinusSign); at != std::string::npos;
          at = value.find(MinusSign, at))
         value.replace(at, MinusSign.size(), "-");
-    const std::optional<std::string> refusal = SetFireParameter(*Page->Scene.FireSystem, name,
-                                                                value, TNumberNotation::Comma);
-    return Answer(refusal ? Latin1ToUtf8(*refusal) : std::string());
+    if (const std::optional<std::string> refusal = CheckFireParameter(name, value,
+                                                                      TNumberNotation::Comma))
+        return Answer(Latin1ToUtf8(*refusal));
+    TLoggedInput edit = Input(TInputKind::Registry);
+    edit.Name = name;
+    edit.Text = std::move(value);
+    Give(*Page, std::move(edit));
+    return Answer({});
 }
 
 EMSCRIPTEN_KEEPALIVE void FunkResetFireRegistry()
 {
     if (Page && Page->Scene.FireSystem)
-        ResetFireRegistry(*Page->Scene.FireSystem);
+        Give(*Page, Input(TInputKind::RegistryReset));
 }
 
 // The inputs the page's address gives, read by the table the picture tool reads its options by:

@@ -19,8 +19,8 @@
 //                                    performance.now() of the last, and the timer's beats
 //                                    (paused, it beats without ticking).
 
-import {applyInputs, chooseSeed, embedded, keepAddress, readAddress, refusal, timerOn,
-        writeAddress} from "./page/address.js";
+import {applyInputs, chooseSeed, embedded, keepAddress, openLoggedRun, readAddress, refusal,
+        runRefusal, timerOn, writeAddress} from "./page/address.js";
 import {fillControls, wireControls} from "./page/controls.js";
 import {updateDescription, wireDescription} from "./page/description.js";
 import {followSlot, startFollow, wireFollow} from "./page/follow.js";
@@ -31,6 +31,7 @@ import {LoadFailedMessage, NoWebGLMessage} from "./page/notice.js";
 import {pause, setPace, wirePace} from "./page/pace.js";
 import {bindModule, FailedMessage, program, stop} from "./page/program.js";
 import {setRegistryValue, startRegistry, wireRegistry} from "./page/registry.js";
+import {showReplayed, wireReplay} from "./page/replay.js";
 import {canvas, firstLayout, followSceneSize, laidOutSize, measureScene, paint, readFrame,
         sizeBackingStore, tick, tickRecord, watchPixelRatio, wireScene} from "./page/scene.js";
 import {startStepper, wireStepper} from "./page/stepper.js";
@@ -73,12 +74,23 @@ function start(instance) {
   // As the picture tool takes them: the registry's values and the followed particle before the
   // example's ticks, so that the flame runs on those values and the trail shows those ticks;
   // the address has already been checked, so no value is refused here.
-  const ticked = applyInputs(inputs, () => {
+  let ticked = applyInputs(inputs, () => {
     for (const [name, value] of inputs.registry ?? [])
       setRegistryValue(name, value);
     if (inputs.follow !== undefined)
       followSlot(inputs.follow);
   });
+  // A run the address carries whole: its frame is drawn by the replay.
+  const openedRun = openLoggedRun();
+  if (openedRun === false) {
+    const {message, link} = runRefusal();
+    stop(message, link);
+    return false;
+  }
+  if (openedRun) {
+    showReplayed();
+    ticked = true;
+  }
   if (inputs.pace !== undefined)
     setPace(inputs.pace);
   if (inputs.paused)
@@ -120,6 +132,7 @@ wireFollow();
 wireLife();
 wireStepper();
 wireStory();
+wireReplay();
 const loaded = typeof createFunkenreigen === "function"
                    ? createFunkenreigen({canvas})
                    : Promise.reject(new Error("funkenreigen.js did not load"));

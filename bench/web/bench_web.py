@@ -9,6 +9,7 @@ side by side with a bare WebGL 2 page and with the desktop program under llvmpip
                                                  [--without-recorder SITE] [--recorder-only]
                                                  [--recorder-pairs N] [--recorder-ticks N]
                                                  [--step-rounds N]
+                                                 [--replay-only] [--replay-repeats N]
 
 SITE is the folder scripts/build-web.sh made (BUILD/site). scripts/bench.sh --web builds
 everything and runs this on a display, where the desktop benchmark (PATH) can open its windows.
@@ -43,6 +44,8 @@ the minute it was taken in:
   page, the pairs' ratio with its interval of confidence); open, for each example and the
   9999-spark frame, a step's picture against one frame of the same page, and the opening
   (--recorder-only: this alone).
+- the step back's cost: the wall time the page takes to show a tick 200 and 1,000 ticks back
+  (replayed from the start without drawing), for each example (--replay-only: this alone).
 
 Processor time is read from each process's CPU-time clock, to the nanosecond.
 
@@ -50,8 +53,8 @@ Sides take turns within each run; the goals (first frame within 1 s, under 500 K
 each tick at most 1.5 x the bare page) are reported as met or not, never enforced.
 
 Each benchmark is a module beside this one, which runs them in turn: first_frame_bench,
-page_bytes_bench, tick_bench (the desktop's figures with it), screen_bench, follow_bench and
-recorder_bench.
+page_bytes_bench, tick_bench (the desktop's figures with it), screen_bench, follow_bench,
+recorder_bench and replay_bench.
 They share page_driving (the examples, loading a page, the ticks' processor time),
 process_time (Chromium's processes and threads in /proc) and run_statistics.
 """
@@ -68,6 +71,7 @@ from follow_bench import (follow_alternating, follow_ticks, print_follow_alterna
 from page_bytes_bench import print_bytes
 from page_driving import EXAMPLES, HERE, SEED, chromium, serve
 from recorder_bench import recorder_costs
+from replay_bench import print_replay_costs, replay_costs
 from screen_bench import DEFAULT_SCREENS, SCREENS, print_screen_ticks, screen_ticks
 from tick_bench import capture_frames, desktop_ticks, example_ticks, print_ticks
 
@@ -108,6 +112,10 @@ def main():
                         help="ticks a load for the module's tick; frames and steps a load (40)")
     parser.add_argument("--step-rounds", type=int, default=3,
                         help="loads of each frame whose steps are timed (3)")
+    parser.add_argument("--replay-only", action="store_true",
+                        help="only the step back's cost, 200 and 1,000 ticks back")
+    parser.add_argument("--replay-repeats", type=int, default=5,
+                        help="steps back measured for each distance (5)")
     options = parser.parse_args()
     if options.recorder_only and not options.without_recorder:
         parser.error("--recorder-only needs --without-recorder SITE")
@@ -134,6 +142,13 @@ def main():
                   f"SwiftShader, viewport {options.width} x {options.height} CSS px at scale 1, "
                   f"seed {SEED}; {len(os.sched_getaffinity(0))} cores")
             recorder_costs(driver, closed_url, without_url, options)
+        print(f"\nwhole run: {time.monotonic() - started:.0f} s")
+        return
+
+    if options.replay_only:
+        with serve(options.site) as base_url:
+            print_replay_costs(replay_costs(base_url, options.replay_repeats, options.width,
+                                            options.height), options.replay_repeats)
         print(f"\nwhole run: {time.monotonic() - started:.0f} s")
         return
 
@@ -207,6 +222,8 @@ def main():
                     driver.execute_cdp_cmd("Network.enable", {})
                     driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
                     recorder_costs(driver, closed_url, without_url, options)
+                print_replay_costs(replay_costs(base_url, options.replay_repeats, *size),
+                                   options.replay_repeats)
         canvases = {side: periods[0]["canvas"] for side, periods in ticks[EXAMPLES[0][0]].items()}
         print("canvas (device px): " + ", ".join(f"{side} {c}" for side, c in canvases.items()))
         if options.desktop_bench:

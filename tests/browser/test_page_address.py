@@ -265,6 +265,9 @@ class PageAddress(SessionTestCase):
         """What the address says after each change, in the address's own words."""
         self.assertIs(self.session.open(640, 400, seed=7, query="example=fire:3"), True)
         self.assertEqual(self.address_now(), "?timer=off&example=fire:3&seed=7")
+        # A menu command after ticks is said by the run itself (test_page_replay); on a page
+        # where none ran before it, in these words.
+        self.assertIs(self.session.open(640, 400, seed=7), True)
         self.session.click_menu("Feuerwerk")
         self.session.tick(2)
         self.session.press_scene(10, 20)

@@ -4,6 +4,7 @@
 // OpenGL context, for the tests of the frame road and of the particle followed.
 
 #include <QByteArray>
+#include <QTest>
 
 #include <algorithm>
 #include <iterator>
@@ -16,6 +17,8 @@
 #include "scene/Fireworks.h"
 #include "scene/Fountain.h"
 #include "scene/FrameRoad.h"
+
+Q_DECLARE_METATYPE(TExample)
 
 namespace {
 
@@ -58,13 +61,42 @@ TSceneNumbers ReadNumbers(const TSceneSettings& settings, const TParticleSystem&
     return numbers;
 }
 
-QByteArray ReadPixels()
+[[maybe_unused]] QByteArray ReadPixels()
 {
     QByteArray pixels(qsizetype{Width} * Height * 4, '\0');
     glFinish();
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+// The three examples as a table's rows, each with the ticks it runs: the fireworks longer, past
+// their longest flight, so that sparks have died and been launched again.
+inline void AddExampleRows(int ticks, int fireworksTicks)
+{
+    QTest::addColumn<TExample>("example");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("fountain") << TExample::Fountain << ticks;
+    QTest::newRow("fire") << TExample::Fire << ticks;
+    QTest::newRow("fireworks") << TExample::Fireworks << fireworksTicks;
+}
+
+// What the window sets after start-up: the rotation turning about y and enough sparks in flight
+// that every pass of the fireworks has launches, flights and deaths, in the fire's colours.
+inline void SetTickedSceneStart(TSceneState& scene, TExample example)
+{
+    scene.ColourScheme = TColourScheme::FireEffect;
+    TSceneSettings& settings = scene.SceneSettings;
+    settings.ActiveExample = example;
+    settings.RotationAxis = {0.0f, 1.0f, 0.0f};
+    settings.MotionAxisChosen = true;
+    settings.Speed = 7;
+    settings.ShowAxes = true;
+    settings.SparkCount = 300;
+    settings.SparkSize = 3;
+    settings.FlightRange = 200;
+    settings.FlightSpeed = 12;
+    settings.LaunchPoint = {Width / 3, Height / 2};
 }
 
 // One scene as a window holds it: started from a seed, with the rotation turning about y and
@@ -84,18 +116,7 @@ public:
         // No fonts: the captions fall to display lists that do not exist and draw nothing,
         // which keeps the pictures about the particles.
         Fonts = {0, 0};
-        ColourScheme = TColourScheme::FireEffect;
-        TSceneSettings& settings = SceneSettings;
-        settings.ActiveExample = example;
-        settings.RotationAxis = {0.0f, 1.0f, 0.0f};
-        settings.MotionAxisChosen = true;
-        settings.Speed = 7;
-        settings.ShowAxes = true;
-        settings.SparkCount = 300;
-        settings.SparkSize = 3;
-        settings.FlightRange = 200;
-        settings.FlightSpeed = 12;
-        settings.LaunchPoint = {Width / 3, Height / 2};
+        SetTickedSceneStart(*this, example);
     }
 
     // What the desktop's timer does: the tick's advance, then its frame.

@@ -16,8 +16,6 @@
 #include "tests/scene/TickedScene.h"
 #include "tests/support/GLTestContext.h"
 
-Q_DECLARE_METATYPE(TExample)
-
 namespace {
 
 // 200 x 200 pixels from (0, 0). Parallel: x and y from -10 to 10, ten pixels a unit. Seen in

@@ -6,8 +6,6 @@
 #include "tests/scene/TickedScene.h"
 #include "tests/support/GLTestContext.h"
 
-Q_DECLARE_METATYPE(TExample)
-
 class TestFrameRoad : public QObject {
     Q_OBJECT
 
@@ -18,15 +16,7 @@ private slots:
         QVERIFY(Context->IsValid());
     }
 
-    void examples_data()
-    {
-        QTest::addColumn<TExample>("example");
-        QTest::addColumn<int>("ticks");
-        QTest::newRow("fountain") << TExample::Fountain << 30;
-        QTest::newRow("fire") << TExample::Fire << 30;
-        // Past the longest flight, so that sparks have died and been launched again.
-        QTest::newRow("fireworks") << TExample::Fireworks << 60;
-    }
+    void examples_data() { AddExampleRows(30, 60); }
 
     void redrawMovesNothingAndShowsTheSamePicture_data() { examples_data(); }
     void redrawMovesNothingAndShowsTheSamePicture()

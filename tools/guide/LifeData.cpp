@@ -15,6 +15,7 @@
 #include "scene/FollowParticle.h"
 #include "scene/Fountain.h"
 #include "scene/FrameRoad.h"
+#include "scene/InputLog.h"
 #include "scene/SceneControls.h"
 #include "tools/guide/GuideOutput.h"
 
@@ -43,10 +44,7 @@ public:
     explicit TReplayedScene(TExample example)
         : Random(Seed)
     {
-        // The fireworks of an earlier run in this process would still fly.
-        std::fill(std::begin(Sparks), std::end(Sparks), TSpark{});
-        FireSystem = CreateFireSystem();
-        SeedFountain();
+        RestartSceneWithoutDrawing(*this);
         TSceneSettings& settings = SceneSettings;
         settings.SparkCount = StartSparkCount;
         settings.SparkSize = StartSparkSize;
@@ -56,11 +54,7 @@ public:
         settings.ActiveExample = example;
     }
 
-    void Tick()
-    {
-        AdvanceSceneTick(*this);
-        AdvanceSceneFrameMotion(SceneSettings, SceneWidth, SceneHeight);
-    }
+    void Tick() { MoveSceneTick(*this, {SceneWidth, SceneHeight, 1.0}); }
 
 private:
     TSeededSource Random;

@@ -25,9 +25,9 @@
 // written again in the same words, so that it opens the state on screen: the example with the
 // ticks run since its menu command, the seed the page runs on (one of its own when the address
 // gave none), every control that differs from the start, the presses since the menu command with
-// their ticks, and the rest. A control changed while an example runs is written as if it had been
-// set before its ticks, as the address can only say it: such a state opens alike, not always
-// frame for frame.
+// their ticks, and the rest. Where those words would open another state (an input given while
+// the example ran, a menu command after ticks, a step back), the address carries the run itself,
+// ?log=..., the module's input log replayed when the page opens (page/replay.js).
 
 import {announce} from "./notice.js";
 import {isPaused} from "./pace.js";
@@ -37,8 +37,10 @@ import {onFrame, onPress, onTick, pressScene, tick, tickRecord} from "./scene.js
 const RefusedMessage = "Diese Adresse nimmt Funkenreigen nicht an: ";
 const StartWithoutAddress = "ohne ihre Angaben starten";
 
-// The page's own parameters; every other one is an input of the program's table.
+// The page's own parameters; every other one is an input of the program's table. The run
+// (?log=...) is the page's too, but is written anew with every state, never kept as it came.
 const PageParameters = new Set(["timer", "embed"]);
+const RunParameter = "log";
 // The groups the embedded form may show, by the names its address gives them.
 const EmbeddableGroups = {
   values: "Panel2", fireworks: "Panel5", projection: "RadioGroup2", viewpoint: "RadioGroup3",
@@ -61,7 +63,7 @@ let pendingPresses = [];  // the address's presses not yet made: {x, y, ticks}
 function programAddress() {
   return location.search.slice(1).split("&").filter((pair) => {
     const name = new URLSearchParams(pair).keys().next().value;
-    return !PageParameters.has(name);
+    return !PageParameters.has(name) && name !== RunParameter;
   }).join("&");
 }
 
@@ -190,7 +192,7 @@ export function applyInputs(inputs, beforeTicks = () => {}) {
 // rewrites its address hundreds of times in a few seconds.
 const TickRewriteInterval = 1000;
 // Kept readable: the address's own separators need no escape in a query's value.
-const ReadableSeparators = {"%2C": ",", "%3A": ":", "%40": "@"};
+const ReadableSeparators = {"%2C": ",", "%3A": ":", "%40": "@", "%7E": "~"};
 
 let seed = null;        // the seed the page runs on, decimal digits
 let menuAtTick = 0;     // the ticks run when the last menu command was given
@@ -240,10 +242,32 @@ export function changedRegistry() {
   return [...registryState()].filter(([name, value]) => value !== startState.registry.get(name));
 }
 
-// The state on screen as an address's query, the page's own parameters first.
+// The run the address carried (?log=...), opened in place of the inputs given before it: the
+// state it names, exactly. False for a text the page does not write.
+export function openLoggedRun() {
+  const run = params.get(RunParameter);
+  return run === null ? null : program.api.loadInputLog(run) !== 0;
+}
+
+// The refusal of a run the page could not open, in the words of the address's other refusals.
+export function runRefusal() {
+  return refusal(`„${RunParameter}“ mit „${params.get(RunParameter)}“: Erwartet wird ein ` +
+                 "Ablauf, wie ihn diese Seite in ihre Adresse schreibt.");
+}
+
+// The state on screen as an address's query, the page's own parameters first. Where the address's
+// own words would open another state (an input given while an example ran, ticks before the last
+// menu command), the run itself: the seed and every input at its tick, with the pace and the
+// pause beside it.
 function stateQuery() {
   const pairs = [...params].filter(([name]) => PageParameters.has(name));
   const add = (name, value) => pairs.push([name, String(value)]);
+  if (program.api.inputLogNeeded()) {
+    add("seed", seed);
+    add(RunParameter, program.api.inputLog());
+    addPaceAndPause(add);
+    return queryText(pairs);
+  }
   const menu = program.api.activeExample();
   const ticks = tickRecord().ticks - menuAtTick;
   // Straight after a menu command no tick has run, which the address cannot say: it says one.
@@ -263,6 +287,11 @@ function stateQuery() {
     add("follow", followed.slot);
   for (const [name, value] of changedRegistry())
     add("registry", `${name}=${value}`);
+  addPaceAndPause(add);
+  return queryText(pairs);
+}
+
+function addPaceAndPause(add) {
   const pace = document.getElementById("PaceChoice").value;
   if (pace !== words.pace[0])
     add("pace", pace);
@@ -272,8 +301,11 @@ function stateQuery() {
     for (const [name, value] of part())
       add(name, value);
   }
+}
+
+function queryText(pairs) {
   return new URLSearchParams(pairs).toString()
-      .replace(/%2C|%3A|%40/g, (escaped) => ReadableSeparators[escaped]);
+      .replace(/%2C|%3A|%40|%7E/g, (escaped) => ReadableSeparators[escaped]);
 }
 
 // fn() gives the [name, value] pairs of a state another module holds, written last: the

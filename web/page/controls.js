@@ -137,6 +137,36 @@ function fillControl({name, box, caption, hint, start, items}) {
 
 const BoxProperties = ["--left", "--top", "--width", "--height"];
 
+// The controls as the inputs up to the tick on screen left them (FunkControlsGiven: by element
+// id, the controls left out at their start), after a step back: shown, not given again.
+export function showControlsGiven(given) {
+  for (const {name, start} of panelTable()) {
+    const element = document.getElementById(name);
+    const kind = controlKind(element);
+    const value = given[name] ?? start;
+    if (kind === "spin") {
+      const text = String(value);
+      element.querySelector("input").value = text;
+      showWhatCounts(element, text);
+    } else if (kind === "group") {
+      element.querySelectorAll("input").forEach((input, i) => { input.checked = i === value; });
+    } else if (kind === "box") {
+      element.querySelector("input").checked = given[name] ?? (start !== 0);
+    }
+  }
+  const colour = given.colours ?? 0;
+  for (const input of document.querySelectorAll('input[name="colours"]'))
+    input.checked = Number(input.value) === colour;
+}
+
+function controlKind(element) {
+  if (element.classList.contains("spin-edit"))
+    return "spin";
+  if (element.classList.contains("radio-group"))
+    return "group";
+  return element.classList.contains("check-box") ? "box" : "other";
+}
+
 // Every control's place, captions, hints and start values, from the table the desktop's panels
 // are made from (the page's markup and style sheet type none of them).
 export function fillControls() {

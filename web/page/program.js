@@ -59,6 +59,12 @@ export function bindModule(instance) {
     followed: wrap("FunkFollowed", "string", []),
     followedLife: wrap("FunkFollowedLife", "string", []),
     particleRecordRows: wrap("FunkParticleRecordRows", "string", []),
+    replayTo: wrap("FunkReplayTo", "number", ["number"]),
+    replayRange: wrap("FunkReplayRange", null, ["number"]),
+    controlsGiven: wrap("FunkControlsGiven", "string", []),
+    inputLog: wrap("FunkInputLog", "string", []),
+    inputLogNeeded: wrap("FunkInputLogNeeded", "number", []),
+    loadInputLog: wrap("FunkLoadInputLog", "number", ["string"]),
   };
 }
 

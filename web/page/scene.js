@@ -97,6 +97,13 @@ export const tick = guarded(() => {
   afterFrame();
 });
 
+// The frame of an earlier tick drawn again by a replay: the ticks run are that tick's, and what
+// follows each frame follows this one.
+export function showReplayedFrame(ticks) {
+  ticksRun = ticks;
+  afterFrame();
+}
+
 // The ticks run so far and when the last one ran (performance.now(), null before the first).
 export function tickRecord() {
   return {ticks: ticksRun, at: lastTickAt};
