@@ -217,6 +217,13 @@ std::optional<TSceneBox> ProjectTitleBox(const TSceneState& scene, const TFrameT
                         [&] { return InkedProjectTitle(scene.Fonts.Large); });
 }
 
+std::optional<TSceneBox> ProjectCaptionBox(const TSceneState& scene, const TFrameTarget& target,
+                                           TExample example)
+{
+    return ProjectedInk(scene.SceneSettings, target,
+                        [&] { return InkedExampleCaption(example, scene.Fonts.Small); });
+}
+
 std::vector<TSceneBox> StartViewKeepClear(const TSceneState& scene, const TFrameTarget& target,
                                           TExample example)
 {

@@ -69,6 +69,10 @@ struct TSceneBox {
 // of it is drawn (a font without glyph texture, the title out of view).
 std::optional<TSceneBox> ProjectTitleBox(const TSceneState& scene, const TFrameTarget& target);
 
+// The same for the example's caption, every line together, in the small font.
+std::optional<TSceneBox> ProjectCaptionBox(const TSceneState& scene, const TFrameTarget& target,
+                                           TExample example);
+
 // What no group may cover in a scene of target's size while the example is shown as it starts,
 // before any control or press (perspective, seen from the front, the launch point at its
 // start): the title, the example's caption, and for the fireworks the room their sparks reach

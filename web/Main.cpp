@@ -804,6 +804,15 @@ EMSCRIPTEN_KEEPALIVE int FunkTitleBox(int* out)
     return WriteSceneBox(Page ? ProjectTitleBox(Page->Scene, Page->Target) : std::nullopt, out);
 }
 
+// The same for the shown example's caption, its lines together.
+EMSCRIPTEN_KEEPALIVE int FunkCaptionBox(int* out)
+{
+    return WriteSceneBox(
+        Page ? ProjectCaptionBox(Page->Scene, Page->Target, Page->Scene.SceneSettings.ActiveExample)
+             : std::nullopt,
+        out);
+}
+
 // Whether the panels' layout rule for a page of outerWidth x outerHeight CSS px, whose scene is
 // width x height device pixels at the page's ratio, leaves each example readable and in sight
 // (PanelLayoutLeavesSceneClear): 1 or 0; -1 before the scene is made, with nothing to ask.

@@ -168,16 +168,17 @@ function turnedFits() {
          window.innerWidth - HeldColumnWidth >= HeldSceneMinAspect * window.innerHeight;
 }
 
-// The title's letters as the scene draws them now: [left, top, width, height] in the scene's
-// device pixels, or null where none is drawn.
-function titleBoxPixels() {
+// The title's or the shown example's caption's letters as the scene draws them now (the
+// module's titleBox or captionBox): [left, top, width, height] in the scene's device pixels,
+// or null where none is drawn.
+function inkedPixels(which) {
   return withBuffer(4 * 4, (address) =>
-    program.api.titleBox(address) ? int32sAt(address, 4) : null);
+    program.api[which](address) ? int32sAt(address, 4) : null);
 }
 
 // The same in CSS px of the client area (the scene fills it on a wide page).
-function titlePlace() {
-  const box = titleBoxPixels();
+function inkedPlace(which) {
+  const box = inkedPixels(which);
   if (box === null || canvas.width === 0)
     return null;
   const scale = canvas.clientWidth / canvas.width;
@@ -192,16 +193,16 @@ function boxOf(element) {
 }
 
 // The panels a user opens over the scene on a wide page (the record of a followed particle, the
-// flame's registry), while reading the title and using every group. Each in turn stands where it
-// has always stood, in its corner at the scene's top, when it fits there whole, clear of the title,
-// of every group shown, of the pace's bar where it hangs below the menu's row, and of the panel
-// placed before it; else on its corner's half of the scene, which leaves the middle and the
-// particles drawn there to be seen: whole in the free room nearest the corner (below the title), or
-// in the room there that shows most of it, scrolling inside; else, where its half has no room to
-// read it in, whole in the free room nearest the corner (between the groups' columns), or in the
-// free room that shows most of it. Where that leaves the next one too little to read, both share
-// the roomiest free room, one above the other. What they then cover of the scene (the flame in its
-// middle, a spark) is all that is free.
+// flame's registry), while reading the title and the caption and using every group. Each in turn
+// stands where it has always stood, in its corner at the scene's top, when it fits there whole,
+// clear of the title and the caption, of every group shown, of the pace's bar where it hangs below
+// the menu's row, and of the panel placed before it; else on its corner's half of the scene, which
+// leaves the middle and the particles drawn there to be seen: whole in the free room nearest the
+// corner (below the title), or in the room there that shows most of it, scrolling inside; else,
+// where its half has no room to read it in, whole in the free room nearest the corner (between the
+// groups' columns), or in the free room that shows most of it. Where that leaves the next one too
+// little to read, both share the roomiest free room, one above the other. What they then cover of
+// the scene (the flame in its middle, a spark) is all that is free.
 export function placeScenePanels() {
   if (embedded || isNarrow())
     return;
@@ -265,15 +266,18 @@ function setPlace(panel, box, size) {
 }
 
 // What a panel over the scene must leave clear, in CSS px of the client area: every group shown
-// but the panels, the title's letters, and the pace's bar where it reaches below the menu's row.
+// but the panels, the title's and the caption's letters, and the pace's bar where it reaches
+// below the menu's row.
 function sceneObstacles() {
   const panels = ScenePanels.map(({panel}) => panel);
   const obstacles = [...clientArea.querySelectorAll(".group")]
       .filter((group) => !panels.includes(group) && group.getClientRects().length > 0)
       .map(boxOf);
-  const title = titlePlace();
-  if (title)
-    obstacles.push(title);
+  for (const which of ["titleBox", "captionBox"]) {
+    const letters = inkedPlace(which);
+    if (letters)
+      obstacles.push(letters);
+  }
   if (!clientArea.contains(paceBar)) {
     const bar = paceBar.getBoundingClientRect(), area = clientArea.getBoundingClientRect();
     if (bar.bottom > area.top) {
@@ -286,8 +290,9 @@ function sceneObstacles() {
 
 // The panels are placed again where an obstacle moved: read when something that can move one
 // changed, never in a frame where nothing did, so that a frame that only writes a followed
-// particle's numbers reads no layout. The title moves with the scene's size, projection and
-// viewpoint, each of which draws a frame: its box in the scene's pixels is compared after each.
+// particle's numbers reads no layout. The title and the caption move with the scene's size,
+// projection and viewpoint (the caption also with the example), each of which draws a frame:
+// their boxes in the scene's pixels are compared after each.
 // The pace's bar changes its size with a caption ("Weiter" is shorter than "Anhalten", the
 // registry's button comes and goes with the flame) and may then move between the menu's row and
 // a row of its own below it: watched after each layout. The page's size lays everything out
@@ -311,7 +316,8 @@ new ResizeObserver(placeWhereObstaclesMoved).observe(paceBar);
 
 let titleFor = "";
 onFrame(() => {
-  const titleKey = `${titleBoxPixels()}/${canvas.width}x${canvas.height}`;
+  const titleKey = `${inkedPixels("titleBox")}/${inkedPixels("captionBox")}/` +
+                   `${canvas.width}x${canvas.height}`;
   if (titleKey !== titleFor) {
     titleFor = titleKey;
     placeWhereObstaclesMoved();

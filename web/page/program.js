@@ -44,6 +44,7 @@ export function bindModule(instance) {
     panelLayout: wrap("FunkPanelLayout", null, ["number", "number", "number"]),
     sideBySideSize: wrap("FunkSideBySideSize", null, ["number"]),
     titleBox: wrap("FunkTitleBox", "number", ["number"]),
+    captionBox: wrap("FunkCaptionBox", "number", ["number"]),
     panelLayoutLeavesSceneClear: wrap("FunkPanelLayoutLeavesSceneClear", "number",
                                       ["number", "number", "number", "number"]),
     readFrame: wrap("FunkReadFrame", "number", []),
