@@ -200,13 +200,19 @@ function ticksName({current, previous}) {
              : "Ticks seit der Geburt";
 }
 
+// A field's value in the first record that has one (a spark not yet drawn has no place), so
+// that a vector gets its columns whichever tick the life starts with.
+function shownValue(records, name) {
+  return records.map((record) => record[name]).find((value) => value !== null) ?? null;
+}
+
 // The table's columns: the tick, then each of the record's fields as the record panel names
 // them, a vector's components each in a column of its own.
-function columnsOf(kind, record) {
+function columnsOf(kind, records) {
   const columns = [{title: "Tick", code: "", read: (tick) => germanNumber(tick)}];
   for (const {words: word, fields: names, unit} of particleRecordRows()[kind]) {
     for (const name of names) {
-      const value = record[name];
+      const value = shownValue(records, name);
       const parts = Array.isArray(value) ? value.map((_, i) => "xyzw"[i]) : [null];
       const colour = Array.isArray(value) && /Farbe/.test(word);
       parts.forEach((part, i) => {
@@ -237,7 +243,10 @@ function rowCells(life, i) {
 
 function fillTable(kind, life) {
   const first = life.records[0];
-  const columnsKey = kind + JSON.stringify(Object.keys(first ?? {}));
+  const columnsKey = kind + JSON.stringify(Object.keys(first ?? {}).map((name) => {
+    const value = shownValue(life.records, name);
+    return Array.isArray(value) ? `${name}[${value.length}]` : name;
+  }));
   if (!first) {
     tableHead.replaceChildren();
     tableBody.replaceChildren();
@@ -245,7 +254,7 @@ function fillTable(kind, life) {
     return;
   }
   if (shownColumnsKey !== columnsKey) {
-    shownColumns = columnsOf(kind, first);
+    shownColumns = columnsOf(kind, life.records);
     shownColumnsKey = columnsKey;
     const row = document.createElement("tr");
     for (const column of shownColumns) {
