@@ -11,6 +11,8 @@ import re
 import sys
 import unittest
 
+import numpy
+
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.wait import WebDriverWait
 
@@ -183,6 +185,16 @@ class PlotAgainstTable(LifeTestCase):
         self.session.press_scene(*self.session.script(
             "const s = document.getElementById('scene'); return [s.width / 2, s.height / 2]"))
 
+    def press_a_spark(self):
+        """A press on the lit pixel nearest the scene's middle: a press follows only a particle
+        drawn within its reach, and the sparks fly where their launch point is."""
+        frame = self.session.paint_and_read()
+        lit = numpy.argwhere(frame.max(axis=2) > 96)
+        self.assertGreater(len(lit), 0, "no spark drawn")
+        middle = numpy.array(frame.shape[:2]) / 2
+        row, column = lit[numpy.argmin(((lit - middle) ** 2).sum(axis=1))]
+        self.session.press_scene(int(column), int(row))
+
     def test_a_new_follow_and_a_menu_command_start_afresh(self):
         self.assertIs(self.session.open(WIDTH, HEIGHT,
                                         query="example=fire:40&follow=17&paused=yes"), True)
@@ -203,7 +215,7 @@ class PlotAgainstTable(LifeTestCase):
         self.assertFalse(self.read_life()["shown"])
         self.assertFalse(self.session.element("#LifeToggles").is_displayed())
         # Following is still on: a spark is picked in the new example.
-        self.press_middle()
+        self.press_a_spark()
         life = self.read_life()
         self.assertRegex(life["state"], r"^Feuerwerk, Tick 51$")
         self.assertEqual([int(row[0]) for row in life["rows"]], [51])
@@ -348,9 +360,56 @@ class CopyTable(LifeTestCase):
         self.session.driver.switch_to.active_element.send_keys(Keys.ENTER)
         announced(self.session, "Tabelle kopiert: 3 Ticks")
         self.assertEqual(len(copied_text(self.session).split("\n")), 5)
-        # The table's box scrolls from the keyboard: it is the next stop.
-        self.session.driver.switch_to.active_element.send_keys(Keys.TAB)
-        self.assertEqual(self.session.script("return document.activeElement.id"), "LifeTableBox")
+        # The step back's row stands between the record and its life; then the table's box,
+        # which scrolls from the keyboard.
+        stops = []
+        for _ in range(3):
+            self.session.driver.switch_to.active_element.send_keys(Keys.TAB)
+            stops.append(self.session.script("return document.activeElement.id"))
+        self.assertEqual(stops, ["StepBackButton", "ReplaySlider", "LifeTableBox"])
+
+
+# The followed particle's record panel, in device pixels of the scene, clipped to it.
+READ_PANEL_OVER_SCENE = r"""
+const scene = document.getElementById('scene');
+const s = scene.getBoundingClientRect(), ratio = scene.width / s.width;
+const r = document.getElementById('FollowPanel').getBoundingClientRect();
+const clip = (v, low, high) => Math.min(Math.max(v, low), high);
+return [Math.floor((clip(r.left, s.left, s.right) - s.left) * ratio),
+        Math.floor((clip(r.top, s.top, s.bottom) - s.top) * ratio),
+        Math.ceil((clip(r.right, s.left, s.right) - s.left) * ratio),
+        Math.ceil((clip(r.bottom, s.top, s.bottom) - s.top) * ratio)];
+"""
+
+
+def letters(example, frame):
+    """The title's and the caption's letters: dark on the fountain's pale ground, which its
+    light blue points are not; grey to white on black elsewhere, which no flame disc or spark
+    of the start's colours is (they are drawn redder than they are blue)."""
+    if example.startswith("fountain"):
+        return frame.max(axis=2) < 128
+    red, green, blue = (frame[..., i].astype(int) for i in range(3))
+    return (red > 96) & (abs(red - green) <= 2) & (abs(green - blue) <= 2)
+
+
+class PanelOverTheScene(LifeTestCase):
+    def test_the_record_with_its_plot_leaves_title_and_caption_uncovered(self):
+        # Opened, the plot makes the panel tall enough to reach the caption on a wide page:
+        # common screens' scenes below the menu, and the desktop's own window.
+        for width, height in ((1280, 781), (1366, 749), (1000, 681), (1440, 881), (1920, 1061)):
+            for example, slot in (("fountain:30", 7), ("fire:40", 17), ("fireworks:30", 3)):
+                label = f"{example} at {width}x{height}"
+                with self.subTest(label):
+                    query = f"example={example}&follow={slot}&paused=yes"
+                    self.assertIs(self.session.open(width, height, query=query), True)
+                    frame = self.session.paint_and_read()
+                    inked = letters(example, frame)
+                    self.assertGreater(int(inked.sum()), 200, f"{label}: no letters found")
+                    self.open_plot(query)
+                    left, top, right, bottom = self.session.script(READ_PANEL_OVER_SCENE)
+                    self.assertGreater(bottom - top, 300, f"{label}: the plot is not open")
+                    self.assertEqual(int(inked[top:bottom, left:right].sum()), 0,
+                                     f"{label}: letters under the record panel")
 
 
 class OnAPhone(unittest.TestCase):
@@ -390,7 +449,7 @@ class OnAPhone(unittest.TestCase):
             self.assertEqual(len(copied_text(session).split("\n")), rows + 2)
             self.assertEqual(copied_text(session).split("\n")[0].split("\t")[:3],
                              ["Tick", "Im Flug Alive",
-                              "Start StartX (Szeneneinheiten, x gespiegelt)"])
+                              "Ort in der Szene, zuletzt gezeichnet Position x (Einheiten)"])
             problems = failing(audit(session.driver), {})
             self.assertEqual(problems, [], report(problems))
 
