@@ -23,6 +23,7 @@ from particle_reading import particle_reading  # noqa: E402
 ARGS, UNITTEST_ARGV = parse_arguments([("--record-tool", {"required": True})])
 
 WIDTH, HEIGHT = 960, 540
+DESKTOP_WINDOW = (1000, 681)  # its scene, below the menu
 SEED = 1
 
 # The description after an address, for each example and the controls it names.
@@ -272,12 +273,15 @@ class Words(SessionTestCase):
 
     def test_a_press_picks_within_the_reach_and_says_when_nothing_is_near(self):
         # The spark drawn farthest to the left: a press left of it has it nearest.
-        sparks = native_reading("fireworks", 12, range(100))
+        # In the desktop's own window, whose layout leaves the scene in view while the pace's
+        # bar switches following on (a narrower one puts the bar below the groups).
+        size = DESKTOP_WINDOW
+        sparks = native_reading("fireworks", 12, range(100), size)
         drawn = {slot: r["window"] for slot, r in sparks.items() if r["window"] is not None}
         slot = min(drawn, key=lambda s: drawn[s][0])
         # A finger's reach is 24 px at scale 1: just within it, and just beyond.
-        within, _ = self.press_left_of(drawn[slot], 23.0, 24.0)
-        beyond, _ = self.press_left_of(drawn[slot], 24.0, 25.0)
+        within, _ = self.press_left_of(drawn[slot], 23.0, 24.0, size[1])
+        beyond, _ = self.press_left_of(drawn[slot], 24.0, 25.0, size[1])
         news = "FollowNews"
         for case, query, pixel, said in [
                 ("beyond, none followed", "", beyond,
@@ -287,7 +291,7 @@ class Words(SessionTestCase):
                 ("within", "", within, f"Teilchen {slot} verfolgt (Feuerwerk)"),
         ]:
             with self.subTest(case=case):
-                self.open(f"example=fireworks:12&paused=yes{query}")
+                self.open(f"example=fireworks:12&paused=yes{query}", size)
                 if not query:
                     self.session.click("#FollowToggle")
                 self.session.script(f"document.getElementById('{news}').textContent = ''")
