@@ -66,7 +66,7 @@ STEPPER_OPENS_AT = {
                      "Block GL_POINTS, Teilchen 7, Funktion DrawFountain",
     "fire.html": f"Aufruf 902 von 11{N}179: glEnd, Block GL_TRIANGLE_FAN, Teilchen 17, "
                  "Funktion DrawFire",
-    "fireworks.html": "Aufruf 602 von 1202: glEnd, Block GL_POINTS, Teilchen 3, "
+    "fireworks.html": "Aufruf 602 von 1198: glEnd, Block GL_POINTS, Teilchen 3, "
                       "Funktion DrawFireworks",
     "frame.html": "Aufruf 238 von 3056: glEnable GL_BLEND, Block Text 'Projekt FUNKENREIGEN', "
                   "Funktion PrintText",
