@@ -141,9 +141,13 @@ class PageSession:
         pixel x, y, through the pointer as a user gives it. Where a panel lies over that place,
         the press is given to the scene itself, with the same position, as the picture tool
         gives it to the scene's window: a user could not reach it at this size."""
-        ratio = self.script("return window.devicePixelRatio")
-        left, top = (x + 0.5) / ratio, (y + 0.5) / ratio + MENU_HEIGHT
-        if self.script("return document.elementFromPoint(arguments[0], arguments[1]).id",
+        ratio, scene_left, scene_top = self.script(
+            "const r = document.getElementById('scene').getBoundingClientRect();"
+            "return [window.devicePixelRatio, r.left, r.top]")
+        # From where the scene is now: a page laid out narrow scrolls it away once a control
+        # below it is used.
+        left, top = scene_left + (x + 0.5) / ratio, scene_top + (y + 0.5) / ratio
+        if self.script("return document.elementFromPoint(arguments[0], arguments[1])?.id",
                        left, top) != "scene":
             self.script(
                 "const [x, y, button] = arguments, scene = document.getElementById('scene');"
