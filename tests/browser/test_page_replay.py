@@ -291,7 +291,13 @@ class ReplayTest(SessionTestCase):
         def follow(session):
             session.tick(8)
             session.click("#FollowToggle")
-            session.press_scene(320, 180)
+            # A press follows only a particle drawn within its reach: a spark's pixel (red to
+            # yellow, where the letters are grey to white).
+            frame = session.paint_and_read().astype(int)
+            row, column = numpy.argwhere(frame[..., 0] - frame[..., 2] > 96)[0]
+            session.press_scene(int(column), int(row))
+            self.assertNotEqual(session.script("return FollowTitle.textContent"),
+                                "Kein Teilchen verfolgt")
             session.tick(9)
 
         def menu_after_ticks(session):
