@@ -422,10 +422,9 @@ function showState(state) {
 // ---- Choosing ----
 
 function showChosen() {
-  // The state first: reading it replays the cut without drawing, over the picture the frame
-  // started from.
-  showState(stateAtCall(chosen));
+  // The picture first: the state of the call just drawn is kept from its cut, not replayed.
   drawToCall(chosen);
+  showState(stateAtCall(chosen));
   const words = stepWords();
   position.textContent = words;
   news.textContent = words;
