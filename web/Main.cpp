@@ -68,6 +68,10 @@ struct TPageScene {
     bool CallsOpen = false;
     std::vector<TFrameGroupRecord> FrameGroups;
     TDrawnView RecordedView{};
+    // The state in force at the picture last cut, and its number of calls: a step reads the
+    // state of the call it has just drawn, and replaying the frame again for it would cost
+    // as much as the picture. Forgotten whenever a frame is drawn whole.
+    std::optional<std::pair<std::size_t, TStateInForce>> CutState;
     // What a replay starts from: the seed, the size the page started at, and every input since,
     // at its tick. ReachedTick: the furthest tick of the run, which a step back can return to.
     std::optional<std::uint64_t> Seed;
@@ -114,6 +118,7 @@ void ObserveFollowed(TPageScene& page)
 
 void DrawFrame(TPageScene& page, TFrameMotion motion)
 {
+    page.CutState.reset();
     DrawSceneFrame(page.Scene, page.Target, motion);
     if (const std::optional<bool> shown = FireworksPanelShown(
             page.Scene.SceneSettings.ActiveExample))
@@ -251,16 +256,24 @@ void RecordFrameCalls(TPageScene& page)
 }
 
 // The recorded frame drawn again from its start, its first `calls` calls made and no other.
+// Drawing nothing, it leaves the picture shown as it is.
 void CutFrame(TPageScene& page, std::size_t calls, bool drawing)
 {
     RestoreLayerState();
+    // Once the frame's own clear has covered the canvas, nothing of the picture under it
+    // shows: the copy back is needed only for a cut before that clear.
+    const std::optional<std::size_t> covered = CoveringClearCall();
+    if (drawing && !(covered && *covered < calls))
+        RestoreKeptColour();
     StartCuttingCalls(calls, drawing);
     DrawSceneFrame(page.Scene, page.Target, TFrameMotion::Redraw);
     StopHearingCalls();
     if (drawing) {
+        const TStateInForce state = StateInForce();
+        page.CutState.emplace(calls, state);
         // Cut inside glBegin/glEnd: the block ended where it was cut, so that the picture
         // holds its vertices so far and the blocks batched with them before.
-        if (StateInForce().InsideBegin)
+        if (state.InsideBegin)
             glEnd();
         FlushGL();
     }
@@ -304,6 +317,7 @@ void CloseFrameCalls(TPageScene& page)
     page.CallsOpen = false;
     page.FrameGroups.clear();
     RestoreLayerState();
+    RestoreKeptColour();
     DrawFrame(page, TFrameMotion::Redraw);
 }
 
@@ -1018,8 +1032,9 @@ EMSCRIPTEN_KEEPALIVE void FunkDrawToCall(int n)
 //    "blendFunc": ["GL_SRC_ALPHA", "GL_ONE"], "depthTest": true, "depthMask": false,
 //    "cullFace": true, "lighting": false, "colour": [1, 1, 1, 1], "pointSize": 3,
 //    "texture2D": false, "boundTexture": 0, "insideBegin": false}
-// matrices column by column, as OpenGL keeps them. The cut is replayed drawing nothing, over the
-// picture the frame started from: a picture FunkDrawToCall drew before is gone.
+// matrices column by column, as OpenGL keeps them. The picture shown stays as it is: the state
+// of the picture FunkDrawToCall drew last is the one kept from its cut, any other is replayed
+// drawing nothing.
 EMSCRIPTEN_KEEPALIVE const char* FunkStateAtCall(int n)
 {
     TJsonWriter json;
@@ -1027,8 +1042,14 @@ EMSCRIPTEN_KEEPALIVE const char* FunkStateAtCall(int n)
         json.Null();
         return Answer(json.Text());
     }
-    CutFrame(*Page, static_cast<std::size_t>(std::max(n, 0)), false);
-    const TStateInForce state = StateInForce();
+    const auto calls = static_cast<std::size_t>(std::max(n, 0));
+    TStateInForce state{};
+    if (Page->CutState && Page->CutState->first == calls) {
+        state = Page->CutState->second;
+    } else {
+        CutFrame(*Page, calls, false);
+        state = StateInForce();
+    }
     const auto numbers = [&](const char* key, const auto* values, int count) {
         json.Key(key).BeginArray();
         for (int i = 0; i < count; ++i)
@@ -1078,8 +1099,7 @@ EMSCRIPTEN_KEEPALIVE const char* FunkPixelStory(int x, int y)
     TPageScene& page = *Page;
     const int row = page.Target.Height - 1 - y;
     const std::vector<std::size_t> calls = DrawingCalls(page);
-    RestoreLayerState();
-    TPixel before = ReadLayerPixel(x, row);
+    TPixel before = KeptLayerPixel(x, row);
     WatchPixel(x, row, calls);
     CutFrame(page, RecordedCalls().size(), true);
     const std::vector<TPixel> read = WatchedPixels();

@@ -8,7 +8,7 @@ side by side with a bare WebGL 2 page and with the desktop program under llvmpip
                                                  [--follow-pairs N] [--follow-ticks N]
                                                  [--without-recorder SITE] [--recorder-only]
                                                  [--recorder-pairs N] [--recorder-ticks N]
-                                                 [--step-rounds N]
+                                                 [--step-rounds N] [--steps-against OTHER]
                                                  [--replay-only] [--replay-repeats N]
 
 SITE is the folder scripts/build-web.sh made (BUILD/site). scripts/bench.sh --web builds
@@ -43,7 +43,8 @@ the minute it was taken in:
   by side (all processes per tick of the timer, and the module's own time per tick read on the
   page, the pairs' ratio with its interval of confidence); open, for each example and the
   9999-spark frame, a step's picture against one frame of the same page, and the opening
-  (--recorder-only: this alone).
+  (--recorder-only: this alone); with --steps-against OTHER (another build of the page, e.g.
+  from before a change), the open figures alone, OTHER's and SITE's, their loads in turn.
 - the step back's cost: the wall time the page takes to show a tick 200 and 1,000 ticks back
   (replayed from the start without drawing), for each example (--replay-only: this alone).
 
@@ -70,10 +71,19 @@ from follow_bench import (follow_alternating, follow_ticks, print_follow_alterna
                           print_follow_ticks)
 from page_bytes_bench import print_bytes
 from page_driving import EXAMPLES, HERE, SEED, chromium, serve
-from recorder_bench import recorder_costs
+from recorder_bench import recorder_costs, steps_against
 from replay_bench import print_replay_costs, replay_costs
 from screen_bench import DEFAULT_SCREENS, SCREENS, print_screen_ticks, screen_ticks
 from tick_bench import capture_frames, desktop_ticks, example_ticks, print_ticks
+
+
+def uncached_and_named(driver, options):
+    """Chromium loading every file afresh, and the line naming it and the run."""
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    print(f"Chromium {driver.capabilities.get('browserVersion', '?')}, WebGL 2 on "
+          f"SwiftShader, viewport {options.width} x {options.height} CSS px at scale 1, "
+          f"seed {SEED}; {len(os.sched_getaffinity(0))} cores")
 
 
 def main():
@@ -112,6 +122,9 @@ def main():
                         help="ticks a load for the module's tick; frames and steps a load (40)")
     parser.add_argument("--step-rounds", type=int, default=3,
                         help="loads of each frame whose steps are timed (3)")
+    parser.add_argument("--steps-against", metavar="OTHER",
+                        help="only the open recorder's steps, of OTHER's page (another build) "
+                        "and SITE's, their loads in turn")
     parser.add_argument("--replay-only", action="store_true",
                         help="only the step back's cost, 200 and 1,000 ticks back")
     parser.add_argument("--replay-repeats", type=int, default=5,
@@ -133,14 +146,19 @@ def main():
         print(f"\nwhole run: {time.monotonic() - started:.0f} s")
         return
 
+    if options.steps_against:
+        with (serve(options.steps_against) as other_url, serve(options.site) as own_url,
+              chromium(width=options.width, height=options.height) as driver):
+            uncached_and_named(driver, options)
+            steps_against(driver, {options.steps_against: other_url, options.site: own_url},
+                          options)
+        print(f"\nwhole run: {time.monotonic() - started:.0f} s")
+        return
+
     if options.recorder_only:
         with (serve(options.site) as closed_url, serve(options.without_recorder) as without_url,
               chromium(width=options.width, height=options.height) as driver):
-            driver.execute_cdp_cmd("Network.enable", {})
-            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-            print(f"Chromium {driver.capabilities.get('browserVersion', '?')}, WebGL 2 on "
-                  f"SwiftShader, viewport {options.width} x {options.height} CSS px at scale 1, "
-                  f"seed {SEED}; {len(os.sched_getaffinity(0))} cores")
+            uncached_and_named(driver, options)
             recorder_costs(driver, closed_url, without_url, options)
         print(f"\nwhole run: {time.monotonic() - started:.0f} s")
         return

@@ -131,37 +131,53 @@ def timed_with_processes(driver, browser_pid, script, count):
     return times, spent / count
 
 
-def step_times(base_url, rounds, count, driver, browser_pid):
-    """For each of STEP_CASES, `rounds` loads of the real page with its timer stopped, each
-    timing `count` frames with the calls closed, the opening, and `count` steps, with the
-    processor time of all processes for a frame and a step: {case: {"frames", "opening",
-    "steps", "state", "drawing", "frame cpu", "step cpu": [ms], "calls", "loads"}}."""
-    figures = {}
+def new_step_figures():
+    return {"frames": [], "opening": [], "steps": [], "state": [], "drawing": [],
+            "frame cpu": [], "step cpu": [], "calls": None, "loads": []}
+
+
+def time_steps_on_one_load(base_url, name, query, count, driver, browser_pid, taken):
+    """One load of the real page at the case, its timer stopped: `count` frames with the calls
+    closed, the opening, `count` steps and each cut `count` times, added to `taken`."""
+    load(driver, base_url + f"index.html?seed={SEED}&timer=off&{query}")
+    running(driver)
+    times, cpu = timed_with_processes(driver, browser_pid, FRAMES, count)
+    taken["frames"] += times
+    taken["frame cpu"].append(cpu)
+    opening, calls = driver.execute_script(OPEN)
+    if not calls:
+        raise RuntimeError(f"{name}: the calls did not open")
+    taken["opening"].append(opening)
+    taken["calls"] = calls
+    times, cpu = timed_with_processes(driver, browser_pid, STEPS, count)
+    taken["steps"] += times
+    taken["step cpu"].append(cpu)
+    cuts = driver.execute_async_script(CUTS, count)
+    if isinstance(cuts, str):
+        raise RuntimeError(f"{name}: {cuts}")
+    taken["state"] += cuts[0]
+    taken["drawing"] += cuts[1]
+    driver.execute_script("document.getElementById('CallsToggle').click();")
+    taken["loads"].append(load_average())
+
+
+def step_times(sides, rounds, count, driver, browser_pid):
+    """For each of STEP_CASES and each side ({side: base url}, builds of the page), `rounds`
+    loads a side, the sides in turn and their order turning, each timing `count` frames with
+    the calls closed, the opening and `count` steps, with the processor time of all processes
+    for a frame and a step: {side: {case: {"frames", "opening", "steps", "state", "drawing",
+    "frame cpu", "step cpu": [ms], "calls", "loads"}}}."""
+    figures = {side: {} for side in sides}
     for name, query in STEP_CASES:
-        taken = {"frames": [], "opening": [], "steps": [], "state": [], "drawing": [],
-                 "frame cpu": [], "step cpu": [], "calls": None, "loads": []}
-        for _ in range(rounds):
-            load(driver, base_url + f"index.html?seed={SEED}&timer=off&{query}")
-            running(driver)
-            times, cpu = timed_with_processes(driver, browser_pid, FRAMES, count)
-            taken["frames"] += times
-            taken["frame cpu"].append(cpu)
-            opening, calls = driver.execute_script(OPEN)
-            if not calls:
-                raise RuntimeError(f"{name}: the calls did not open")
-            taken["opening"].append(opening)
-            taken["calls"] = calls
-            times, cpu = timed_with_processes(driver, browser_pid, STEPS, count)
-            taken["steps"] += times
-            taken["step cpu"].append(cpu)
-            cuts = driver.execute_async_script(CUTS, count)
-            if isinstance(cuts, str):
-                raise RuntimeError(f"{name}: {cuts}")
-            taken["state"] += cuts[0]
-            taken["drawing"] += cuts[1]
-            driver.execute_script("document.getElementById('CallsToggle').click();")
-            taken["loads"].append(load_average())
-        figures[name] = taken
+        for side in sides:
+            figures[side][name] = new_step_figures()
+        for turn in range(rounds):
+            order = list(sides.items())
+            if turn % 2:
+                order.reverse()
+            for side, base_url in order:
+                time_steps_on_one_load(base_url, name, query, count, driver, browser_pid,
+                                       figures[side][name])
     return figures
 
 
@@ -192,7 +208,9 @@ def print_module_ticks(figures, pairs, count):
               f"{load:>5.1f}")
 
 
-def print_step_times(figures, rounds, count):
+def print_step_times(figures, rounds, count, side=None):
+    if side:
+        print(f"\n{side}:", end="")
     print(f"\nthe frame's calls open: one frame of the example with the calls closed, the calls "
           f"opened, and a step by one call at the frame's end (the picture after all calls but "
           f"one, or all, the list, words and state shown and laid out), each with one pixel "
@@ -230,9 +248,20 @@ def recorder_costs(driver, closed_url, without_url, options):
                                    for side, url in sides.items()},
                           options.runs, options.ticks, browser_pid)
     module = module_ticks(sides, options.recorder_pairs, options.recorder_ticks, driver)
-    steps = step_times(closed_url, options.step_rounds, options.recorder_ticks, driver,
-                       browser_pid)
+    steps = step_times({"closed": closed_url}, options.step_rounds, options.recorder_ticks,
+                       driver, browser_pid)
     print_closed_ticks(ticks, options.runs, options.ticks)
     print_module_ticks(module, options.recorder_pairs, options.recorder_ticks)
-    print_step_times(steps, options.step_rounds, options.recorder_ticks)
+    print_step_times(steps["closed"], options.step_rounds, options.recorder_ticks)
     print(f"(the recorder's figures took {time.monotonic() - started:.0f} s)")
+
+
+def steps_against(driver, urls, options):
+    """The open recorder's figures alone, for two builds of the page ({name: base url}, e.g.
+    before and after a change), their loads in turn in one Chromium, printed a build each."""
+    started = time.monotonic()
+    steps = step_times(urls, options.step_rounds, options.recorder_ticks, driver,
+                       driver.service.process.pid)
+    for side, figures in steps.items():
+        print_step_times(figures, options.step_rounds, options.recorder_ticks, side)
+    print(f"(the steps' figures took {time.monotonic() - started:.0f} s)")

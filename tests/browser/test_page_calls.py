@@ -444,6 +444,89 @@ def timed_story(session, x, y):
         "}, (error) => done('failed: ' + error));", x, y)
 
 
+def cuts_in_one_turn(session, plan):
+    """calls.js's cuts made in one turn of the page's script, nothing shown between them:
+    ("draw", n) draws the picture after n calls, ("state", n) answers the state after n calls,
+    ("read",) the picture in the canvas. The states and pictures, in order."""
+    answers = session.driver.execute_async_script(
+        "const plan = arguments[0], done = arguments[arguments.length - 1];"
+        "import(new URL('page/calls.js', document.baseURI).href).then((calls) => {"
+        "  done(plan.map(([action, n]) => action === 'draw' ? (calls.drawToCall(n), null)"
+        "    : action === 'state' ? calls.stateAtCall(n) : window.funkenreigen.readFrame())"
+        "    .filter((answer) => answer !== null));"
+        "}, (error) => done('failed: ' + error));", plan)
+    return [session._frame(answer) if "rgbaBase64" in answer  # pylint: disable=protected-access
+            else answer for answer in answers]
+
+
+class CutsOverTheCanvas(unittest.TestCase):
+    """A cut past the frame's own clear is drawn without the canvas it lay over copied back, and
+    a step reads the state of the call it drew from that cut: neither may show in the picture or
+    the state."""
+
+    EXAMPLES = ("fountain", "fire", "fireworks")
+
+    @staticmethod
+    def open_example(session, name):
+        """The reference case played and its calls opened: its frame, the recorded calls and
+        the middle of the example's stage."""
+        frame = run_case(session, {case.name: case for case in read_cases(ARGS.cases)}[name])
+        page_calls(session, "openCalls", True)
+        recorded = page_calls(session, "frameCalls")
+        example = next(group for group in recorded["groups"] if group["label"] == "Beispiel")
+        return frame, recorded, (example["first"] + example["last"]) // 2
+
+    def test_a_cut_before_the_frames_clear_is_drawn_over_the_canvas_as_it_was(self):
+        with site_session(ARGS.site) as session:
+            for name in self.EXAMPLES:
+                with self.subTest(case=name):
+                    frame, recorded, middle = self.open_example(session, name)
+                    cleared = next(index for index, text in enumerate(recorded["calls"])
+                                   if text.startswith("glClear("))
+                    # Each after a picture that is not the canvas's, so that one left standing
+                    # shows.
+                    middle_picture, at_clear, at_start, past_clear = cuts_in_one_turn(session, [
+                        ("draw", middle), ("read",), ("draw", cleared), ("read",),
+                        ("draw", middle), ("draw", 0), ("read",), ("draw", cleared + 1),
+                        ("read",)])
+                    self.assertTrue((middle_picture != frame).any(), "the middle is the frame")
+                    for cut, picture in ((cleared, at_clear), (0, at_start)):
+                        differing = int(numpy.count_nonzero((picture != frame).any(axis=2)))
+                        self.assertEqual(differing, 0, f"after {cut} calls, before the frame's "
+                                                       f"clear, {differing} pixels are not the "
+                                                       "canvas as it was")
+                    self.assertTrue((past_clear != frame).any(), "the clear clears nothing")
+
+    def test_reading_the_state_leaves_the_picture_shown(self):
+        with site_session(ARGS.site) as session:
+            for name in self.EXAMPLES:
+                with self.subTest(case=name):
+                    _, recorded, middle = self.open_example(session, name)
+                    last = len(recorded["calls"])
+                    shown, *_, after = cuts_in_one_turn(session, [
+                        ("draw", middle), ("read",), ("state", 0), ("state", middle + 1),
+                        ("state", last), ("read",)])
+                    differing = int(numpy.count_nonzero((after != shown).any(axis=2)))
+                    self.assertEqual(differing, 0, f"reading the state changes {differing} "
+                                                   "pixels of the picture")
+
+    def test_the_state_of_the_picture_drawn_is_the_state_replayed(self):
+        with site_session(ARGS.site) as session:
+            for name in self.EXAMPLES:
+                with self.subTest(case=name):
+                    _, recorded, middle = self.open_example(session, name)
+                    blocks = [group for group in recorded["groups"] if group["kind"] == "block"]
+                    block = next((group for group in blocks if group["first"] >= middle),
+                                 blocks[-1])
+                    last = len(recorded["calls"])
+                    # One of them inside glBegin/glEnd, which the picture's cut ends.
+                    for cut in (0, middle, block["first"] + 1, last):
+                        kept, replayed = cuts_in_one_turn(session, [
+                            ("draw", cut), ("state", cut), ("draw", last - cut),
+                            ("state", cut)])
+                        self.assertEqual(kept, replayed, f"after {cut} calls")
+
+
 class PixelStory(unittest.TestCase):
     # Pixels per example: some the frame drew on, some anywhere; the steps of the first few
     # held against cuts of the frame, an independent way to the same values.

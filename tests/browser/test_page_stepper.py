@@ -49,6 +49,26 @@ slider.dispatchEvent(new Event('input', {bubbles: true}));
 return document.getElementById('scene').toDataURL('image/png');
 """
 
+# The list's rows in sight: a call's number (from 0) and its text, or a group's index and
+# whether it is unfolded.
+ROWS_SHOWN = """
+return [...document.querySelectorAll('#CallsList .calls-row:not([hidden])')].map((row) => {
+  const number = row.querySelector('.calls-number');
+  const fold = row.querySelector('.calls-fold');
+  return number ? ['call', Number(number.textContent) - 1, row.title]
+                : ['group', Number(fold.dataset.group), fold.getAttribute('aria-expanded')];
+});
+"""
+
+# The list scrolled on by its height, and whether each row shown then lies in its sight.
+SCROLL_ON = """
+CallsList.scrollTop += CallsList.clientHeight;
+CallsList.dispatchEvent(new Event('scroll'));
+return [...CallsList.querySelectorAll('.calls-row:not([hidden])')].every((row) =>
+    row.offsetTop >= CallsList.scrollTop &&
+    row.offsetTop + row.offsetHeight <= CallsList.scrollTop + CallsList.clientHeight);
+"""
+
 STATE_CELL = """
 const name = [...document.querySelectorAll('#CallsState .calls-state-name')]
     .find((name) => name.textContent === arguments[0]);
@@ -327,6 +347,45 @@ class Stepper(SessionTestCase):
                 self.assertEqual(self.session.script("return PauseButton.textContent"), "Weiter")
                 self.assertEqual(
                     self.session.element("#CallsToggle").get_attribute("aria-expanded"), "true")
+
+    # ---- The list ----
+
+    def rows_shown(self):
+        return self.session.script(ROWS_SHOWN)
+
+    def assert_rows_are_the_frames(self, rows):
+        calls = self.frame()["calls"]
+        shown = [(index, text) for kind, index, text in rows if kind == "call"]
+        self.assertTrue(shown, "no call in sight")
+        for index, text in shown:
+            self.assertEqual(text, calls[index], f"the row of call {index}")
+
+    def test_the_rows_in_sight_are_the_frames_own_after_a_step_a_fold_and_a_new_frame(self):
+        # The fireworks' sparks change colour from tick to tick: call 582 is a spark's glColor3f.
+        self.open_calls("example=fireworks:3&calls=583")
+        self.session.click("#CallsPanel button[data-unit=call][data-direction=forward]")
+        before = self.rows_shown()
+        self.assert_rows_are_the_frames(before)
+        self.assertIn(582, [row[1] for row in before if row[0] == "call"])
+        # A group folded or unfolded where its row stands.
+        _, group, expanded = next(row for row in before if row[0] == "group")
+        fold = (f"document.querySelector('#CallsList .calls-fold[data-group=\"{group}\"]')"
+                ".click()")
+        self.session.script(fold)
+        folded = self.rows_shown()
+        self.assertIn(["group", group, "false" if expanded == "true" else "true"], folded)
+        self.assert_rows_are_the_frames(folded)
+        self.session.script(fold)
+        # The next tick's frame, recorded at the same call: its own calls, not the last one's.
+        self.session.click("#StepButton")
+        after = self.rows_shown()
+        self.assert_rows_are_the_frames(after)
+        self.assertNotEqual(after, before, "nothing in sight changed")
+        # Scrolled on, the rows in sight are those there.
+        self.assertTrue(self.session.script(SCROLL_ON), "a row shown lies out of sight")
+        scrolled = self.rows_shown()
+        self.assert_rows_are_the_frames(scrolled)
+        self.assertNotEqual(scrolled, after, "nothing in sight changed")
 
     # ---- Many calls ----
 

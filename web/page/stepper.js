@@ -171,7 +171,11 @@ export function stepTarget(unit, forward) {
 
 // The list's rows as folded now: a group's heading (-1 - group) or a call (its index), with
 // each call's row (a folded group's heading stands for the calls it hides).
+// Counts the lay-outs of the rows (a frame recorded, a group folded or unfolded): a row built
+// in an earlier one is built again.
+let rowsLaidOut = 0;
 function layOutRows() {
+  ++rowsLaidOut;
   const {calls, groups, innermost, depth} = frame;
   const hidden = new Uint8Array(groups.length);
   groups.forEach((group, g) => {
@@ -244,6 +248,10 @@ function sourceAddress(group) {
 }
 
 const pool = [];  // row elements, reused as the list scrolls
+// What each row of the pool shows, so that a step, which moves only the current row's mark,
+// builds no row again (its text fitted, its heading's button and link): the rows' lay-out it
+// was built in, its row and its width.
+const poolShown = [];
 
 function rowElement(index) {
   while (pool.length <= index) {
@@ -315,17 +323,21 @@ function renderList() {
     const row = rowElement(used);
     const entry = rows[r];
     row.hidden = false;
-    row.style.top = `${r * RowHeight}px`;
     const indent = 4 + rowDepth[r] * Indent;
-    row.style.paddingLeft = `${indent}px`;
     const width = list.clientWidth - indent - 4;
-    row.setAttribute("aria-posinset", String(r + 1));
-    row.setAttribute("aria-setsize", String(rows.length));
-    row.dataset.row = String(r);
     if (r === current)
       row.setAttribute("aria-current", "true");
     else
       row.removeAttribute("aria-current");
+    const shown = [rowsLaidOut, r, width].join(" ");
+    if (poolShown[used] === shown)
+      continue;
+    poolShown[used] = shown;
+    row.style.top = `${r * RowHeight}px`;
+    row.style.paddingLeft = `${indent}px`;
+    row.setAttribute("aria-posinset", String(r + 1));
+    row.setAttribute("aria-setsize", String(rows.length));
+    row.dataset.row = String(r);
     row.removeAttribute("title");
     if (entry < 0) {
       row.classList.add("calls-heading");
@@ -422,10 +434,9 @@ function showState(state) {
 // ---- Choosing ----
 
 function showChosen() {
-  // The state first: reading it replays the cut without drawing, over the picture the frame
-  // started from.
-  showState(stateAtCall(chosen));
+  // The picture first: the state of the call just drawn is kept from its cut, not replayed.
   drawToCall(chosen);
+  showState(stateAtCall(chosen));
   const words = stepWords();
   position.textContent = words;
   news.textContent = words;

@@ -235,6 +235,11 @@ struct THearing {
     const char* OpenMode = nullptr;
     std::size_t Counted = 0;
     std::size_t Budget = 0;
+    // While recording: the canvas's draws and colour clears as the call before left them,
+    // until the first call that changed the canvas, and whether that was a clear alone.
+    bool CanvasTouched = false;
+    unsigned long Draws = 0, Clears = 0;
+    std::optional<std::size_t> CoveringClear;
 };
 THearing Hearing;
 
@@ -517,7 +522,18 @@ void NoteBlockDrawn(std::size_t firstVertex, std::size_t firstCorner)
     batch.Corners.resize(firstCorner);
 }
 
-void AppendCall(std::string text) { Hearing.Calls.push_back(std::move(text)); }
+void AppendCall(std::string text)
+{
+    if (!Hearing.CanvasTouched) {
+        const unsigned long draws = webgl::DrawCalls(), clears = webgl::ColourClears();
+        if (draws != Hearing.Draws || clears != Hearing.Clears) {
+            Hearing.CanvasTouched = true;
+            if (draws == Hearing.Draws)
+                Hearing.CoveringClear = Hearing.Calls.size();
+        }
+    }
+    Hearing.Calls.push_back(std::move(text));
+}
 
 void NoteBlockBegin(GLenum mode)
 {
@@ -543,6 +559,8 @@ using namespace gllayer;
 void StartRecordingCalls()
 {
     Hearing = THearing{};
+    Hearing.Draws = webgl::DrawCalls();
+    Hearing.Clears = webgl::ColourClears();
     CutDrawsNothing = false;
     CallMode = ECallMode::Record;
 }
@@ -557,15 +575,18 @@ void StartCuttingCalls(std::size_t calls, bool drawing)
 
 void StopHearingCalls()
 {
+    // A cut that draws nothing leaves nothing to draw: its batch so far, dropped as its others
+    // were, would be drawn by the next flush over the picture shown.
+    if (CallMode == ECallMode::Cut && CutDrawsNothing)
+        FlushBatch();
     CallMode = ECallMode::Off;
     CutDrawsNothing = false;
 }
 
-TPixel ReadLayerPixel(int x, int y)
+TPixel KeptLayerPixel(int x, int y)
 {
-    FlushBatch();
     TPixel pixel{};
-    webgl::ReadPixels(x, y, 1, 1, pixel.data());
+    webgl::ReadKeptPixel(x, y, pixel.data());
     return pixel;
 }
 
@@ -611,8 +632,15 @@ void RestoreLayerState()
         return;
     Layer = Kept.Layer;
     Layer.Dirty = DirtyAll;
-    webgl::RestoreColour();
 }
+
+void RestoreKeptColour()
+{
+    if (Kept.Kept)
+        webgl::RestoreColour();
+}
+
+std::optional<std::size_t> CoveringClearCall() { return Hearing.CoveringClear; }
 
 TStateInForce StateInForce()
 {

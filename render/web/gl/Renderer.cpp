@@ -307,6 +307,7 @@ struct TRenderer {
     GLuint VertexBuffer = 0, IndexBuffer = 0, CornerBuffer = 0;
     TAppliedState Applied;
     unsigned long DrawCalls = 0;
+    unsigned long ColourClears = 0;
     // The colour kept by KeepColour: a texture of the drawing buffer's size in a framebuffer.
     GLuint KeptTexture = 0, KeptFramebuffer = 0;
     int KeptWidth = 0, KeptHeight = 0;
@@ -705,6 +706,7 @@ void Clear(bool colour, bool depth, const float (&clearColour)[4], float clearDe
     if (colour) {
         emscripten_glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
         mask |= GL_COLOR_BUFFER_BIT;
+        ++Renderer.ColourClears;
     }
     if (depth) {
         emscripten_glClearDepthf(clearDepth);
@@ -715,6 +717,8 @@ void Clear(bool colour, bool depth, const float (&clearColour)[4], float clearDe
     }
     emscripten_glClear(mask);
 }
+
+unsigned long ColourClears() { return Renderer.ColourClears; }
 
 void ReadPixels(int x, int y, int width, int height, std::uint8_t* rgba)
 {
@@ -848,6 +852,16 @@ void RestoreColour()
     emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, Renderer.KeptFramebuffer);
     const int w = Renderer.KeptWidth, h = Renderer.KeptHeight;
     emscripten_glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+void ReadKeptPixel(int x, int y, std::uint8_t* rgba)
+{
+    std::fill_n(rgba, 4, std::uint8_t{0});
+    if (!HasContext() || !Renderer.KeptFramebuffer)
+        return;
+    emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, Renderer.KeptFramebuffer);
+    ReadPixels(x, y, 1, 1, rgba);
     emscripten_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 

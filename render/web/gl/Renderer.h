@@ -35,6 +35,9 @@ unsigned long DrawCalls();
 
 void Clear(bool colour, bool depth, const float (&clearColour)[4], float clearDepth,
            bool depthMask);
+// The clears that cleared the colour: with the draws, all that ever changes the canvas's
+// colour (the layer never scissors nor masks a clear, so each covers the whole canvas).
+unsigned long ColourClears();
 // Reads RGBA bytes, rows bottom-up, packed.
 void ReadPixels(int x, int y, int width, int height, std::uint8_t* rgba);
 void Flush();
@@ -50,6 +53,8 @@ void TextureImage(std::uint32_t texture, int level, std::uint32_t internalFormat
 // The drawing buffer's colour kept, and put back: the picture a frame is drawn over again.
 void KeepColour();
 void RestoreColour();
+// One pixel of the colour kept, RGBA, counted from the bottom left.
+void ReadKeptPixel(int x, int y, std::uint8_t* rgba);
 
 // A pixel read many times through a frame without waiting for the drawing each time: each
 // reading is blitted into a texel of a strip on the GPU (twice as fast as copying it into the

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,19 @@ const std::vector<TRecordedBlock>& RecordedBlocks();
 // The layer's whole state (but the textures' images, which a frame does not change) and the
 // canvas's colour kept, to go back to: what a frame is drawn from again when its calls are cut.
 void KeepLayerState();
+// The state alone: a cut that only reads the state leaves the picture shown as it is.
 void RestoreLayerState();
+// The canvas's colour, copied back whole: dear at a large canvas, so a cut past the recorded
+// frame's covering clear (below) is drawn without it.
+void RestoreKeptColour();
+// The recorded call that cleared the whole canvas's colour before anything was drawn on it,
+// if the recorded frame has one: no picture after it holds anything of the canvas before.
+std::optional<std::size_t> CoveringClearCall();
 
 // One pixel of the drawing buffer: red, green, blue, alpha.
 using TPixel = std::array<std::uint8_t, 4>;
-// The drawing buffer's pixel (x, y), counted from the bottom left, as drawn so far.
-TPixel ReadLayerPixel(int x, int y);
+// The pixel (x, y) of the colour kept, counted from the bottom left.
+TPixel KeptLayerPixel(int x, int y);
 // For the next cut: the pixel (x, y) read right after each call `after` names (indices from 0,
 // ascending), with the batch drawn first, so that each reading holds that call's drawing.
 void WatchPixel(int x, int y, std::vector<std::size_t> after);
