@@ -268,7 +268,8 @@ class Story(SessionTestCase):
 
 
 class Phone(unittest.TestCase):
-    """390 x 844 CSS px at device scale 3 with touch: a tap picks the pixel under the finger."""
+    """390 x 844 CSS px at device scale 3 with touch: a tap picks the pixel under the finger,
+    whose ring is seen over the held scene."""
 
     def test_a_tap_picks_the_pixel_under_the_finger(self):
         with site_session(ARGS.site, scale=3, touch=True) as session:
@@ -282,7 +283,12 @@ class Phone(unittest.TestCase):
             x, y = 97.3, 120.7
             session.tap(scene["left"] + x, scene["top"] + y)
             summary = session.script("return StorySummary.textContent")
-            self.assertEqual(read_summary(summary)[0], (int(x * ratio), int(y * ratio)), summary)
+            picked = (int(x * ratio), int(y * ratio))
+            self.assertEqual(read_summary(summary)[0], picked, summary)
+            # The page scrolled to the story under the held scene: the ring on it is seen.
+            session.after_two_frames()
+            self.assertGreater(session.script("return scrollY"), 0, "no scroll to the story")
+            self.assertTrue(mark_seen(session, *picked), "the ring is not seen")
 
 
 if __name__ == "__main__":
