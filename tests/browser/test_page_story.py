@@ -268,27 +268,31 @@ class Story(SessionTestCase):
 
 
 class Phone(unittest.TestCase):
-    """390 x 844 CSS px at device scale 3 with touch: a tap picks the pixel under the finger,
-    whose ring is seen over the held scene."""
+    """A phone at device scale 3 with touch, upright (390 x 844 CSS px) and turned (844 x 390):
+    a tap picks the pixel under the finger, whose ring is seen over the held scene once the
+    page has scrolled to the story."""
 
     def test_a_tap_picks_the_pixel_under_the_finger(self):
         with site_session(ARGS.site, scale=3, touch=True) as session:
-            self.assertIs(session.open(390, 844, query="example=fire:40&calls=0",
-                                       whole_page=True), True)
-            session.after_two_frames()
-            scene = session.script("return scene.getBoundingClientRect().toJSON()")
-            ratio = session.script("return scene.width / scene.getBoundingClientRect().width")
-            self.assertEqual(ratio, 2, "the scene's backing store is held to 2")
-            # Between device pixels' edges, so that rounding either way would show.
-            x, y = 97.3, 120.7
-            session.tap(scene["left"] + x, scene["top"] + y)
-            summary = session.script("return StorySummary.textContent")
-            picked = (int(x * ratio), int(y * ratio))
-            self.assertEqual(read_summary(summary)[0], picked, summary)
-            # The page scrolled to the story under the held scene: the ring on it is seen.
-            session.after_two_frames()
-            self.assertGreater(session.script("return scrollY"), 0, "no scroll to the story")
-            self.assertTrue(mark_seen(session, *picked), "the ring is not seen")
+            for width, height in ((390, 844), (844, 390)):
+                with self.subTest(f"{width} x {height}"):
+                    self.assertIs(session.open(width, height, query="example=fire:40&calls=0",
+                                               whole_page=True), True)
+                    session.after_two_frames()
+                    scene = session.script("return scene.getBoundingClientRect().toJSON()")
+                    ratio = session.script(
+                        "return scene.width / scene.getBoundingClientRect().width")
+                    self.assertEqual(ratio, 2, "the scene's backing store is held to 2")
+                    # Between device pixels' edges, so that rounding either way would show.
+                    x, y = 97.3, 120.7
+                    session.tap(scene["left"] + x, scene["top"] + y)
+                    summary = session.script("return StorySummary.textContent")
+                    picked = (int(x * ratio), int(y * ratio))
+                    self.assertEqual(read_summary(summary)[0], picked, summary)
+                    session.after_two_frames()
+                    self.assertGreater(session.script("return scrollY"), 0,
+                                       "no scroll to the story")
+                    self.assertTrue(mark_seen(session, *picked), "the ring is not seen")
 
 
 if __name__ == "__main__":

@@ -67,13 +67,18 @@ function swatch(colour, label) {
   return box;
 }
 
+// Placed from where the scene is on screen, not from its place in the flow: a turned phone's
+// scene is fixed at the left while the page scrolls to the story beside it.
 function placeMark() {
   mark.hidden = pixel === null || !stepperOpen();
   if (mark.hidden)
     return;
   const ratio = sceneSize.ratio || 1;
-  mark.style.left = `${canvas.offsetLeft + (pixel.x + 0.5) / ratio}px`;
-  mark.style.top = `${canvas.offsetTop + (pixel.y + 0.5) / ratio}px`;
+  const scene = canvas.getBoundingClientRect();
+  const holder = mark.offsetParent ?? document.documentElement;
+  const area = holder.getBoundingClientRect();
+  mark.style.left = `${scene.left - area.left - holder.clientLeft + (pixel.x + 0.5) / ratio}px`;
+  mark.style.top = `${scene.top - area.top - holder.clientTop + (pixel.y + 0.5) / ratio}px`;
 }
 
 // The step holding the chosen call, and those whose calls are not yet made, marked.
