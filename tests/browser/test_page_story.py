@@ -26,6 +26,9 @@ ARGS, UNITTEST_ARGV = parse_arguments()
 # The desktop's own window (1000 x 700 with the menu): a wide page, where the scene keeps its
 # size with the calls open, so that its pixels are the desktop's.
 WIDTH, HEIGHT = 1000, 681
+# A window as common, too small for the desktop's layout: the calls open below the scene, which
+# keeps the upper part of the view.
+NARROW_WIDTH, NARROW_HEIGHT = 960, 540
 N = "\u202f"  # the narrow space that groups a count's digits from five on
 
 # Spark 17 in the fireworks' third frame, from the desktop's trace of the same case
@@ -120,6 +123,9 @@ class Story(SessionTestCase):
     def summary(self):
         return self.session.script("return StorySummary.textContent")
 
+    def chosen(self):
+        return int(self.session.script("return CallsSlider.value"))
+
     def steps(self):
         return self.session.script(
             "return [...document.querySelectorAll('#StorySteps button')]"
@@ -150,6 +156,23 @@ class Story(SessionTestCase):
                 self.assertTrue(numpy.any(self.slide(cleared + 1) != whole),
                                 "the clear clears nothing")
 
+    def assert_story_of(self, whole, x, y):
+        """The story told is pixel (x, y)'s in the frame `whole`, its steps adding up to it, and
+        a screen reader hears it."""
+        pixel, before, count, end = read_summary(self.summary())
+        self.assertEqual(pixel, (x, y))
+        self.assertEqual(end, whole[y, x].tolist(), f"pixel {x}, {y}")
+        steps = [read_step(text) for text in self.steps()]
+        self.assertEqual(len(steps), count)
+        value = before
+        for calls, added, after in steps:
+            value = [v + a for v, a in zip(value, added)]
+            self.assertEqual(value, after, f"pixel {x}, {y}, calls {calls}")
+        self.assertEqual(value, end, f"pixel {x}, {y}: the steps do not add up")
+        self.assertEqual(self.session.script("return StoryNews.textContent"), self.summary(),
+                         "a screen reader hears it")
+        return steps
+
     def test_a_click_tells_the_story_of_the_pixel_under_it(self):
         for example in ("fountain:60", "fire:40", "fireworks:12"):
             with self.subTest(example):
@@ -157,18 +180,56 @@ class Story(SessionTestCase):
                 whole = self.slide(len(self.frame()["calls"]))
                 for x, y in edge_pixels(whole, 2, seed=36):
                     self.session.press_scene(x, y)
-                    pixel, before, count, end = read_summary(self.summary())
-                    self.assertEqual(pixel, (x, y))
-                    self.assertEqual(end, whole[y, x].tolist(), f"pixel {x}, {y}")
-                    steps = [read_step(text) for text in self.steps()]
-                    self.assertEqual(len(steps), count)
-                    value = before
-                    for calls, added, after in steps:
-                        value = [v + a for v, a in zip(value, added)]
-                        self.assertEqual(value, after, f"pixel {x}, {y}, calls {calls}")
-                    self.assertEqual(value, end, f"pixel {x}, {y}: the steps do not add up")
-                    self.assertEqual(self.session.script("return StoryNews.textContent"),
-                                     self.summary(), "a screen reader hears it")
+                    self.assert_story_of(whole, x, y)
+
+    def test_a_narrow_page_keeps_the_scene_and_the_story_in_sight(self):
+        # Below the desktop's layout the panel opens under the scene, longer than the view: the
+        # scene and the picked pixel's ring stay in sight while the page scrolls to the story,
+        # to a step of it, and on.
+        self.assertIs(self.session.open(NARROW_WIDTH, NARROW_HEIGHT,
+                                        query="example=fire:40&calls=0"), True)
+        self.session.after_two_frames()
+        self.assertTrue(self.session.script(
+            "return document.documentElement.classList.contains('narrow')"), "not narrow")
+        whole = self.slide(len(self.frame()["calls"]))
+        self.assertEqual(list(whole.shape[:2]), self.session.script(
+            "return [scene.height, scene.width]"), "the calls are not the scene's frame")
+        # The flame's middle, where many discs are summed: a long story.
+        ys, xs = numpy.nonzero((whole[:, :, 0] > 150) & (whole[:, :, 2] < 120))
+        x, y = int(xs.mean()), int(ys.mean())
+        scene = self.session.script("return scene.getBoundingClientRect().toJSON()")
+        self.session.click_at(scene["left"] + x + 0.5, scene["top"] + y + 0.5)
+        steps = self.assert_story_of(whole, x, y)
+        self.assertGreater(len(steps), 5, "too few discs to tell a story of")
+
+        def in_sight(what):
+            self.session.after_two_frames()
+            scene_top, scene_bottom, story_top, story_bottom, view = self.session.script(
+                "const s = scene.getBoundingClientRect(), t = StorySummary.getBoundingClientRect(),"
+                "      b = document.querySelector('#StorySteps button').getBoundingClientRect();"
+                "return [s.top, s.bottom, t.top, b.bottom, innerHeight]")
+            self.assertGreaterEqual(scene_top, 0, f"{what}: the scene is scrolled away")
+            # The summary and the first step under it, between the scene and the view's end.
+            self.assertLessEqual(story_bottom, view, f"{what}: the story is below the view")
+            self.assertGreaterEqual(story_top, scene_bottom,
+                                    f"{what}: the story is under the scene")
+            self.assertTrue(mark_seen(self.session, x, y), f"{what}: the ring is not seen")
+
+        in_sight("the story told")
+        self.session.element("#StorySteps li:last-child button").click()
+        self.assertEqual(self.slide(self.chosen())[y, x].tolist(), steps[-1][2])
+        in_sight("its last step chosen")
+        self.session.script("scrollBy(0, 120)")
+        self.session.after_two_frames()
+        self.assertTrue(mark_seen(self.session, x, y), "scrolled on: the ring is not seen")
+        # Picked again from the page's end, below the story: it is scrolled back up into sight
+        # under the scene.
+        self.session.script("scrollTo(0, document.documentElement.scrollHeight)")
+        self.session.after_two_frames()
+        scene = self.session.script("return scene.getBoundingClientRect().toJSON()")
+        self.session.click_at(scene["left"] + x + 0.5, scene["top"] + y + 0.5)
+        self.assert_story_of(whole, x, y)
+        in_sight("picked from the page's end")
 
     def test_the_words_of_a_sparks_story(self):
         # The picture before the frame is the frame itself (paused, drawn again).
