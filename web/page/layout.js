@@ -329,12 +329,16 @@ onFrame(() => {
 // the bar changes its size (a caption, the registry's button, a wrap).
 function measureHeldPart() {
   const root = document.documentElement;
-  if (!root.classList.contains("held")) {
+  const held = root.classList.contains("held");
+  // Beside the frame's calls a narrow page holds its scene alone, the pace's bar left in flow.
+  const heldBesideCalls = !held && root.classList.contains("narrow") &&
+                          root.classList.contains("calls-open");
+  if (!held && !heldBesideCalls) {
     root.style.removeProperty("--held-height");
     return;
   }
   const scene = root.classList.contains("turned") ? 0 : canvas.offsetHeight;
-  root.style.setProperty("--held-height", `${scene + paceBar.offsetHeight}px`);
+  root.style.setProperty("--held-height", `${scene + (held ? paceBar.offsetHeight : 0)}px`);
 }
 
 new ResizeObserver(measureHeldPart).observe(paceBar);
@@ -364,7 +368,7 @@ function layOutGroups() {
 // The scene fills the first screen below the menu, or where it is held the part of it that its
 // form gives; the groups follow it in the document's flow (page.css), so their inline places are
 // dropped. With the frame's calls open a scene that is not held takes the upper part, and their
-// panel below it the rest: both in sight at once.
+// panel below it the rest, scrolling under the scene held there (page.css): both in sight at once.
 const SceneShareBesideCalls = 0.45;
 function layOutNarrow() {
   const menu = document.getElementById("MenuBar");

@@ -67,13 +67,19 @@ function swatch(colour, label) {
   return box;
 }
 
+// Placed from where the scene is on screen, not from its place in the flow: a held scene (a
+// phone's, upright or turned, and a narrow page's beside the calls) stays in sight while the
+// page scrolls to the story under it, and the mark is moved with each scroll.
 function placeMark() {
   mark.hidden = pixel === null || !stepperOpen();
   if (mark.hidden)
     return;
   const ratio = sceneSize.ratio || 1;
-  mark.style.left = `${canvas.offsetLeft + (pixel.x + 0.5) / ratio}px`;
-  mark.style.top = `${canvas.offsetTop + (pixel.y + 0.5) / ratio}px`;
+  const scene = canvas.getBoundingClientRect();
+  const holder = mark.offsetParent ?? document.documentElement;
+  const area = holder.getBoundingClientRect();
+  mark.style.left = `${scene.left - area.left - holder.clientLeft + (pixel.x + 0.5) / ratio}px`;
+  mark.style.top = `${scene.top - area.top - holder.clientTop + (pixel.y + 0.5) / ratio}px`;
 }
 
 // The step holding the chosen call, and those whose calls are not yet made, marked.
@@ -137,9 +143,12 @@ export const pickPixel = guarded((x, y) => {
   pixel = {x, y};
   tell();
   news.textContent = story ? summaryText() : "";
-  // The story stands below the state in the panel, which may have to scroll to it.
-  if (story)
+  // The story stands below the state in the panel, which may have to scroll to it: its steps'
+  // box in sight as far as it fits, and its summary above them always.
+  if (story) {
+    list.scrollIntoView({block: "nearest"});
     summary.scrollIntoView({block: "nearest"});
+  }
   addressChanged();
 });
 
@@ -152,6 +161,7 @@ export function wireStory() {
     pickPixel(x, y);
     return true;
   });
+  window.addEventListener("scroll", placeMark, {passive: true});
   onStepperShown((recorded) => {
     if (!stepperOpen()) {
       section.hidden = true;
