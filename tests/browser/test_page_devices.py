@@ -135,6 +135,13 @@ return over;
 """
 
 
+# The launch point, in the scene's device pixels, as the module holds it.
+READ_LAUNCH_POINT = r"""
+const done = arguments[arguments.length - 1];
+import(new URL('page/program.js', document.baseURI).href).then((p) => done(p.readLaunchPoint()));
+"""
+
+
 def text_on_pale(frame):
     """The fountain's letters: dark on its pale ground, which its light blue points are not."""
     return frame.max(axis=2) < 128
@@ -225,6 +232,8 @@ class Devices(unittest.TestCase):
                     self.check_sparks_in_sight(session, w, h, label)
                 with self.subTest(cursor=label):
                     self.check_cursor_over_held_scene(session, w, h, label)
+                with self.subTest(places=label):
+                    self.check_places_under_the_finger(session, w, h, label)
 
     def check_held(self, session, width, height, label):
         """The scene whole in the view with the pace's bar, on arrival and with the page scrolled
@@ -272,6 +281,39 @@ class Devices(unittest.TestCase):
         row, column = round(moved["viewY"] * scale), round(moved["viewX"] * scale)
         self.assertTrue((shot[row, column, :3] > 200).all(),
                         f"{label}: the cursor is not drawn at {moved}: {shot[row, column]}")
+
+    def check_places_under_the_finger(self, session, width, height, label):
+        """On the held scene, however many logical pixels it is drawn with, a tap launches the
+        fireworks from the device pixel under the finger; the keyboard's cursor then starts
+        there; and with the frame's calls open a tap's pixel is marked where the finger was."""
+        self.assertIs(session.open(width, height, whole_page=True, query="example=fireworks:3"),
+                      True)
+        left, top, scene_width, scene_height = session.script(READ_HELD, None)["scene"]
+        ratio = session.script("return scene.width / scene.getBoundingClientRect().width")
+        # Between device pixels' edges, so that rounding either way would show.
+        x, y = round(scene_width * 0.3) + 0.3, round(scene_height * 0.7) + 0.7
+        session.tap(left + x, top + y)
+        point = session.driver.execute_async_script(READ_LAUNCH_POINT)
+        self.assertEqual([point["x"], point["y"]], [int(x * ratio), int(y * ratio)],
+                         f"{label}: the tap at {x, y} launches from elsewhere")
+        session.script("document.querySelector('#MenuBar [role=menuitem]:not([tabindex=\"-1\"])')"
+                       ".focus()")
+        ActionChains(session.driver).send_keys(Keys.TAB).perform()
+        cursor = session.script(READ_CURSOR)
+        self.assertLessEqual(max(abs(cursor["x"] - x), abs(cursor["y"] - y)), 1,
+                             f"{label}: the cursor starts at {cursor}, not at the tap {x, y}")
+        self.assertIs(session.open(width, height, whole_page=True,
+                                   query="example=fireworks:3&calls=0"), True)
+        session.after_two_frames()
+        left, top = session.script(READ_HELD, None)["scene"][:2]
+        session.tap(left + x, top + y)
+        # As the learner sees it: once the scroll that brings the story into view is shown.
+        session.after_two_frames()
+        mark = session.script("const m = StoryMark.getBoundingClientRect(), "
+                              "s = scene.getBoundingClientRect(); "
+                              "return [m.left + m.width / 2 - s.left, m.top + m.height / 2 - s.top]")
+        self.assertLessEqual(max(abs(mark[0] - x), abs(mark[1] - y)), 1,
+                             f"{label}: the story's mark at {mark}, not at the tap {x, y}")
 
     def check_sparks_in_sight(self, session, width, height, label):
         """Sparks drawn in the scene when the fireworks are opened by the address and chosen from

@@ -60,6 +60,27 @@ export const firstLayout = new Promise((resolve) => {
   }
 });
 
+// Puts an absolutely placed element over the scene's point (x, y), CSS px from its top left,
+// from where the scene is on screen, not from its place in the flow: a held scene stays in sight
+// while the page scrolls under it (page.css). Placed again with each frame (the scene's size may
+// change, a resize, a turn) and each scroll, at the point place() gives; where it gives null,
+// the element is left where it is.
+export function keepOverScene(element, place) {
+  const follow = () => {
+    const point = place();
+    if (point === null)
+      return;
+    const scene = canvas.getBoundingClientRect();
+    const holder = element.offsetParent ?? document.documentElement;
+    const area = holder.getBoundingClientRect();
+    element.style.left = `${scene.left - area.left - holder.clientLeft + point.x}px`;
+    element.style.top = `${scene.top - area.top - holder.clientTop + point.y}px`;
+  };
+  onFrame(follow);
+  window.addEventListener("scroll", follow, {passive: true});
+  return follow;
+}
+
 export function sizeBackingStore(size) {
   canvas.width = size.width;
   canvas.height = size.height;

@@ -10,7 +10,7 @@ import {pixelStory} from "./calls.js";
 import {belongingWords, chooseCall, chosenCall, countText, drawToChosen, onStepperShown,
         stepperOpen} from "./stepper.js";
 import {guarded} from "./program.js";
-import {canvas, pressInstead, sceneSize} from "./scene.js";
+import {keepOverScene, pressInstead, sceneSize} from "./scene.js";
 
 const section = document.getElementById("StoryPanel");
 const summary = document.getElementById("StorySummary");
@@ -67,13 +67,17 @@ function swatch(colour, label) {
   return box;
 }
 
+// On the picked pixel's middle, also over a held scene while the page scrolls under it.
+const followMark = keepOverScene(mark, () => {
+  if (mark.hidden)
+    return null;
+  const ratio = sceneSize.ratio || 1;
+  return {x: (pixel.x + 0.5) / ratio, y: (pixel.y + 0.5) / ratio};
+});
+
 function placeMark() {
   mark.hidden = pixel === null || !stepperOpen();
-  if (mark.hidden)
-    return;
-  const ratio = sceneSize.ratio || 1;
-  mark.style.left = `${canvas.offsetLeft + (pixel.x + 0.5) / ratio}px`;
-  mark.style.top = `${canvas.offsetTop + (pixel.y + 0.5) / ratio}px`;
+  followMark();
 }
 
 // The step holding the chosen call, and those whose calls are not yet made, marked.
