@@ -135,11 +135,26 @@ return over;
 """
 
 
+# The module's boxes of the title's and each caption line's letters in the frame drawn last
+# ([left, top, width, height], scene device pixels), the title first.
+READ_TEXT_BOXES = r"""
+const done = arguments[arguments.length - 1];
+import(new URL('page/program.js', document.baseURI).href).then((p) => done(
+  p.withBuffer(4 * 4 * 8, (address) => {
+    const count = p.program.api.textBoxes(address, 8);
+    const values = p.int32sAt(address, 4 * count);
+    return Array.from({length: count}, (_, i) => values.slice(4 * i, 4 * i + 4));
+  })));
+"""
 # The launch point, in the scene's device pixels, as the module holds it.
 READ_LAUNCH_POINT = r"""
 const done = arguments[arguments.length - 1];
 import(new URL('page/program.js', document.baseURI).href).then((p) => done(p.readLaunchPoint()));
 """
+# Where each example prints its texts, and in which colour (black on the fountain's pale ground,
+# white on the flame's and the fireworks' black), with the lines of its caption.
+TEXTS = {"fountain": ((0, 0, 0), 3), "fire": ((255, 255, 255), 1),
+         "fireworks": ((255, 255, 255), 1)}
 
 
 def text_on_pale(frame):
@@ -232,6 +247,8 @@ class Devices(unittest.TestCase):
                     self.check_sparks_in_sight(session, w, h, label)
                 with self.subTest(cursor=label):
                     self.check_cursor_over_held_scene(session, w, h, label)
+                with self.subTest(texts=label):
+                    self.check_texts_whole_and_apart(session, w, h, label)
                 with self.subTest(places=label):
                     self.check_places_under_the_finger(session, w, h, label)
 
@@ -281,6 +298,38 @@ class Devices(unittest.TestCase):
         row, column = round(moved["viewY"] * scale), round(moved["viewX"] * scale)
         self.assertTrue((shot[row, column, :3] > 200).all(),
                         f"{label}: the cursor is not drawn at {moved}: {shot[row, column]}")
+
+    def check_texts_whole_and_apart(self, session, width, height, label):
+        """In each example the title and every line of its caption whole inside the held scene
+        and no two over each other: by the module's boxes of their letters, and by the picture,
+        each of whose text pixels lies in one of those boxes, none at the scene's edge."""
+        for example, (colour, lines) in TEXTS.items():
+            where = f"{label}, {example}"
+            self.assertIs(session.open(width, height, whole_page=True,
+                                       query=f"example={example}:30"), True)
+            frame = session.tick_and_read(1)
+            boxes = session.driver.execute_async_script(READ_TEXT_BOXES)
+            self.assertEqual(len(boxes), 1 + lines, f"{where}: texts drawn {boxes}")
+            scene_height, scene_width = frame.shape[:2]
+            for box in boxes:
+                self.assertTrue(inside(box, [scene_width, scene_height]),
+                                f"{where}: the text {box} is cut at the scene's edge "
+                                f"({scene_width} x {scene_height})")
+            for i, box in enumerate(boxes):
+                for other in boxes[i + 1:]:
+                    self.assertFalse(overlapping(box, other),
+                                     f"{where}: the texts {box} and {other} overlap")
+            text = (frame == colour).all(axis=2)
+            in_boxes = numpy.zeros_like(text)
+            for left, top, box_width, box_height in boxes:
+                self.assertGreater(int(text[top:top + box_height, left:left + box_width].sum()),
+                                   0, f"{where}: no letter drawn in {left, top}")
+                in_boxes[top:top + box_height, left:left + box_width] = True
+            stray = numpy.argwhere(text & ~in_boxes)
+            self.assertEqual(len(stray), 0, f"{where}: {len(stray)} text pixels outside the "
+                             f"texts' boxes, the first at {stray[:1].tolist()}")
+            edges = int(text[:, [0, -1]].sum() + text[[0, -1], :].sum())
+            self.assertEqual(edges, 0, f"{where}: a text reaches the scene's edge")
 
     def check_places_under_the_finger(self, session, width, height, label):
         """On the held scene, however many logical pixels it is drawn with, a tap launches the
