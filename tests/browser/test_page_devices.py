@@ -23,7 +23,7 @@ from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import set_viewport  # noqa: E402
-from page import parse_arguments, site_session  # noqa: E402
+from page import READ_TEXT_BOXES, parse_arguments, site_session, text_faults  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments()
 
@@ -135,17 +135,6 @@ return over;
 """
 
 
-# The module's boxes of the title's and each caption line's letters in the frame drawn last
-# ([left, top, width, height], scene device pixels), the title first.
-READ_TEXT_BOXES = r"""
-const done = arguments[arguments.length - 1];
-import(new URL('page/program.js', document.baseURI).href).then((p) => done(
-  p.withBuffer(4 * 4 * 8, (address) => {
-    const count = p.program.api.textBoxes(address, 8);
-    const values = p.int32sAt(address, 4 * count);
-    return Array.from({length: count}, (_, i) => values.slice(4 * i, 4 * i + 4));
-  })));
-"""
 # The launch point, in the scene's device pixels, as the module holds it.
 READ_LAUNCH_POINT = r"""
 const done = arguments[arguments.length - 1];
@@ -308,28 +297,9 @@ class Devices(unittest.TestCase):
             self.assertIs(session.open(width, height, whole_page=True,
                                        query=f"example={example}:30"), True)
             frame = session.tick_and_read(1)
-            boxes = session.driver.execute_async_script(READ_TEXT_BOXES)
+            boxes = session.driver.execute_async_script(READ_TEXT_BOXES, None)
             self.assertEqual(len(boxes), 1 + lines, f"{where}: texts drawn {boxes}")
-            scene_height, scene_width = frame.shape[:2]
-            for box in boxes:
-                self.assertTrue(inside(box, [scene_width, scene_height]),
-                                f"{where}: the text {box} is cut at the scene's edge "
-                                f"({scene_width} x {scene_height})")
-            for i, box in enumerate(boxes):
-                for other in boxes[i + 1:]:
-                    self.assertFalse(overlapping(box, other),
-                                     f"{where}: the texts {box} and {other} overlap")
-            text = (frame == colour).all(axis=2)
-            in_boxes = numpy.zeros_like(text)
-            for left, top, box_width, box_height in boxes:
-                self.assertGreater(int(text[top:top + box_height, left:left + box_width].sum()),
-                                   0, f"{where}: no letter drawn in {left, top}")
-                in_boxes[top:top + box_height, left:left + box_width] = True
-            stray = numpy.argwhere(text & ~in_boxes)
-            self.assertEqual(len(stray), 0, f"{where}: {len(stray)} text pixels outside the "
-                             f"texts' boxes, the first at {stray[:1].tolist()}")
-            edges = int(text[:, [0, -1]].sum() + text[[0, -1], :].sum())
-            self.assertEqual(edges, 0, f"{where}: a text reaches the scene's edge")
+            self.assertEqual(text_faults(frame, boxes, colour), [], where)
 
     def check_places_under_the_finger(self, session, width, height, label):
         """On the held scene, however many logical pixels it is drawn with, a tap launches the
