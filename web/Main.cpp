@@ -560,8 +560,10 @@ EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 
 // A press with following on, at the scene's device pixel (x, y) from the top left: the particle
 // drawn nearest to the pixel's middle, within PickReach, is followed. Its slot, or -1 when
-// nothing is drawn that near (what was followed stays followed).
-EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y)
+// nothing is drawn that near (what was followed stays followed). The reach is a finger's, in
+// the page's CSS px, of which a device pixel is 1 / pageRatio: a scene drawn with more logical
+// pixels than CSS ones (FunkTextRatio) keeps it.
+EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y, double pageRatio)
 {
     if (!Page)
         return -1;
@@ -569,7 +571,7 @@ EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y)
     const auto places = DrawnParticlePlaces(page.Scene.SceneSettings, page.Scene.FireSystem.get());
     const std::optional<std::int32_t> slot = PickNearestParticle(
         places, ParticleView, x + 0.5, page.Target.Height - (y + 0.5),
-        PickReach * page.Target.PixelRatio);
+        PickReach * (pageRatio > 0.0 ? pageRatio : page.Target.PixelRatio));
     return slot && FollowSlot(page, *slot) ? *slot : -1;
 }
 

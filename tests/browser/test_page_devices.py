@@ -333,6 +333,18 @@ class Devices(unittest.TestCase):
                               "return [m.left + m.width / 2 - s.left, m.top + m.height / 2 - s.top]")
         self.assertLessEqual(max(abs(mark[0] - x), abs(mark[1] - y)), 1,
                              f"{label}: the story's mark at {mark}, not at the tap {x, y}")
+        # A finger reaches as far on it as on any page: a tap 21 CSS px left of the leftmost
+        # spark drawn (its left edge, the middle a little farther) picks it, within 24.
+        self.assertIs(session.open(width, height, whole_page=True,
+                                   query="example=fireworks:12&paused=yes"), True)
+        session.click("#FollowToggle")
+        frame = session.paint_and_read()
+        rows, columns = numpy.nonzero((frame[:, :, 0] > 128) & (frame[:, :, 2] < 64))
+        leftmost = int(numpy.argmin(columns))
+        left, top = session.script(READ_HELD, None)["scene"][:2]
+        session.tap(left + columns[leftmost] / ratio - 21, top + (rows[leftmost] + 0.5) / ratio)
+        self.assertRegex(session.script("return FollowTitle.textContent"), r"^Teilchen \d+$",
+                         f"{label}: a tap 21 CSS px beside a spark picks nothing")
 
     def check_sparks_in_sight(self, session, width, height, label):
         """Sparks drawn in the scene when the fireworks are opened by the address and chosen from

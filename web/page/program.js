@@ -55,7 +55,7 @@ export function bindModule(instance) {
     fireRegistry: wrap("FunkFireRegistry", "string", []),
     setFireParameter: wrap("FunkSetFireParameter", "string", ["string", "string"]),
     resetFireRegistry: wrap("FunkResetFireRegistry", null, []),
-    pick: wrap("FunkPick", "number", ["number", "number"]),
+    pick: wrap("FunkPick", "number", ["number", "number", "number"]),
     followSlot: wrap("FunkFollowSlot", "number", ["number"]),
     unfollow: wrap("FunkUnfollow", null, []),
     followed: wrap("FunkFollowed", "string", []),
