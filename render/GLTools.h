@@ -38,6 +38,13 @@ struct TWindowBox {
 // inked. Leaves the raster position at (x, y).
 std::optional<TWindowBox> InkedTextBox(GLuint listBase, const char* text, double x, double y);
 
+struct TGlyphAtlas;
+// The window pixels glBitmap inks for text with the atlas's glyphs from the raster position
+// (rasterX, rasterY); nothing when no glyph is inked. Asks nothing of OpenGL, so a font's ink
+// can be found before the font is made.
+std::optional<TWindowBox> InkOf(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,
+                                GLfloat rasterX, GLfloat rasterY);
+
 // Draws the positive x (red), y (green) and z (blue) axes from the origin. Restores lighting
 // and the line width; leaves line stipple off and the current colour blue.
 void DrawAxes(float xLength, float yLength, float zLength, float lineWidth);

@@ -11,10 +11,7 @@
 #include "render/FrameGroups.h"
 #include "render/GlyphBatch.h"
 
-namespace {
-
-// The window pixels glBitmap inks for text from the raster position, following it as Mesa
-// moves it: in single floats, one advance at a time. Nothing when no glyph is inked.
+// The raster position is followed as Mesa moves it: in single floats, one advance at a time.
 std::optional<TWindowBox> InkOf(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,
                                 GLfloat rasterX, GLfloat rasterY)
 {
@@ -34,6 +31,8 @@ std::optional<TWindowBox> InkOf(const TGlyphAtlas& atlas, const unsigned char* t
     }
     return ink;
 }
+
+namespace {
 
 // False when a glyph would leave the viewport, where a quad is clipped but a bitmap is not.
 bool FitsViewport(const TGlyphAtlas& atlas, const unsigned char* text, GLsizei length,

@@ -188,21 +188,29 @@ void StepSceneTick(TSceneState& scene, const TFrameTarget& target)
 
 namespace {
 
-// The ink's box found by inked() under the scene's view for target, the current matrices kept.
-template <typename TInked>
-std::optional<TSceneBox> ProjectedInk(const TSceneSettings& settings, const TFrameTarget& target,
-                                      TInked inked)
+// What found() finds under the scene's view for target, the current matrices kept.
+template <typename TFound>
+auto UnderSceneView(const TSceneSettings& settings, const TFrameTarget& target, TFound found)
 {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     LoadSceneView(settings, target);
-    const std::optional<TWindowBox> ink = inked();
+    auto result = found();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    return result;
+}
+
+// The ink's box found by inked() under the scene's view for target, the current matrices kept.
+template <typename TInked>
+std::optional<TSceneBox> ProjectedInk(const TSceneSettings& settings, const TFrameTarget& target,
+                                      TInked inked)
+{
+    const std::optional<TWindowBox> ink = UnderSceneView(settings, target, inked);
     if (!ink)
         return std::nullopt;
     return TSceneBox{ink->Left, target.Height - ink->Top, ink->Right - ink->Left,
@@ -224,14 +232,65 @@ std::optional<TSceneBox> ProjectCaptionBox(const TSceneState& scene, const TFram
                         [&] { return InkedExampleCaption(example, scene.Fonts.Small); });
 }
 
-std::vector<TSceneBox> StartViewKeepClear(const TSceneState& scene, const TFrameTarget& target,
-                                          TExample example)
+std::vector<TSceneBox> ProjectTextBoxes(const TSceneState& scene, const TFrameTarget& target)
+{
+    std::vector<TSceneBox> boxes;
+    const auto keep = [&](const std::optional<TSceneBox>& box) {
+        if (box)
+            boxes.push_back(*box);
+    };
+    keep(ProjectTitleBox(scene, target));
+    for (const TCaptionLine& line : ExampleCaption(scene.SceneSettings.ActiveExample)) {
+        keep(ProjectedInk(scene.SceneSettings, target, [&] {
+            return InkedTextBox(scene.Fonts.Small, line.Text, line.X, line.Y);
+        }));
+    }
+    return boxes;
+}
+
+namespace {
+
+// Perspective, seen from the front, the launch point at its start: before any control or press.
+TSceneSettings StartViewSettings(const TSceneState& scene, const TFrameTarget& target)
 {
     TSceneSettings start = scene.SceneSettings;
     ChooseProjection(start, 0);
     ChooseViewpoint(start, 0);
     start.LaunchPoint = StartLaunchPointIn(target.Width, target.Height, target.PixelRatio);
     start.FlightRange = StartFlightRange;
+    return start;
+}
+
+std::optional<TWindowPoint> RasterPositionOf(const TCaptionLine& line)
+{
+    glRasterPos2f(static_cast<GLfloat>(line.X), static_cast<GLfloat>(line.Y));
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    if (!valid)
+        return std::nullopt;
+    GLfloat raster[4] = {};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    return TWindowPoint{raster[0], raster[1]};
+}
+
+}  // namespace
+
+std::vector<TStartText> StartViewTexts(const TSceneState& scene, const TFrameTarget& target,
+                                       TExample example)
+{
+    return UnderSceneView(StartViewSettings(scene, target), target, [&] {
+        const TCaptionLine title = ProjectTitleLine();
+        std::vector<TStartText> texts{{title.Text, true, RasterPositionOf(title)}};
+        for (const TCaptionLine& line : ExampleCaption(example))
+            texts.push_back({line.Text, false, RasterPositionOf(line)});
+        return texts;
+    });
+}
+
+std::vector<TSceneBox> StartViewKeepClear(const TSceneState& scene, const TFrameTarget& target,
+                                          TExample example)
+{
+    const TSceneSettings start = StartViewSettings(scene, target);
 
     std::vector<TSceneBox> boxes;
     const auto keep = [&](const std::optional<TSceneBox>& box) {

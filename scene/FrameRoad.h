@@ -55,6 +55,12 @@ void AdvanceSceneFrameMotion(const TSceneSettings& settings, std::int32_t width,
 // of a paused scene is this, so that N steps and N timer ticks draw the same frame.
 void StepSceneTick(TSceneState& scene, const TFrameTarget& target);
 
+// A raster position in window coordinates.
+struct TWindowPoint {
+    GLfloat X;
+    GLfloat Y;
+};
+
 // A rectangle of device pixels, from the scene's top left.
 struct TSceneBox {
     int Left;
@@ -73,12 +79,31 @@ std::optional<TSceneBox> ProjectTitleBox(const TSceneState& scene, const TFrameT
 std::optional<TSceneBox> ProjectCaptionBox(const TSceneState& scene, const TFrameTarget& target,
                                            TExample example);
 
+// The same for the title and then each line of the shown example's caption, one box each; a
+// text none of whose letters is drawn is left out.
+std::vector<TSceneBox> ProjectTextBoxes(const TSceneState& scene, const TFrameTarget& target);
+
 // What no group may cover in a scene of target's size while the example is shown as it starts,
 // before any control or press (perspective, seen from the front, the launch point at its
 // start): the title, the example's caption, and for the fireworks the room their sparks reach
 // from the start. Boxes wholly outside the scene are left out.
 std::vector<TSceneBox> StartViewKeepClear(const TSceneState& scene, const TFrameTarget& target,
                                           TExample example);
+
+// A text of the scene as it starts: the title (in the large font) or one line of a caption (in
+// the small one), with the raster position its first letter is drawn from in window
+// coordinates, none where that position is out of view and nothing of it is drawn.
+struct TStartText {
+    const char* Text;
+    bool Large;
+    std::optional<TWindowPoint> Raster;
+};
+
+// The title and each line of the example's caption where a frame for target draws them in the
+// start view StartViewKeepClear names, found without drawing in the current context (its
+// matrices are left as they were).
+std::vector<TStartText> StartViewTexts(const TSceneState& scene, const TFrameTarget& target,
+                                       TExample example);
 
 // Whether the panels' layout rule for a window of outerWidth x outerHeight logical pixels,
 // whose scene is target, leaves each example as the learner first meets it readable and its

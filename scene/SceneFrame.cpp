@@ -43,6 +43,8 @@ std::optional<TWindowBox> InkedProjectTitle(GLuint largeFont)
     return InkedTextBox(largeFont, ProjectTitle, TitleX, TitleY);
 }
 
+TCaptionLine ProjectTitleLine() { return {ProjectTitle, TitleX, TitleY}; }
+
 std::span<const TCaptionLine> ExampleCaption(TExample example)
 {
     switch (example) {

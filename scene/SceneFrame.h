@@ -94,6 +94,9 @@ struct TCaptionLine {
     double Y;
 };
 
+// The project title as PrintProjectTitle prints it in the large font.
+TCaptionLine ProjectTitleLine();
+
 // The caption an example prints below its particles in the small font, line by line; none for
 // no example.
 std::span<const TCaptionLine> ExampleCaption(TExample example);

@@ -574,8 +574,10 @@ EMSCRIPTEN_KEEPALIVE void FunkPress(int x, int y)
 
 // A press with following on, at the scene's device pixel (x, y) from the top left: the particle
 // drawn nearest to the pixel's middle, within PickReach, is followed. Its slot, or -1 when
-// nothing is drawn that near (what was followed stays followed).
-EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y)
+// nothing is drawn that near (what was followed stays followed). The reach is a finger's, in
+// the page's CSS px, of which a device pixel is 1 / pageRatio: a scene drawn with more logical
+// pixels than CSS ones (FunkTextRatio) keeps it.
+EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y, double pageRatio)
 {
     if (!Page)
         return -1;
@@ -583,7 +585,7 @@ EMSCRIPTEN_KEEPALIVE int FunkPick(int x, int y)
     const auto places = DrawnParticlePlaces(page.Scene.SceneSettings, page.Scene.FireSystem.get());
     const std::optional<std::int32_t> slot = PickNearestParticle(
         places, ParticleView, x + 0.5, page.Target.Height - (y + 0.5),
-        PickReach * page.Target.PixelRatio);
+        PickReach * (pageRatio > 0.0 ? pageRatio : page.Target.PixelRatio));
     return slot && FollowSlot(page, *slot) ? *slot : -1;
 }
 
@@ -827,17 +829,93 @@ EMSCRIPTEN_KEEPALIVE int FunkCaptionBox(int* out)
         out);
 }
 
+namespace {
+
+// Whether the title and every line of each example's caption, as the example starts in a scene
+// of width x height device pixels drawn at ratio, are drawn whole inside it and no two of them
+// over each other.
+bool StartTextsWholeAndApart(const TSceneState& scene, const TFrameTarget& target)
+{
+    const auto inside = [&](const TWindowBox& ink) {
+        return ink.Left >= 0 && ink.Bottom >= 0 && ink.Right <= target.Width &&
+               ink.Top <= target.Height;
+    };
+    const auto overlap = [](const TWindowBox& a, const TWindowBox& b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
+    };
+    for (const TExample example : {TExample::Fountain, TExample::Fire, TExample::Fireworks}) {
+        std::vector<TWindowBox> inks;
+        for (const TStartText& text : StartViewTexts(scene, target, example)) {
+            if (!text.Raster)
+                return false;
+            const std::optional<TWindowBox> ink = StoredFontInk(
+                text.Large ? LargeFontSize : SmallFontSize, target.PixelRatio, text.Text,
+                text.Raster->X, text.Raster->Y);
+            if (!ink)
+                continue;
+            if (!inside(*ink))
+                return false;
+            for (const TWindowBox& other : inks) {
+                if (overlap(*ink, other))
+                    return false;
+            }
+            inks.push_back(*ink);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// The device pixels per logical pixel to draw a scene of width x height device pixels at, on a
+// screen whose ratio for the scene is ratio: that ratio wherever the title and every example's
+// caption, as it starts, are drawn whole and apart (every window of the desktop's sizes); else
+// the largest ratio of stored glyphs below it at which they are, so that a small scene is drawn
+// as the desktop draws a larger window, its letters smaller beside the same particles, in the
+// same device pixels; else the smallest stored ratio. Before the scene is made, ratio.
+EMSCRIPTEN_KEEPALIVE double FunkTextRatio(int width, int height, double ratio)
+{
+    if (!Page || width <= 0 || height <= 0 || !(ratio > 0.0))
+        return ratio;
+    const TSceneState& scene = Page->Scene;
+    if (StartTextsWholeAndApart(scene, {width, height, ratio}))
+        return ratio;
+    double smallest = ratio;
+    for (const double stored : StoredFontRatios()) {
+        if (stored >= ratio)
+            continue;
+        if (StartTextsWholeAndApart(scene, {width, height, stored}))
+            return stored;
+        smallest = stored;
+    }
+    return smallest;
+}
+
+// The title's box, then each line of the shown example's caption's, as FunkTitleBox gives one,
+// at most capacity of them; how many were written.
+EMSCRIPTEN_KEEPALIVE int FunkTextBoxes(int* out, int capacity)
+{
+    if (!Page)
+        return 0;
+    int written = 0;
+    for (const TSceneBox& box : ProjectTextBoxes(Page->Scene, Page->Target)) {
+        if (written == capacity)
+            break;
+        out += 4 * WriteSceneBox(box, out);
+        ++written;
+    }
+    return written;
+}
+
 // Whether the panels' layout rule for a page of outerWidth x outerHeight CSS px, whose scene is
-// width x height device pixels at the page's ratio, leaves each example readable and in sight
-// (PanelLayoutLeavesSceneClear): 1 or 0; -1 before the scene is made, with nothing to ask.
+// width x height device pixels at ratio of them to a CSS px, leaves each example readable and in
+// sight (PanelLayoutLeavesSceneClear): 1 or 0; -1 before the scene is made, with nothing to ask.
 EMSCRIPTEN_KEEPALIVE int FunkPanelLayoutLeavesSceneClear(int outerWidth, int outerHeight, int width,
-                                                         int height)
+                                                         int height, double ratio)
 {
     if (!Page)
         return -1;
-    TFrameTarget target = Page->Target;
-    target.Width = width;
-    target.Height = height;
+    const TFrameTarget target{width, height, ratio > 0.0 ? ratio : Page->Target.PixelRatio};
     return PanelLayoutLeavesSceneClear(Page->Scene, target, outerWidth, outerHeight) ? 1 : 0;
 }
 

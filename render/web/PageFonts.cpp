@@ -5,8 +5,10 @@
 
 #include "render/web/PageFonts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <GLLayer.h>
 
@@ -27,6 +29,12 @@ const TStoredFont* NearestFont(int logicalPixels, double pixelRatio)
             nearest = &font;
     }
     return nearest;
+}
+
+// At a ratio that is not stored the advances are the nearest ratio's, rescaled.
+GLfloat StoredAdvance(const TStoredFont& stored, int code, double pixelRatio)
+{
+    return static_cast<GLfloat>(stored.Advances[code] / stored.Ratio * pixelRatio);
 }
 
 void CallFontLists(GLuint listBase, GLsizei length, const GLubyte* codes)
@@ -65,9 +73,38 @@ void BuildStoredFont(GLuint listBase, int logicalPixels, double pixelRatio)
         bitmap.YOrigin = glyph.YOrigin;
         const std::size_t bytes = static_cast<std::size_t>((glyph.Width + 7) / 8) * glyph.Height;
         bitmap.Bits.assign(StoredGlyphBits + glyph.Offset, StoredGlyphBits + glyph.Offset + bytes);
-        // At a ratio that is not stored the advances are the nearest ratio's, rescaled.
-        glyphAdvances[code] = static_cast<GLfloat>(stored->Advances[code] / stored->Ratio *
-                                                   pixelRatio);
+        glyphAdvances[code] = StoredAdvance(*stored, code, pixelRatio);
     }
     BuildGlyphAtlas(listBase, bitmaps, glyphAdvances);
+}
+
+std::optional<TWindowBox> StoredFontInk(int logicalPixels, double pixelRatio, const char* text,
+                                        GLfloat rasterX, GLfloat rasterY)
+{
+    const TStoredFont* stored = NearestFont(logicalPixels, pixelRatio);
+    if (!stored || !text)
+        return std::nullopt;
+    TGlyphAtlas metrics;
+    for (int code = 0; code < 256; ++code) {
+        const TStoredGlyph& glyph = stored->Glyphs[code];
+        TAtlasGlyph& measured = metrics.Glyphs[code];
+        measured.Advance = StoredAdvance(*stored, code, pixelRatio);
+        measured.Width = glyph.Width;
+        measured.Height = glyph.Height;
+        measured.XOrigin = glyph.XOrigin;
+        measured.YOrigin = glyph.YOrigin;
+    }
+    return InkOf(metrics, reinterpret_cast<const unsigned char*>(text),
+                 static_cast<GLsizei>(std::strlen(text)), rasterX, rasterY);
+}
+
+std::vector<double> StoredFontRatios()
+{
+    std::vector<double> ratios;
+    for (int i = 0; i < StoredFontCount; ++i) {
+        if (std::find(ratios.begin(), ratios.end(), StoredFonts[i].Ratio) == ratios.end())
+            ratios.push_back(StoredFonts[i].Ratio);
+    }
+    std::sort(ratios.rbegin(), ratios.rend());
+    return ratios;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <GL/gl.h>
+
+#include "render/GLTools.h"
 
 // Fonts in the page: display-list names as on the desktop, each font with the glyph texture the
 // desktop would make for it, from the glyphs stored at build time for the height the ratio
@@ -15,3 +20,12 @@ void DrawFontListsFromGlyphs();
 // Fills the lists from listBase with the stored font of that height in logical pixels, in
 // place: the base stays valid wherever it is kept.
 void BuildStoredFont(GLuint listBase, int logicalPixels, double pixelRatio);
+
+// The pixels text would ink from the raster position in the font that BuildStoredFont makes for
+// that height at the ratio, found without making it.
+std::optional<TWindowBox> StoredFontInk(int logicalPixels, double pixelRatio, const char* text,
+                                        GLfloat rasterX, GLfloat rasterY);
+
+// The ratios whose glyphs are stored, largest first: at these a font's letters are rasterised for
+// that very ratio.
+std::vector<double> StoredFontRatios();

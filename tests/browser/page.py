@@ -281,3 +281,46 @@ def difference_picture(expected, actual):
 
 __all__ = ["PageSession", "SessionTestCase", "parse_arguments", "site_session", "load_png",
            "difference_picture", "MENU_HEIGHT", "LIVE_CONTROLS_MISSED"]
+
+
+# The module's boxes of the title's and each caption line's letters in the frame drawn last
+# ([left, top, width, height], scene device pixels), the title first: of the page itself, or with
+# an index, of that live example of a guide's page.
+READ_TEXT_BOXES = r"""
+const done = arguments[arguments.length - 1];
+const page = arguments[0] === null ? window
+  : document.querySelectorAll('iframe.live-example')[arguments[0]].contentWindow;
+page.eval("import('./page/program.js')").then((p) => done(
+  p.withBuffer(4 * 4 * 8, (address) => {
+    const count = p.program.api.textBoxes(address, 8);
+    const values = p.int32sAt(address, 4 * count);
+    return Array.from({length: count}, (_, i) => values.slice(4 * i, 4 * i + 4));
+  })));
+"""
+
+
+def text_faults(frame, boxes, colour):
+    """What is wrong with the scene's texts in frame (RGB rows from the top): a box of the
+    module's (READ_TEXT_BOXES) reaching past the scene's edge, two of them over each other, one
+    with no letter drawn in it, a pixel of the texts' colour outside all of them, or one at the
+    scene's edge. Empty when every text is whole and apart."""
+    height, width = frame.shape[:2]
+    faults = [f"{box} cut at the edge of {width} x {height}" for box in boxes
+              if box[0] < 0 or box[1] < 0 or box[0] + box[2] > width or box[1] + box[3] > height]
+    faults += [f"{a} over {b}" for i, a in enumerate(boxes) for b in boxes[i + 1:]
+               if a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and
+               b[1] < a[1] + a[3]]
+    text = (frame == colour).all(axis=2)
+    in_boxes = numpy.zeros_like(text)
+    for left, top, box_width, box_height in boxes:
+        inside = (slice(max(top, 0), top + box_height), slice(max(left, 0), left + box_width))
+        if not text[inside].any():
+            faults.append(f"no letter drawn in {[left, top, box_width, box_height]}")
+        in_boxes[inside] = True
+    stray = numpy.argwhere(text & ~in_boxes)
+    if len(stray):
+        faults.append(f"{len(stray)} text pixels outside the boxes, the first at (row, column) "
+                      f"{stray[0].tolist()}")
+    if text[:, [0, -1]].any() or text[[0, -1], :].any():
+        faults.append("text at the scene's edge")
+    return faults

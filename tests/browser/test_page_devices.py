@@ -23,7 +23,7 @@ from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import set_viewport  # noqa: E402
-from page import parse_arguments, site_session  # noqa: E402
+from page import READ_TEXT_BOXES, parse_arguments, site_session, text_faults  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments()
 
@@ -135,6 +135,17 @@ return over;
 """
 
 
+# The launch point, in the scene's device pixels, as the module holds it.
+READ_LAUNCH_POINT = r"""
+const done = arguments[arguments.length - 1];
+import(new URL('page/program.js', document.baseURI).href).then((p) => done(p.readLaunchPoint()));
+"""
+# Where each example prints its texts, and in which colour (black on the fountain's pale ground,
+# white on the flame's and the fireworks' black), with the lines of its caption.
+TEXTS = {"fountain": ((0, 0, 0), 3), "fire": ((255, 255, 255), 1),
+         "fireworks": ((255, 255, 255), 1)}
+
+
 def text_on_pale(frame):
     """The fountain's letters: dark on its pale ground, which its light blue points are not."""
     return frame.max(axis=2) < 128
@@ -225,6 +236,10 @@ class Devices(unittest.TestCase):
                     self.check_sparks_in_sight(session, w, h, label)
                 with self.subTest(cursor=label):
                     self.check_cursor_over_held_scene(session, w, h, label)
+                with self.subTest(texts=label):
+                    self.check_texts_whole_and_apart(session, w, h, label)
+                with self.subTest(places=label):
+                    self.check_places_under_the_finger(session, w, h, label)
 
     def check_held(self, session, width, height, label):
         """The scene whole in the view with the pace's bar, on arrival and with the page scrolled
@@ -272,6 +287,64 @@ class Devices(unittest.TestCase):
         row, column = round(moved["viewY"] * scale), round(moved["viewX"] * scale)
         self.assertTrue((shot[row, column, :3] > 200).all(),
                         f"{label}: the cursor is not drawn at {moved}: {shot[row, column]}")
+
+    def check_texts_whole_and_apart(self, session, width, height, label):
+        """In each example the title and every line of its caption whole inside the held scene
+        and no two over each other: by the module's boxes of their letters, and by the picture,
+        each of whose text pixels lies in one of those boxes, none at the scene's edge."""
+        for example, (colour, lines) in TEXTS.items():
+            where = f"{label}, {example}"
+            self.assertIs(session.open(width, height, whole_page=True,
+                                       query=f"example={example}:30"), True)
+            frame = session.tick_and_read(1)
+            boxes = session.driver.execute_async_script(READ_TEXT_BOXES, None)
+            self.assertEqual(len(boxes), 1 + lines, f"{where}: texts drawn {boxes}")
+            self.assertEqual(text_faults(frame, boxes, colour), [], where)
+
+    def check_places_under_the_finger(self, session, width, height, label):
+        """On the held scene, however many logical pixels it is drawn with, a tap launches the
+        fireworks from the device pixel under the finger; the keyboard's cursor then starts
+        there; and with the frame's calls open a tap's pixel is marked where the finger was."""
+        self.assertIs(session.open(width, height, whole_page=True, query="example=fireworks:3"),
+                      True)
+        left, top, scene_width, scene_height = session.script(READ_HELD, None)["scene"]
+        ratio = session.script("return scene.width / scene.getBoundingClientRect().width")
+        # Between device pixels' edges, so that rounding either way would show.
+        x, y = round(scene_width * 0.3) + 0.3, round(scene_height * 0.7) + 0.7
+        session.tap(left + x, top + y)
+        point = session.driver.execute_async_script(READ_LAUNCH_POINT)
+        self.assertEqual([point["x"], point["y"]], [int(x * ratio), int(y * ratio)],
+                         f"{label}: the tap at {x, y} launches from elsewhere")
+        session.script("document.querySelector('#MenuBar [role=menuitem]:not([tabindex=\"-1\"])')"
+                       ".focus()")
+        ActionChains(session.driver).send_keys(Keys.TAB).perform()
+        cursor = session.script(READ_CURSOR)
+        self.assertLessEqual(max(abs(cursor["x"] - x), abs(cursor["y"] - y)), 1,
+                             f"{label}: the cursor starts at {cursor}, not at the tap {x, y}")
+        self.assertIs(session.open(width, height, whole_page=True,
+                                   query="example=fireworks:3&calls=0"), True)
+        session.after_two_frames()
+        left, top = session.script(READ_HELD, None)["scene"][:2]
+        session.tap(left + x, top + y)
+        # As the learner sees it: once the scroll that brings the story into view is shown.
+        session.after_two_frames()
+        mark = session.script("const m = StoryMark.getBoundingClientRect(), "
+                              "s = scene.getBoundingClientRect(); "
+                              "return [m.left + m.width / 2 - s.left, m.top + m.height / 2 - s.top]")
+        self.assertLessEqual(max(abs(mark[0] - x), abs(mark[1] - y)), 1,
+                             f"{label}: the story's mark at {mark}, not at the tap {x, y}")
+        # A finger reaches as far on it as on any page: a tap 21 CSS px left of the leftmost
+        # spark drawn (its left edge, the middle a little farther) picks it, within 24.
+        self.assertIs(session.open(width, height, whole_page=True,
+                                   query="example=fireworks:12&paused=yes"), True)
+        session.click("#FollowToggle")
+        frame = session.paint_and_read()
+        rows, columns = numpy.nonzero((frame[:, :, 0] > 128) & (frame[:, :, 2] < 64))
+        leftmost = int(numpy.argmin(columns))
+        left, top = session.script(READ_HELD, None)["scene"][:2]
+        session.tap(left + columns[leftmost] / ratio - 21, top + (rows[leftmost] + 0.5) / ratio)
+        self.assertRegex(session.script("return FollowTitle.textContent"), r"^Teilchen \d+$",
+                         f"{label}: a tap 21 CSS px beside a spark picks nothing")
 
     def check_sparks_in_sight(self, session, width, height, label):
         """Sparks drawn in the scene when the fireworks are opened by the address and chosen from

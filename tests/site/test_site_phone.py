@@ -2,8 +2,9 @@
 3, laid out as a mobile browser lays them out, with touch: every group the example shows, and
 every word in it, lies inside its frame's visible box, and the frame inside the screen's width;
 a finger reaches every control of them, none lying under another group, also once its pause
-button has changed its caption. Each frame's scene shows its particles, and its captions whole
-(clear of the scene's left and right edges) and apart (each line its own rows).
+button has changed its caption. Each frame's scene shows its particles, and its title and
+captions whole (clear of the scene's edges) and apart (each line its own rows), by the module's
+boxes of their letters and by the pixels.
 
     /usr/bin/python3 tests/site/test_site_phone.py SITE_DIR
 """
@@ -17,7 +18,7 @@ import numpy
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "browser"))
 from axe import use_phone  # noqa: E402
 from chromium import chromium, serve  # noqa: E402
-from page import LIVE_CONTROLS_MISSED  # noqa: E402
+from page import LIVE_CONTROLS_MISSED, READ_TEXT_BOXES, text_faults  # noqa: E402
 
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
@@ -132,19 +133,22 @@ class LiveExamplesOnAPhone(unittest.TestCase):
                                 for group in frame["groups"] for word in group["words"]
                                 if outside(word["box"], group["box"])]
                         self.assertEqual(cut, [], f"cut off in a frame {frame['viewport']}")
-                    for source, scene in zip(
+                    for index, (source, scene) in enumerate(zip(
                             browser.execute_script("return [...document.querySelectorAll("
                                                    "'iframe.live-example')].map((f) => f.src)"),
-                            browser.execute_script(SCENES)):
+                            browser.execute_script(SCENES))):
                         # A frame stopped at a chosen call (calls=N, the stepper) shows only what
                         # its first N calls draw, on purpose: test_page_stepper holds that picture.
                         if "calls=" not in source:
-                            self.check_scene(source, scene_picture(scene))
+                            self.check_scene(source, scene_picture(scene),
+                                             browser.execute_async_script(READ_TEXT_BOXES, index))
                     for frame in browser.execute_async_script(LIVE_CONTROLS_MISSED):
                         self.assertEqual((frame["before"], frame["after"]), ([], []),
                                          f"controls under another group in {frame['frame']}")
 
-    def check_scene(self, source, picture):
+    def check_scene(self, source, picture, text_boxes):
+        """Particles in sight; the title and each caption line whole and apart, by the module's
+        boxes of their letters and by the picture's text pixels."""
         example = next(name for name in CAPTION_LINES if f"example={name}" in source)
         ground = picture[0, 0]
         colour = (0, 0, 0) if example == "fountain" else (255, 255, 255)
@@ -155,6 +159,8 @@ class LiveExamplesOnAPhone(unittest.TestCase):
                          f"{source}: the caption lines run into each other or are missing")
         edges = int(text[:, :2].sum() + text[:, -2:].sum())
         self.assertEqual(edges, 0, f"{source}: a text reaches the scene's edge (cut)")
+        self.assertEqual(len(text_boxes), 1 + CAPTION_LINES[example], f"{source}: {text_boxes}")
+        self.assertEqual(text_faults(picture, text_boxes, colour), [], source)
 
 
 if __name__ == "__main__":

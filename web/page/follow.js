@@ -12,7 +12,7 @@ import {showLife} from "./life.js";
 import {germanNumber} from "./numbers.js";
 import {announce as announceKey} from "./notice.js";
 import {guarded, program} from "./program.js";
-import {onFrame, pressInstead} from "./scene.js";
+import {onFrame, pressInstead, sceneSize} from "./scene.js";
 
 const toggle = document.getElementById("FollowToggle");
 const panel = document.getElementById("FollowPanel");
@@ -222,7 +222,7 @@ export function wireFollow() {
   pressInstead((x, y) => {
     if (!following)
       return false;
-    picked(program.api.pick(x, y));
+    picked(program.api.pick(x, y, sceneSize.ratio));
     return true;
   });
   // The program lets go of the followed particle on a menu command.

@@ -6,7 +6,7 @@
 import {setFollowing, unfollow} from "./follow.js";
 import {announce} from "./notice.js";
 import {program, readLaunchPoint} from "./program.js";
-import {canvas, onFrame, pressAt, sceneSize} from "./scene.js";
+import {canvas, keepOverScene, onFrame, pressAt, sceneSize} from "./scene.js";
 
 const CursorStep = 10;  // CSS px an arrow key moves the cursor; with Shift, 1
 const cursor = document.getElementById("SceneCursor");
@@ -66,18 +66,19 @@ function clampToScene({x, y}) {
           y: Math.min(Math.max(y, 0), Math.max(height - 1, 0))};
 }
 
-// Placed from where the scene is on screen, not from its place in the flow: a held scene stays
-// in sight while the page scrolls under it (page.css), and the cursor is moved with each scroll.
+// The scene may change its size under the cursor (a resize, a turn): it stays inside.
+const placeCursor = keepOverScene(cursor, () => {
+  if (cursor.hidden || cursorAt === null)
+    return null;
+  cursorAt = clampToScene(cursorAt);
+  return cursorAt;
+});
+
 function showCursor() {
   if (cursorAt === null)
     return;
-  cursorAt = clampToScene(cursorAt);
   cursor.hidden = false;
-  const scene = canvas.getBoundingClientRect();
-  const holder = cursor.offsetParent ?? document.documentElement;
-  const area = holder.getBoundingClientRect();
-  cursor.style.left = `${scene.left - area.left - holder.clientLeft + cursorAt.x}px`;
-  cursor.style.top = `${scene.top - area.top - holder.clientTop + cursorAt.y}px`;
+  placeCursor();
 }
 
 function wireScene() {
@@ -111,14 +112,6 @@ function wireScene() {
       pressAt(rect.left + cursorAt.x, rect.top + cursorAt.y);
     }
   });
-  // The scene's size may change under the cursor (a resize, a turn), and a held scene's place
-  // in the page with each scroll.
-  const follow = () => {
-    if (!cursor.hidden)
-      showCursor();
-  };
-  onFrame(follow);
-  window.addEventListener("scroll", follow, {passive: true});
 }
 
 // Esc lets go of the particle followed, and with none followed turns picking off; it says

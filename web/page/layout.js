@@ -7,7 +7,7 @@ import {embedded, embeddedGroupIds} from "./address.js";
 import {int32sAt, panelTable, program, withBuffer} from "./program.js";
 import {clipped, PanelClearance, readable, ReadablePanel, roomiestRoom, wholeSpot}
   from "./rooms.js";
-import {backingRatio, canvas, onFrame} from "./scene.js";
+import {backingRatio, canvas, keepTextsWholeWhere, onFrame} from "./scene.js";
 
 // The desktop's radio group column: below the caption, inside the frame; the items share the
 // height evenly, the first ones taking the pixels left over.
@@ -108,8 +108,12 @@ function desktopGroupsLeaveSceneClear() {
   const width = window.innerWidth, height = window.innerHeight - wideMenuHeight();
   return program.api.panelLayoutLeavesSceneClear(window.innerWidth, window.innerHeight,
                                                  Math.round(width * ratio),
-                                                 Math.round(height * ratio)) !== 0;
+                                                 Math.round(height * ratio), ratio) !== 0;
 }
+
+// The scenes a learner cannot make larger, whose title and captions are therefore drawn whole
+// however small they are: the one held on a finger's page and the guide's live examples.
+keepTextsWholeWhere(() => embedded || document.documentElement.classList.contains("held"));
 
 export function isNarrow() {
   return document.documentElement.classList.contains("narrow");

@@ -15,7 +15,9 @@ export const canvas = document.getElementById("scene");
 // device pixels than a desktop window's.
 export const MaxBackingRatio = 2;
 
-export let sceneSize = {width: 0, height: 0, ratio: 0};
+// ratio: the backing store's device pixels per CSS pixel, which every place on the page maps
+// through; drawRatio: the device pixels per logical pixel the module draws at (textRatio).
+export let sceneSize = {width: 0, height: 0, ratio: 0, drawRatio: 0};
 let ticksRun = 0;
 let lastTickAt = null;  // performance.now() when the last tick was run
 const tickListeners = [];
@@ -36,7 +38,29 @@ export function backingRatio() {
 export function measureScene() {
   const rect = canvas.getBoundingClientRect();
   const ratio = backingRatio();
-  return {width: Math.round(rect.width * ratio), height: Math.round(rect.height * ratio), ratio};
+  return withDrawRatio(
+    {width: Math.round(rect.width * ratio), height: Math.round(rect.height * ratio), ratio});
+}
+
+// A scene too small for the title and the captions at the backing store's ratio (a phone's, the
+// guide's narrow frames) is drawn as the desktop draws a larger window: at a smaller ratio of
+// device to logical pixels, so that it holds more logical pixels than CSS ones, its letters
+// smaller beside the same particles. The backing store keeps its device pixels, so the cost
+// stays, and a press, the keyboard's cursor, a pick and a pixel's story stay in device pixels,
+// mapped to the page through the backing store's ratio alone. The module chooses the ratio
+// (FunkTextRatio); before the scene is made it is the backing store's. Only where the layout
+// says (page/layout.js): a page with a mouse is the desktop's window, resizable, and draws what
+// the desktop draws at its size.
+let textsKeptWhole = () => false;
+export function keepTextsWholeWhere(predicate) {
+  textsKeptWhole = predicate;
+}
+
+function withDrawRatio(size) {
+  const drawRatio = program.api === null || !textsKeptWhole()
+    ? size.ratio
+    : program.api.textRatio(size.width, size.height, size.ratio);
+  return {...size, drawRatio};
 }
 
 export let laidOutSize = null;
@@ -47,7 +71,8 @@ export const firstLayout = new Promise((resolve) => {
       const measured = measureScene();
       const capped = measured.ratio < (window.devicePixelRatio || 1);
       laidOutSize = capped ? measured
-                           : {width: box.inlineSize, height: box.blockSize, ratio: measured.ratio};
+                           : withDrawRatio({width: box.inlineSize, height: box.blockSize,
+                                            ratio: measured.ratio});
       if (program.api !== null)
         followSceneSize(laidOutSize);
     }
@@ -59,6 +84,27 @@ export const firstLayout = new Promise((resolve) => {
     observer.observe(canvas);
   }
 });
+
+// Puts an absolutely placed element over the scene's point (x, y), CSS px from its top left,
+// from where the scene is on screen, not from its place in the flow: a held scene stays in sight
+// while the page scrolls under it (page.css). Placed again with each frame (the scene's size may
+// change, a resize, a turn) and each scroll, at the point place() gives; where it gives null,
+// the element is left where it is.
+export function keepOverScene(element, place) {
+  const follow = () => {
+    const point = place();
+    if (point === null)
+      return;
+    const scene = canvas.getBoundingClientRect();
+    const holder = element.offsetParent ?? document.documentElement;
+    const area = holder.getBoundingClientRect();
+    element.style.left = `${scene.left - area.left - holder.clientLeft + point.x}px`;
+    element.style.top = `${scene.top - area.top - holder.clientTop + point.y}px`;
+  };
+  onFrame(follow);
+  window.addEventListener("scroll", follow, {passive: true});
+  return follow;
+}
 
 export function sizeBackingStore(size) {
   canvas.width = size.width;
@@ -112,10 +158,10 @@ export function tickRecord() {
 // A resized window or a new device pixel ratio: the backing store follows, a frame is drawn.
 export const followSceneSize = guarded((size = measureScene()) => {
   if (size.width === sceneSize.width && size.height === sceneSize.height &&
-      size.ratio === sceneSize.ratio)
+      size.ratio === sceneSize.ratio && size.drawRatio === sceneSize.drawRatio)
     return;
   sizeBackingStore(size);
-  program.api.resize(size.width, size.height, size.ratio);
+  program.api.resize(size.width, size.height, size.drawRatio);
   paint();
 });
 

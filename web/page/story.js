@@ -10,7 +10,7 @@ import {pixelStory} from "./calls.js";
 import {belongingWords, chooseCall, chosenCall, countText, drawToChosen, onStepperShown,
         stepperOpen} from "./stepper.js";
 import {guarded} from "./program.js";
-import {canvas, pressInstead, sceneSize} from "./scene.js";
+import {keepOverScene, pressInstead, sceneSize} from "./scene.js";
 
 const section = document.getElementById("StoryPanel");
 const summary = document.getElementById("StorySummary");
@@ -67,19 +67,17 @@ function swatch(colour, label) {
   return box;
 }
 
-// Placed from where the scene is on screen, not from its place in the flow: a held scene (a
-// phone's, upright or turned, and a narrow page's beside the calls) stays in sight while the
-// page scrolls to the story under it, and the mark is moved with each scroll.
+// On the picked pixel's middle, also over a held scene while the page scrolls under it.
+const followMark = keepOverScene(mark, () => {
+  if (mark.hidden)
+    return null;
+  const ratio = sceneSize.ratio || 1;
+  return {x: (pixel.x + 0.5) / ratio, y: (pixel.y + 0.5) / ratio};
+});
+
 function placeMark() {
   mark.hidden = pixel === null || !stepperOpen();
-  if (mark.hidden)
-    return;
-  const ratio = sceneSize.ratio || 1;
-  const scene = canvas.getBoundingClientRect();
-  const holder = mark.offsetParent ?? document.documentElement;
-  const area = holder.getBoundingClientRect();
-  mark.style.left = `${scene.left - area.left - holder.clientLeft + (pixel.x + 0.5) / ratio}px`;
-  mark.style.top = `${scene.top - area.top - holder.clientTop + (pixel.y + 0.5) / ratio}px`;
+  followMark();
 }
 
 // The step holding the chosen call, and those whose calls are not yet made, marked.
@@ -161,7 +159,6 @@ export function wireStory() {
     pickPixel(x, y);
     return true;
   });
-  window.addEventListener("scroll", placeMark, {passive: true});
   onStepperShown((recorded) => {
     if (!stepperOpen()) {
       section.hidden = true;
