@@ -27,8 +27,8 @@ TPixelPoint StartLaunchPointAt(double pixelRatio);
 // given ratio: StartLaunchPointAt where the scene holds it, as every window of the desktop's
 // size does; the scene's middle where it does not, as on a phone, where the desktop's point
 // lies beyond the scene's right or bottom edge and the program's rule would launch the sparks
-// out of sight (from the middle the sparks start at the scene's origin, as the desktop's
-// 1000 x 700 window starts them).
+// out of sight (from the middle the sparks start at the scene's origin, as a window of
+// 1000 x 700 starts them).
 TPixelPoint StartLaunchPointIn(std::int32_t width, std::int32_t height, double pixelRatio);
 
 // "Bewegungen": 0 no motion (the angle goes back to 0), 1 about x, 2 y, 3 z, 4 all three axes.

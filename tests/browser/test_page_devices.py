@@ -422,8 +422,8 @@ class Devices(unittest.TestCase):
     def test_wide_layout_from_the_rules_side_by_side_size(self):
         # The desktop's rule stands its groups side by side from 847 px wide on, but its
         # groups stand over the scene's lower part: on a 1000 px wide page they leave the
-        # fireworks' caption clear from 686 px of height on (the desktop's own 1000 x 700
-        # window among them). One pixel less either way is the narrow layout.
+        # fireworks' caption clear from 686 px of height on (a window of 1000 x 700
+        # among them). One pixel less either way is the narrow layout.
         with site_session(ARGS.site, scale=1) as session:
             self.assertIs(session.open(847, 1000, whole_page=True), True)
             for width, height, narrow in [(847, 1000, False), (846, 1000, True),
@@ -438,7 +438,7 @@ class Devices(unittest.TestCase):
         """A desktop zoomed to 200 % and small wide windows: wherever a group stands over the
         scene, it covers none of the title's and caption's letters and none of the sparks,
         in the fountain (black letters on its pale ground) and the fireworks (white letters,
-        red to yellow sparks). The desktop's own window and a full HD screen keep its layout."""
+        red to yellow sparks). A window of 1000 x 700 and a full HD screen keep its layout."""
         for width, height, scale, narrow in [(960, 475, 2, True), (900, 600, 1, True),
                                              (1280, 560, 1, True), (1000, 700, 1, False),
                                              (1920, 1040, 1, False)]:

@@ -24,7 +24,7 @@ from particle_reading import particle_reading  # noqa: E402
 
 ARGS, UNITTEST_ARGV = parse_arguments([("--record-tool", {"required": True})])
 
-# The scene of the desktop's own window (1000 x 700 with the menu): the page lays it out as the
+# The scene of a window of 1000 x 700 with the menu: the page lays it out as the
 # desktop does, its groups over the scene.
 WIDTH, HEIGHT = 1000, 681
 SEED = 1

@@ -395,7 +395,7 @@ def letters(example, frame):
 class PanelOverTheScene(LifeTestCase):
     def test_the_record_with_its_plot_leaves_title_and_caption_uncovered(self):
         # Opened, the plot makes the panel tall enough to reach the caption on a wide page:
-        # common screens' scenes below the menu, and the desktop's own window.
+        # common screens' scenes below the menu, and a window of 1000 x 700.
         for width, height in ((1280, 781), (1366, 749), (1000, 681), (1440, 881), (1920, 1061)):
             for example, slot in (("fountain:30", 7), ("fire:40", 17), ("fireworks:30", 3)):
                 label = f"{example} at {width}x{height}"

@@ -21,8 +21,8 @@ from page import SessionTestCase, parse_arguments, site_session
 ARGS, UNITTEST_ARGV = parse_arguments()
 
 # A wide page, where the scene keeps its size with the calls open (a narrow one gives it less
-# room beside them), so that the frame's calls are those counted here: the desktop's own window
-# of 1000 x 700 with the menu.
+# room beside them), so that the frame's calls are those counted here: a window of
+# 1000 x 700 with the menu.
 WIDTH, HEIGHT = 1000, 681
 N = "\u202f"  # the narrow space that groups a count's digits from five on
 

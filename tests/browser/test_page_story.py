@@ -23,7 +23,7 @@ from test_page_stepper import FRAME, SLIDE_AND_READ, picture
 
 ARGS, UNITTEST_ARGV = parse_arguments()
 
-# The desktop's own window (1000 x 700 with the menu): a wide page, where the scene keeps its
+# A window of 1000 x 700 with the menu: a wide page, where the scene keeps its
 # size with the calls open, so that its pixels are the desktop's.
 WIDTH, HEIGHT = 1000, 681
 # A window as common, too small for the desktop's layout: the calls open below the scene, which

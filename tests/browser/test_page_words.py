@@ -273,7 +273,7 @@ class Words(SessionTestCase):
 
     def test_a_press_picks_within_the_reach_and_says_when_nothing_is_near(self):
         # The spark drawn farthest to the left: a press left of it has it nearest.
-        # In the desktop's own window, whose layout leaves the scene in view while the pace's
+        # In a window of 1000 x 700, whose layout leaves the scene in view while the pace's
         # bar switches following on (a narrower one puts the bar below the groups).
         size = DESKTOP_WINDOW
         sparks = native_reading("fireworks", 12, range(100), size)

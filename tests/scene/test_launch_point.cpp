@@ -20,7 +20,7 @@ void TLaunchPointTest::startsWhereTheSceneHoldsIt_data()
 
     // The desktop's point wherever a scene holds it: its own window, the reference frames'
     // scenes at each scale, a full HD work area.
-    QTest::newRow("the desktop's 1000 x 700") << 1000 << 700 << 1.0 << 500 << 350;
+    QTest::newRow("a 1000 x 700 window") << 1000 << 700 << 1.0 << 500 << 350;
     QTest::newRow("640 x 400") << 640 << 400 << 1.0 << 500 << 350;
     QTest::newRow("640 x 400 at 1.5") << 960 << 600 << 1.5 << 750 << 525;
     QTest::newRow("640 x 400 at 2") << 1280 << 800 << 2.0 << 1000 << 700;
